@@ -1,6 +1,7 @@
 // The grave spikes' pool: taking a spike (the oldest when full), the queue's
 // release and each spike's rise, hold and sink.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichViewShared.h"
+#include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
 
@@ -60,6 +62,22 @@ void LichGraveSpikes::Add(Vec2 at, float height, Vector3 lean, float life, bool 
   spike.Turn = platform::FromToRotation(platform::Axes::Up, Normalised(lean)) *
                platform::AngleAxis(Dice().Range(0.0f, 360.0f), platform::Axes::Up);
   _live.push_back(std::move(spike));
+}
+
+void LichGraveSpikes::Ring(Vec2 at, float radius, int count, float height, float life) {
+  const float start = Dice().Value() * 360.0f;
+  for (int i = 0; i < count; ++i) {
+    const float angle =
+        (start + 360.0f * static_cast<float>(i) / static_cast<float>(count)) * 0.0174532925f;
+    const float ux = std::cos(angle);
+    const float uy = std::sin(angle);
+    const float reach = radius * Dice().Range(0.7f, 1.0f);
+    const Vec2 point = at + Vec2(sim::FromSingle(ux * reach), sim::FromSingle(uy * reach));
+    const Vec2 u(sim::FromSingle(ux), sim::FromSingle(uy));
+    const Vector3 lean = game::SimSpace::ToWorld(u, 0.0f) * 0.55f + platform::Axes::Up;
+    Add(point, height * Dice().Range(0.8f, 1.2f), lean, life, true, false, 0.1f, 0.55f, 0.0f);
+  }
+  Add(at, 1.3f * height, platform::Axes::Up, life, true, false, 0.1f, 0.55f, 0.0f);
 }
 
 void LichGraveSpikes::ReleaseDue() {

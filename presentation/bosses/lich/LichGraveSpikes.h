@@ -53,6 +53,9 @@ class LichGraveSpikes {
   void Bind(platform::Transform* holder, platform::MeshPtr mesh, platform::MaterialPtr ice);
   void Add(sim::Vec2 at, float height, platform::Vector3 lean, float life, bool shadows,
            bool rooted, float rise, float width, float flash);
+  // count spikes leaning out on a ring about at, from a random start, and
+  // one taller at its centre; all cast shadows.
+  void Ring(sim::Vec2 at, float radius, int count, float height, float life);
   void Queue(const Queued& spike) { _queue.push_back(spike); }
   void DropQueue() { _queue.clear(); }
   // Starts the queued spikes that are due, at most PerFrame, then grows,

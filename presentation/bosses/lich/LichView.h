@@ -40,6 +40,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichBreakUp.h"
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
@@ -115,24 +116,6 @@ class LichView final : public BossView, public LichPuffs {
 
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
-  // One thrown piece of the broken body; its mesh is its own.
-  struct Piece {
-    platform::Ref<platform::Transform> T;
-    platform::MeshPtr Mesh;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Life = 0.0f;
-    bool Landed = false;
-  };
-
-  static constexpr float RearSeconds = 0.9f;
-  static constexpr float ShatterSeconds = 1.7f;
-  // The enemy view keeps the body this long: the break-up and its
-  // longest-lived piece.
-  static constexpr float CorpseSeconds = 5.0f;
-  static constexpr float PieceCell = 0.55f;
-  static constexpr float PieceFloor = 0.15f;
-  static constexpr const char* PieceName = "LichPiece";
   static constexpr int WakeMax = 12;
   static constexpr float CreepShatterRadius = 3.0f;
   static constexpr const char* ShapeName = "LichShape";
@@ -195,7 +178,6 @@ class LichView final : public BossView, public LichPuffs {
   void QueueSpike(const QueuedSpike& spike) { _graveSpikes.Queue(spike); }
   void Glints(platform::Vector3 at, int count, float radius, float speed) override;
   void Mist(platform::Vector3 at, int count, float radius, float speed) override;
-  void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
 
   // ----- Tornado -----
   void Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time,
@@ -366,19 +348,15 @@ class LichView final : public BossView, public LichPuffs {
   // ----- Death -----
   void DrawDeath(float dt, float time);
   void Shatter();
-  void DrawPieces(float dt);
-  // One step of a thrown piece: falls, lands and bounces at the floor.
-  static platform::Vector3 Fly(Piece& piece, platform::Vector3 at, float dt);
-  static std::uint64_t PieceSeed(int enemyId) noexcept {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(enemyId) * 7919 + 77);
-  }
+  // What the break-up's burst draws with, lent by the view.
+  LichBreakUp::Lent BreakUpLent();
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _shown; }
   int EnemyId() const noexcept { return _enemyId; }
   bool Bound() const noexcept { return _loop != nullptr; }
-  bool Dead() const noexcept { return _dead; }
-  bool Shattered() const noexcept { return _shattered; }
+  bool Dead() const noexcept { return _breakUp.Dead(); }
+  bool Shattered() const noexcept { return _breakUp.Shattered(); }
   const LichTornado& TornadoPart() const noexcept { return _tornado; }
   int TornadoId() const noexcept { return _tornado.Id(); }
   sim::Vec2 TornadoPrev() const noexcept { return _tornado.Prev(); }
@@ -392,9 +370,9 @@ class LichView final : public BossView, public LichPuffs {
   const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept {
     return _tornado.Funnel();
   }
-  float DeadAt() const noexcept { return _deadAt; }
-  sim::Vec2 DeadSim() const noexcept { return _deadSim; }
-  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  float DeadAt() const noexcept { return _breakUp.DeadAt(); }
+  sim::Vec2 DeadSim() const noexcept { return _breakUp.DeadSim(); }
+  const std::vector<LichBreakUp::Piece>& Pieces() const noexcept { return _breakUp.Pieces(); }
   float PulseAt() const noexcept { return _pulseAt; }
   bool Discarded() const noexcept { return _discarded; }
   bool Settled() const noexcept { return _settled; }
@@ -483,14 +461,7 @@ class LichView final : public BossView, public LichPuffs {
 
   LichRimeWalls _walls;
 
-  bool _dead = false;
-  float _deadAt = 0.0f;
-  platform::Vector3 _deadFloor{0.0f};
-  float _deadY = 0.0f;
-  sim::Vec2 _deadSim{};
-  bool _shattered = false;
-  float _shatteredAt = 0.0f;
-  std::vector<Piece> _pieces;
+  LichBreakUp _breakUp;
   bool _discarded = false;
   bool _settled = false;
   float _sunk = 0.0f;

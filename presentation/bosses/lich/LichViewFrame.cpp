@@ -68,6 +68,16 @@ bool Spinning(const sim::BossState& state) {
          lich.SpinStart.LengthSquared().Raw > MinSpinRaw;
 }
 
+void Stop(platform::ParticleSystem* system) {
+  if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);
+}
+
+void DisableRenderers(platform::Transform& at) {
+  for (platform::Renderer* r : at.GameObject().GetComponents<platform::Renderer>())
+    if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr && r->Enabled()) r->SetEnabled(false);
+  for (int i = 0; i < at.ChildCount(); ++i) DisableRenderers(at.Child(i));
+}
+
 void StopAll(platform::GameObject& root) {
   if (auto* system = root.GetComponent<platform::ParticleSystem>()) {
     system->Stop(false, platform::ParticleStopBehavior::StopEmitting);
@@ -104,7 +114,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
   if (EnemyView* enemy = _enemy.Get()) {
     enemy->ExternalFacing = true;
-    enemy->ProceduralDeathSeconds = CorpseSeconds;
+    enemy->ProceduralDeathSeconds = LichBreakUp::CorpseSeconds;
   }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
@@ -194,7 +204,7 @@ Vector3 LichView::HandsAt() const {
 // ----- Events -----
 
 void LichView::Hit() {
-  if (_dead || _discarded) return;
+  if (_breakUp.Dead() || _discarded) return;
   _hitAt = Now();
 }
 
@@ -252,7 +262,7 @@ void LichView::Shake(AiAttack attack, Vec2 at) {
 }
 
 void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
-  if (_dead || _loop == nullptr) return;
+  if (_breakUp.Dead() || _loop == nullptr) return;
   const auto handGlints = [this] { Glints(HandsAt(), 24, 0.5f, 3.5f); };
   using M = sim::LichMoment;
   switch (moment) {
@@ -309,16 +319,49 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
 }
 
 void LichView::Die() {
-  if (_dead) return;
-  _dead = true;
-  _deadAt = Now();
+  if (_breakUp.Dead()) return;
   const Vector3 at = Transform().Position();
-  _deadFloor = Vector3(at.x, 0.0f, at.z);
-  _deadY = at.y;
   const sim::SimWorld* world = EventWorld();
   const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
-  _deadSim = body != nullptr ? body->Position : game::SimSpace::ToSim(at);
+  _breakUp.Begin(at, body != nullptr ? body->Position : game::SimSpace::ToSim(at));
   ClearCombatPresentation();
+}
+
+LichBreakUp::Lent LichView::BreakUpLent() {
+  return LichBreakUp::Lent{.Holder = Shapes(),
+                           .Model = _parts.Model.Get(),
+                           .Effects = _fx,
+                           .Spikes = &_graveSpikes,
+                           .Puffs = this,
+                           .OnImpact = &_onImpact,
+                           .EnemyId = _enemyId};
+}
+
+void LichView::DrawDeath(float dt, float time) {
+  if (!_breakUp.Shattered()) {
+    const LichBreakUp::Rear rear = _breakUp.RearAt(dt);
+    Transform().SetPosition(rear.At);
+    _pose = LichLook::Blend(_pose, rear.Target, 1.0f - std::exp(-6.0f * dt));
+    PoseRig(_pose);
+    if (rear.Pulse) _pulseAt = Now();
+    Glow(_pose.Frost, 1.0f, time);
+    if (Dice().Value() < 0.6f)
+      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
+    if (rear.Due) Shatter();
+  }
+  _breakUp.DrawPieces(dt);
+}
+
+void LichView::Shatter() {
+  _breakUp.Shatter(BreakUpLent(), Transform().Position());
+  // The pieces stand in for the body from here on.
+  DisableRenderers(Transform());
+  for (const auto& crystal : _parts.Crystals)
+    if (platform::MeshRenderer* r = crystal.Get()) r->SetEnabled(false);
+  if (platform::Light* light = _parts.Light.Get()) light->SetEnabled(false);
+  Stop(_parts.Mist.Get());
+  Stop(_parts.Motes.Get());
+  for (const auto& frost : _parts.HandFrost) Stop(frost.Get());
 }
 
 void LichView::ClearAttackResidue() {
@@ -360,9 +403,7 @@ void LichView::OnDestroy() {
   _frost.reset();
   for (const auto& crystal : _parts.Crystals)
     if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
-  for (Piece& piece : _pieces)
-    if (platform::Transform* t = piece.T.Get()) platform::Destroy(t->GameObject());
-  _pieces.clear();
+  _breakUp.Destroy();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
   _graveSpikes.Destroy();
@@ -459,7 +500,7 @@ void LichView::Draw() {
   _walls.Sink(WallsLent());
   _walls.DrawFragments(dt);
   _graveSpikes.Draw();
-  if (_dead) return DrawDeath(dt, Now() - _born);
+  if (_breakUp.Dead()) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
   if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
   const sim::BossState* stateRecord = world.Boss.get();

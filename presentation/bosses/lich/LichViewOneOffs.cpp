@@ -62,7 +62,7 @@ void LichView::HeavyImpact(Vec2 at, float height, float scale) {
 }
 
 void LichView::OnBlinked(int stage, Vec2 at) {
-  if (_dead || _loop == nullptr) return;
+  if (_breakUp.Dead() || _loop == nullptr) return;
   const sim::SimWorld* world = EventWorld();
   const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
   const Vec2 p = body != nullptr ? body->Position : game::SimSpace::ToSim(Transform().Position());
@@ -134,10 +134,10 @@ void LichView::Erupt() {
 }
 
 void LichView::OnPatchShattered(Vec2 at, float radius) {
-  if (_dead || _fx == nullptr) return;
+  if (_breakUp.Dead() || _fx == nullptr) return;
   HeavyImpact(at, 0.3f, std::clamp(0.9f * radius, 1.2f, 3.6f));
   Glints(At(at, 0.4f), Nearest(24.0f * radius), 0.8f * radius, 5.0f);
-  RingOfSpikes(at, 0.85f * radius, std::clamp(Nearest(3.5f * radius), 5, 14), 0.9f, 0.55f);
+  _graveSpikes.Ring(at, 0.85f * radius, std::clamp(Nearest(3.5f * radius), 5, 14), 0.9f, 0.55f);
 }
 
 void LichView::Entered(const sim::EnemyState& body, const sim::AiState& clock, float since) {
@@ -189,7 +189,7 @@ void LichView::IntroBeats(const sim::EnemyState& body, float since) {
       Mist(At(p, 0.6f), 40, 2.2f, 1.6f);
     } else {
       HeavyImpact(p, 2.8f, 2.6f);
-      RingOfSpikes(p, 3.4f, 14, 1.3f, 0.9f);
+      _graveSpikes.Ring(p, 3.4f, 14, 1.3f, 0.9f);
       Mist(At(p, 0.3f), 90, 3.2f, 3.4f);
       Glints(At(p, 2.6f), 120, 2.0f, 7.0f);
       _pulseAt = _hitAt = Now();

@@ -229,7 +229,7 @@ TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
   ASSERT_TRUE(view->Shattered());
   ASSERT_FALSE(view->Pieces().empty());
   std::vector<platform::Vector3> from;
-  for (const LichView::Piece& p : view->Pieces()) from.push_back(p.T->Position());
+  for (const presentation::LichBreakUp::Piece& p : view->Pieces()) from.push_back(p.T->Position());
   Backend->Step(kFrame);
   int moved = 0;
   for (std::size_t i = 0; i < from.size() && i < view->Pieces().size(); ++i)
