@@ -40,6 +40,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichAbsoluteWinter.h"
 #include "presentation/bosses/lich/LichBreakUp.h"
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
@@ -301,49 +302,36 @@ class LichView final : public BossView, public LichPuffs {
   void HeavyImpact(sim::Vec2 at, float height, float scale);
   int IntroBeat() const noexcept { return _introBeat; }
 
-  // ----- Winter storm -----
-  static constexpr float WinterBlastSeconds = 0.45f;
-  static constexpr float WinterFadeSeconds = 0.45f;
-  static constexpr float StormFrameCap = 0.1f;
-  // One frame of the burst: the hostile tint with its pulses, the opening
-  // blast of mist and the swirling mist and snow outside the shadows.
-  void WinterStorm(const sim::BossState& s, std::span<const sim::Vec2> pillars, sim::Vec2 light,
-                   float halfWidth, float elapsedTicks);
-  void StormMist(sim::Vec2 spot, platform::Vector3 velocity, float life, float size, float alpha);
-  // A point spread evenly over the disc of 0.88 x radius about the seat.
-  static sim::Vec2 StormSpot(const sim::BossState& s, float radius);
-  // A circling wind about the seat that drifts a little outward; none at it.
-  static platform::Vector3 Swirl(platform::Vector3 seat, platform::Vector3 point, float speed);
-  float StormMistCarry() const noexcept { return _stormMist; }
-  float StormSnowCarry() const noexcept { return _stormSnow; }
-  float BlastMistCarry() const noexcept { return _blastMist; }
-  const std::vector<Shape>& WinterShapes() const noexcept { return _one; }
-  const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
-
-  // ----- Winter pillar shadows -----
-  // Absolute Winter on the shown AI state at the warning tick: the arena
-  // telegraphed around the shadow holes while it gathers, the storm while it
-  // bursts, and the hand-over to the pillar shadows.
-  void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
+  // ----- Absolute Winter -----
+  // What the winter draws with, lent by the view each call.
+  LichAbsoluteWinter::Lent WinterLent();
+  const LichAbsoluteWinter& WinterPart() const noexcept { return _winter; }
+  float StormMistCarry() const noexcept { return _winter.StormMistCarry(); }
+  float StormSnowCarry() const noexcept { return _winter.StormSnowCarry(); }
+  float BlastMistCarry() const noexcept { return _winter.BlastMistCarry(); }
+  const std::vector<Shape>& WinterShapes() const noexcept { return _winter.Shapes(); }
+  const BossTelegraphs* WinterPainter() const noexcept { return _winter.Painter(); }
   // The pillar shadows behind up to six pillars away from the light, under
   // the view's shapes, at the arena's seat (see LichPillarShadows::Show).
-  void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength);
+  void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength) {
+    _winter.ShowShadows(WinterLent(), pillars, light, strength);
+  }
   static void BuildShadow(platform::Mesh& mesh, platform::Transform& at, sim::Vec2 pillar,
                           sim::Vec2 light) {
     LichPillarShadows::Build(mesh, at, pillar, light);
   }
-  void HidePillarShadows(bool hide) { _pillarShadows.HidePillars(hide); }
-  void EndWinterShadows() { _pillarShadows.End(); }
-  void DestroyWinterShadows() { _pillarShadows.Destroy(); }
-  const LichPillarShadows& PillarShadows() const noexcept { return _pillarShadows; }
-  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _pillarShadows.Material(); }
-  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _pillarShadows.Strip(i); }
-  const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
-    return _pillarShadows.StripMesh(i);
+  void HidePillarShadows(bool hide) { _winter.Shadows().HidePillars(hide); }
+  const LichPillarShadows& PillarShadows() const noexcept { return _winter.Shadows(); }
+  const platform::MaterialPtr& ShadowMaterial() const noexcept {
+    return _winter.Shadows().Material();
   }
-  bool PillarShadowsHidden() const noexcept { return _pillarShadows.PillarsHidden(); }
-  int PillarLookFrame() const noexcept { return _pillarShadows.PillarLookFrame(); }
-  std::size_t PillarCasters() const noexcept { return _pillarShadows.PillarCasters(); }
+  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _winter.Shadows().Strip(i); }
+  const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
+    return _winter.Shadows().StripMesh(i);
+  }
+  bool PillarShadowsHidden() const noexcept { return _winter.Shadows().PillarsHidden(); }
+  int PillarLookFrame() const noexcept { return _winter.Shadows().PillarLookFrame(); }
+  std::size_t PillarCasters() const noexcept { return _winter.Shadows().PillarCasters(); }
 
   // ----- Death -----
   void DrawDeath(float dt, float time);
@@ -429,7 +417,6 @@ class LichView final : public BossView, public LichPuffs {
   platform::Vector3 _baseScale{1.0f};
   platform::Ref<platform::GameObject> _shapes;
   std::unique_ptr<BossTelegraphs> _tele;
-  std::unique_ptr<BossTelegraphs> _winter;
   std::unique_ptr<BossTelegraphs> _guide;
   BossAttackVfx _attackVfx;
   std::unique_ptr<LichFrostView> _frost;
@@ -491,12 +478,7 @@ class LichView final : public BossView, public LichPuffs {
   int _introBeat = -1;
   std::vector<sim::FrostPatch> _erupted;
 
-  std::vector<Shape> _one;
-  float _stormMist = 0.0f;
-  float _stormSnow = 0.0f;
-  float _blastMist = 0.0f;
-
-  LichPillarShadows _pillarShadows;
+  LichAbsoluteWinter _winter;
 
   std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
   sim::Vec2 _pillarSeat{};

@@ -147,14 +147,12 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   platform::Transform& shapes = _shapes->Transform();
   _graveSpikes.Bind(&shapes, std::move(spikeMesh), std::move(ice));
   if (_tele == nullptr) _tele = std::make_unique<BossTelegraphs>(prototype, shapes, ShapeName);
-  if (_winter == nullptr)
-    _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
+  _winter.Bind(prototype, shapes);
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   if (_frost == nullptr) _frost = std::make_unique<LichFrostView>(&shapes, effects);
   // The stand dome's "WardenNovaDome", which no earlier boss may have made.
   WardenBody::RegisterAssets();
   _live.reserve(32);
-  _one.reserve(1);
   _erupted.reserve(16);
   _lineSpiked.reserve(32);
   _lineReach.reserve(32);
@@ -327,6 +325,14 @@ void LichView::Die() {
   ClearCombatPresentation();
 }
 
+LichAbsoluteWinter::Lent LichView::WinterLent() {
+  return LichAbsoluteWinter::Lent{.Loop = _loop,
+                                  .Holder = Shapes(),
+                                  .Mist = _parts.Burst.Get(),
+                                  .Snow = _parts.Glints.Get(),
+                                  .CancelSeen = _cancelSeen};
+}
+
 LichBreakUp::Lent LichView::BreakUpLent() {
   return LichBreakUp::Lent{.Holder = Shapes(),
                            .Model = _parts.Model.Get(),
@@ -375,10 +381,9 @@ void LichView::ClearCombatPresentation() {
   _attackVfx.Clear();
   ClearAttackResidue();
   if (_tele != nullptr) _tele->Clear();
-  if (_winter != nullptr) _winter->Clear();
   if (_guide != nullptr) _guide->Clear();
   ClearMoves();
-  EndWinterShadows();
+  _winter.Clear();
   _live.clear();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
@@ -394,11 +399,11 @@ void LichView::Discard() {
 
 void LichView::OnDestroy() {
   _attackVfx.Clear();
-  for (BossTelegraphs* painter : {_tele.get(), _winter.get(), _guide.get()})
+  for (BossTelegraphs* painter : {_tele.get(), _guide.get()})
     if (painter != nullptr) painter->Destroy();
   _tele.reset();
-  _winter.reset();
   _guide.reset();
+  _winter.Destroy();
   if (_frost != nullptr) _frost->Destroy();
   _frost.reset();
   for (const auto& crystal : _parts.Crystals)
@@ -407,7 +412,6 @@ void LichView::OnDestroy() {
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
   _graveSpikes.Destroy();
-  DestroyWinterShadows();
   _walls.Destroy();
 }
 
@@ -583,7 +587,8 @@ void LichView::Draw() {
     }
     _guide->EndPaint();
   }
-  Winter(state, clock, tick);
+  _winter.Draw(WinterLent(), state, clock, tick,
+               state.Pillars ? Pillars(state.Seat) : std::span<const Vec2>());
 }
 
 // ----- Copies -----
