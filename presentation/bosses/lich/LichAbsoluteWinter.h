@@ -79,8 +79,8 @@ class LichAbsoluteWinter {
   // blast of mist and the swirling mist and snow outside the shadows.
   void Storm(const Lent& lent, const sim::BossState& s, std::span<const sim::Vec2> pillars,
              sim::Vec2 light, float halfWidth, float elapsedTicks);
-  static void StormMist(platform::ParticleSystem& mist, sim::Vec2 spot,
-                        platform::Vector3 velocity, float life, float size, float alpha);
+  static void StormMist(platform::ParticleSystem& mist, sim::Vec2 spot, platform::Vector3 velocity,
+                        float life, float size, float alpha);
 
   std::unique_ptr<BossTelegraphs> _painter;
   std::vector<Shape> _one;

@@ -41,6 +41,7 @@
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichAbsoluteWinter.h"
+#include "presentation/bosses/lich/LichArenaReach.h"
 #include "presentation/bosses/lich/LichBreakUp.h"
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
@@ -160,8 +161,10 @@ class LichView final : public BossView, public LichPuffs {
   static sim::Vec2 Rotate(sim::Vec2 v, float degrees);
   // Free length of a ray of a circle of radius, at most limit, metres.
   float Reach(const sim::BossState& state, sim::Vec2 from, sim::Vec2 dir, float limit,
-              float radius);
-  std::span<const sim::Vec2> Pillars(sim::Vec2 seat);
+              float radius) {
+    return _arena.Reach(state, from, dir, limit, radius);
+  }
+  std::span<const sim::Vec2> Pillars(sim::Vec2 seat) { return _arena.Pillars(seat); }
   void TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into);
   void PathPoints(const sim::TracePath& path);
 
@@ -388,8 +391,6 @@ class LichView final : public BossView, public LichPuffs {
   void OnDestroy() override;
 
  private:
-  bool Blocked(sim::Vec2 from, sim::Vec2 dir, float d, float radius, sim::Vec2 seat,
-               std::span<const sim::Vec2> pillars, float half) const;
   const sim::SimWorld* EventWorld() const;
   void ClearAttackResidue();
   void Face(const sim::BossState& state, const sim::AiState& clock, int tier, float tick,
@@ -480,8 +481,7 @@ class LichView final : public BossView, public LichPuffs {
 
   LichAbsoluteWinter _winter;
 
-  std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
-  sim::Vec2 _pillarSeat{};
+  LichArenaReach _arena;
   std::vector<sim::Vec2> _ahead;
   std::vector<float> _aheadAt;
   std::vector<sim::Vec2> _dropped;
