@@ -46,9 +46,6 @@ constexpr float NoTime = -std::numeric_limits<float>::infinity();
 float Length() { return F(T::LichWallLength); }
 float HalfThick() { return F(T::LichWallThickness) * 0.5f; }
 float BlastHalf() { return F(T::LichWallBlastHalf); }
-Vec2 At(Vec2 p, Vec2 dir, float k) {
-  return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
-}
 Vector3 Flat(Vec2 v) { return Vector3(F(v.X), 0.0f, F(v.Y)); }
 Quaternion WallTurn(Vec2 axis) {
   const float yaw = std::atan2(F(axis.X), F(axis.Y)) * 180.0f / std::numbers::pi_v<float>;

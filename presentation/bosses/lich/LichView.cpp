@@ -57,15 +57,6 @@ constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 
 ContentLookups<LichView::Parts> LichView::PartLookups() { return Lookups; }
 
-Vec2 LichView::Rotate(Vec2 v, float degrees) {
-  const float a = degrees * std::numbers::pi_v<float> / 180.0f;
-  const float x = F(v.X);
-  const float y = F(v.Y);
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  return Vec2(sim::FromSingle(x * c - y * s), sim::FromSingle(x * s + y * c));
-}
-
 void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
                         Vec2 centre, int tier, std::vector<Shape>& into) {
   using sim::AiAttack;

@@ -50,8 +50,10 @@
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
 #include "presentation/bosses/lich/LichRimeWalls.h"
+#include "presentation/bosses/lich/LichSpiralGuide.h"
 #include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/lich/LichWebStrands.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
@@ -158,7 +160,7 @@ class LichView final : public BossView, public LichPuffs {
   // Appends the ground shapes of the attack being wound up in state.
   void Describe(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
                 sim::Vec2 centre, int tier, std::vector<Shape>& into);
-  static sim::Vec2 Rotate(sim::Vec2 v, float degrees);
+  static sim::Vec2 Rotate(sim::Vec2 v, float degrees) { return LichViewShared::Rotate(v, degrees); }
   // Free length of a ray of a circle of radius, at most limit, metres.
   float Reach(const sim::BossState& state, sim::Vec2 from, sim::Vec2 dir, float limit,
               float radius) {
@@ -227,24 +229,16 @@ class LichView final : public BossView, public LichPuffs {
   void ClearMoves();
 
   // ----- Move guides -----
-  static constexpr float LineSpikeEvery = 1.0f;
-  static constexpr float LineSpikeSide = 0.3f;
-  static constexpr float SpiralLaneLead = 0.5f;
-  static constexpr float SpiralLaneFaint = 0.12f;
   static constexpr float FootEvery = 0.8f;
   static constexpr float FootStride = 0.25f;
   static constexpr int MaxFootprints = 64;
-  static constexpr int LaneReachSlots = 28;
   // Once a frame between the guide painter's begin and end, in a fixed
   // order; winding: a wind-up of an attack.
   void Moves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state,
              const sim::EnemyState& body, sim::Vec2 centre, int tier, float phase, float dt,
              bool winding);
-  void SpiralLanes(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
-                   sim::Vec2 centre, int tier, float warningTick);
-  float LaneReach(const sim::BossState& s, int activeStart, sim::Vec2 centre, sim::Vec2 start,
-                  int k, float half, sim::Vec2 from, sim::Vec2 dir);
-  void SpiralLines(const sim::SimWorld& world, const sim::BossState& s);
+  // What the spiral's guides draw with, lent by the view each frame.
+  LichSpiralGuide::Lent SpiralLent();
   void Footprints(const sim::BossState& s, float phase);
   void Arrowhead(sim::Vec2 tip, sim::Vec2 dir, float length, float spread, platform::Color colour,
                  float fade);
@@ -278,8 +272,12 @@ class LichView final : public BossView, public LichPuffs {
   float WebStruckAt() const noexcept { return _web.StruckAt(); }
 
   // Flat maps of the spiral lines in flight: id and value.
-  const std::vector<std::pair<int, float>>& LineSpiked() const noexcept { return _lineSpiked; }
-  const std::vector<std::pair<int, float>>& LineReach() const noexcept { return _lineReach; }
+  const std::vector<std::pair<int, float>>& LineSpiked() const noexcept {
+    return _spiral.LineSpiked();
+  }
+  const std::vector<std::pair<int, float>>& LineReach() const noexcept {
+    return _spiral.LineReach();
+  }
 
   // ----- Rime walls -----
   // What the walls draw with, lent by the view each call.
@@ -435,13 +433,7 @@ class LichView final : public BossView, public LichPuffs {
   LichChainOrb _chain;
   LichCrystalOrbit _orbit;
 
-  std::vector<std::pair<int, float>> _lineSpiked;
-  std::vector<std::pair<int, float>> _lineReach;
-  std::vector<int> _lineSeen;
-  std::array<float, LaneReachSlots> _laneReach{};
-  int _laneReachStart = std::numeric_limits<int>::min();
-  sim::Vec2 _laneReachAt{};
-  sim::Vec2 _laneReachFrom{};
+  LichSpiralGuide _spiral;
 
   std::vector<std::pair<int, Front>> _fronts;
   std::vector<int> _frontSeen;

@@ -154,9 +154,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   WardenBody::RegisterAssets();
   _live.reserve(32);
   _erupted.reserve(16);
-  _lineSpiked.reserve(32);
-  _lineReach.reserve(32);
-  _lineSeen.reserve(32);
+  _spiral.Reserve();
   _fronts.reserve(8);
   _frontSeen.reserve(8);
   _walls.Reserve();

@@ -29,9 +29,7 @@ void LichView::TornadoEnded(sim::Vec2 at) { _tornado.Ended(TornadoLent(), at); }
 void LichView::ClearMoves() {
   _graveSpikes.DropQueue();
   _tornado.Clear();
-  _lineSpiked.clear();
-  _lineReach.clear();
-  _laneReachStart = std::numeric_limits<int>::min();
+  _spiral.Clear();
   _fronts.clear();
   _web.Clear();
   _walls.Dispel(WallsLent());

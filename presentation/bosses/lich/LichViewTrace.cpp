@@ -28,10 +28,6 @@ namespace {
 constexpr SimScalar MinDir = SimScalar::FromRaw(42);
 constexpr int StationsPerFrame = 14;
 
-Vec2 At(Vec2 p, Vec2 dir, float k) {
-  return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
-}
-
 }  // namespace
 
 float LichView::TraceLead() {

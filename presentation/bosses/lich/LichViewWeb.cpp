@@ -30,14 +30,6 @@ using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
 
-namespace {
-
-Vec2 At(Vec2 p, Vec2 dir, float k) {
-  return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
-}
-
-}  // namespace
-
 void LichView::CacheWeb(const sim::BossState& s) { _web.Cache(s); }
 
 void LichView::WebStrike() {
