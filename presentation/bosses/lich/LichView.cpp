@@ -49,8 +49,6 @@ using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
 
-// Within 0.03 m of the segment counts as on it.
-constexpr SimScalar Tolerance = SimScalar::FromRaw(128849016);
 constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 
 }  // namespace
@@ -91,7 +89,7 @@ void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::
       into.push_back(BossTelegraphs::Circle(centre, sim::LichSpinMoves::TornadoRadius));
       break;
     case AiAttack::RimeTrace:
-      TraceTelegraph(s, into);
+      _trace.Telegraph(s, into);
       break;
     case AiAttack::PillarWeb:
       for (std::size_t i = 0; i + 1 < s.Marks.size(); i += 2)
@@ -100,57 +98,6 @@ void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::
       break;
     default:
       break;
-  }
-}
-
-void LichView::TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into) {
-  const float half = F(T::LichTraceWidth) * 0.5f;
-  std::size_t k = 0;
-  for (const sim::TracePath& path : s.Lich.Paths) {
-    PathPoints(path);
-    const float reach = F(sim::LichTrace::PathLength(path));
-    const int count = static_cast<int>(_ahead.size());
-    for (int first = 0; first < count - 1; first += BossTelegraphs::PolyMax - 1) {
-      if (k == _tracePoly.size()) _tracePoly.emplace_back();
-      into.push_back(
-          BossTelegraphs::Polyline(_ahead, _aheadAt, first, half, 0.0f, reach, _tracePoly[k]));
-      ++k;
-    }
-  }
-}
-
-void LichView::PathPoints(const sim::TracePath& path) {
-  _ahead.clear();
-  _aheadAt.clear();
-  _dropped.clear();
-  _ahead.push_back(sim::LichTrace::PointAt(path, SimScalar(0)));
-  _aheadAt.push_back(0.0f);
-  float sum = 0.0f;
-  for (std::size_t i = 1; i < path.Points.size(); ++i) {
-    sum += F(Vec2::Distance(path.Points[i - 1], path.Points[i]));
-    if (sum <= 0.001f) continue;
-    const Vec2 c = path.Points[i];
-    if (_ahead.size() <= 1) {
-      _ahead.push_back(c);
-      _aheadAt.push_back(sum);
-      continue;
-    }
-    const Vec2 a = _ahead[_ahead.size() - 2];
-    const Vec2 b = _ahead.back();
-    const auto near = [&](Vec2 p) {
-      return Vec2::Distance(p, sim::Geometry::ClosestPointOnSegment(a, c, p)) < Tolerance;
-    };
-    bool collinear = near(b);
-    for (std::size_t j = 0; collinear && j < _dropped.size(); ++j) collinear = near(_dropped[j]);
-    if (collinear) {
-      _dropped.push_back(b);
-      _ahead.back() = c;
-      _aheadAt.back() = sum;
-    } else {
-      _dropped.clear();
-      _ahead.push_back(c);
-      _aheadAt.push_back(sum);
-    }
   }
 }
 

@@ -49,6 +49,7 @@
 #include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichRimeTrace.h"
 #include "presentation/bosses/lich/LichRimeWalls.h"
 #include "presentation/bosses/lich/LichSpiralGuide.h"
 #include "presentation/bosses/lich/LichStandDome.h"
@@ -167,12 +168,14 @@ class LichView final : public BossView, public LichPuffs {
     return _arena.Reach(state, from, dir, limit, radius);
   }
   std::span<const sim::Vec2> Pillars(sim::Vec2 seat) { return _arena.Pillars(seat); }
-  void TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into);
-  void PathPoints(const sim::TracePath& path);
+  void TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into) {
+    _trace.Telegraph(s, into);
+  }
+  void PathPoints(const sim::TracePath& path) { _trace.PathPoints(path); }
 
   // The last simplified path: kept points and their distances along it.
-  std::span<const sim::Vec2> Ahead() const noexcept { return _ahead; }
-  std::span<const float> AheadAt() const noexcept { return _aheadAt; }
+  std::span<const sim::Vec2> Ahead() const noexcept { return _trace.Ahead(); }
+  std::span<const float> AheadAt() const noexcept { return _trace.AheadAt(); }
 
   // ----- Body steps -----
   void MeasureGlide(const sim::BossState& state, sim::StateId stateId, sim::Vec2 centre, float dt);
@@ -229,9 +232,6 @@ class LichView final : public BossView, public LichPuffs {
   void ClearMoves();
 
   // ----- Move guides -----
-  static constexpr float FootEvery = 0.8f;
-  static constexpr float FootStride = 0.25f;
-  static constexpr int MaxFootprints = 64;
   // Once a frame between the guide painter's begin and end, in a fixed
   // order; winding: a wind-up of an attack.
   void Moves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state,
@@ -239,26 +239,13 @@ class LichView final : public BossView, public LichPuffs {
              bool winding);
   // What the spiral's guides draw with, lent by the view each frame.
   LichSpiralGuide::Lent SpiralLent();
-  void Footprints(const sim::BossState& s, float phase);
-  void Arrowhead(sim::Vec2 tip, sim::Vec2 dir, float length, float spread, platform::Color colour,
-                 float fade);
   // ----- Trace fronts -----
-  static constexpr float WaveSpikeEvery = 0.55f;
-  static constexpr float TraceRiseSeconds = 0.3f;
-  // One front along a recorded path, sampled per world tick.
-  struct Front {
-    int Tick = 0;
-    float Prev = 0.0f;
-    float Cur = 0.0f;
-    float Spiked = -0.275f;
-    int Stations = 0;
-  };
-  // How far ahead of the drawn front spikes may already stand.
-  static float TraceLead();
-  void Waves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state, float alpha,
-             float dt);
-  void TraceCluster(sim::Vec2 p, sim::Vec2 dir, int station);
-  const std::vector<std::pair<int, Front>>& Fronts() const noexcept { return _fronts; }
+  // What the trace's fronts draw with, lent by the view each frame.
+  LichRimeTrace::Lent TraceLent();
+  static float TraceLead() { return LichRimeTrace::Lead(); }
+  const std::vector<std::pair<int, LichRimeTrace::Front>>& Fronts() const noexcept {
+    return _trace.Fronts();
+  }
 
   // ----- Pillar web -----
   static constexpr float WebSpikeEvery = 0.8f;
@@ -435,8 +422,7 @@ class LichView final : public BossView, public LichPuffs {
 
   LichSpiralGuide _spiral;
 
-  std::vector<std::pair<int, Front>> _fronts;
-  std::vector<int> _frontSeen;
+  LichRimeTrace _trace;
   LichWebStrands _web;
 
   LichRimeWalls _walls;
@@ -474,13 +460,6 @@ class LichView final : public BossView, public LichPuffs {
   LichAbsoluteWinter _winter;
 
   LichArenaReach _arena;
-  std::vector<sim::Vec2> _ahead;
-  std::vector<float> _aheadAt;
-  std::vector<sim::Vec2> _dropped;
-  // Lent to the polylines; only grows, reused every frame. A deque, since
-  // shapes already built this frame point into its arrays and a vector's
-  // growth would move them.
-  std::deque<std::array<platform::Vector4, BossTelegraphs::PolyMax>> _tracePoly;
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -155,8 +155,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _live.reserve(32);
   _erupted.reserve(16);
   _spiral.Reserve();
-  _fronts.reserve(8);
-  _frontSeen.reserve(8);
+  _trace.Reserve();
   _walls.Reserve();
   if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
     Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
@@ -321,6 +320,10 @@ void LichView::Die() {
   const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
   _breakUp.Begin(at, body != nullptr ? body->Position : game::SimSpace::ToSim(at));
   ClearCombatPresentation();
+}
+
+LichRimeTrace::Lent LichView::TraceLent() {
+  return LichRimeTrace::Lent{.Loop = _loop, .Spikes = &_graveSpikes, .Puffs = this};
 }
 
 LichAbsoluteWinter::Lent LichView::WinterLent() {

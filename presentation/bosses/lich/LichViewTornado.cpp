@@ -30,7 +30,7 @@ void LichView::ClearMoves() {
   _graveSpikes.DropQueue();
   _tornado.Clear();
   _spiral.Clear();
-  _fronts.clear();
+  _trace.ForgetFronts();
   _web.Clear();
   _walls.Dispel(WallsLent());
   _walls.ForgetFlash();
