@@ -46,6 +46,7 @@
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichGlideWake.h"
 #include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
@@ -119,9 +120,6 @@ class LichView final : public BossView, public LichPuffs {
   using Spike = LichGraveSpikes::Spike;
   using QueuedSpike = LichGraveSpikes::Queued;
 
-  static constexpr float WakePerMetre = 9.0f;
-  static constexpr float GlideEase = 6.0f;
-  static constexpr int WakeMax = 12;
   static constexpr float CreepShatterRadius = 3.0f;
   static constexpr const char* ShapeName = "LichShape";
   static float SinkSeconds();
@@ -354,9 +352,9 @@ class LichView final : public BossView, public LichPuffs {
   bool Settled() const noexcept { return _settled; }
   float Sunk() const noexcept { return _sunk; }
   bool CancelSeen() const noexcept { return _cancelSeen; }
-  float Glide() const noexcept { return _glide; }
-  float WakeCarry() const noexcept { return _wakeCarry; }
-  int WakeEmitted() const noexcept { return _wakeEmitted; }
+  float Glide() const noexcept { return _glide.Glide(); }
+  float WakeCarry() const noexcept { return _glide.Carry(); }
+  int WakeEmitted() const noexcept { return _glide.Emitted(); }
   float Launch() const noexcept { return _orbit.Launch(); }
   float LastHitAt() const noexcept { return _hitAt; }
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
@@ -445,11 +443,7 @@ class LichView final : public BossView, public LichPuffs {
   sim::StateId _castEntryState{};
   int _castEntryTick = std::numeric_limits<int>::min();
   float _conduct = 0.0f;
-  float _glide = 0.0f;
-  sim::Vec2 _lastCentre{};
-  bool _hadCentre = false;
-  float _wakeCarry = 0.0f;
-  int _wakeEmitted = 0;
+  LichGlideWake _glide;
   std::vector<Shape> _live;
 
   sim::StateId _stateSeen{};

@@ -1,6 +1,5 @@
-// The Lich view's body steps: the glide measurement, the rig, the glow, the
-// ambient particles, the glide wake and the two ground
-// shadows; and the glint and mist bursts.
+// The Lich view's body steps: the rig, the glow, the ambient particles and
+// the two ground shadows; and the glint and mist bursts.
 #include <algorithm>
 #include <cmath>
 
@@ -35,17 +34,6 @@ namespace T = sim::Tuning;
 
 namespace {
 
-Vector3 InsideUnitSphere() {
-  for (int i = 0; i < 16; ++i) {
-    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                    Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v;
-  }
-  return Vector3(0.0f);
-}
-
-Vector3 WorldDir(Vec2 d) { return Normalised(game::SimSpace::ToWorld(d, 0.0f)); }
-
 void Switch(platform::ParticleSystem* system, bool on) {
   if (system == nullptr) return;
   if (system->Emission().Enabled != on) system->SetEmissionEnabled(on);
@@ -61,47 +49,6 @@ void Paint(platform::Renderer* renderer, platform::PropertyBlock& block, const c
 }
 
 }  // namespace
-
-// ----- Glide and wake -----
-
-void LichView::MeasureGlide(const sim::BossState& state, sim::StateId stateId, Vec2 centre,
-                            float dt) {
-  const bool gliding = stateId.Attack == AiAttack::None &&
-                       (stateId.Stage == AiStage::Idle || stateId.Stage == AiStage::Chase) &&
-                       state.Lich.Gliding;
-  float target = 0.0f;
-  const float speed = F(T::LichGlideSpeed);
-  if (_hadCentre && gliding) {
-    const float d = F(Vec2::Distance(centre, _lastCentre));
-    if (dt > 0.0001f && d / dt < 3.0f * speed) target = Clamp01(d / dt / speed);
-    if (d < 1.0f) _wakeCarry += d;
-  }
-  _lastCentre = centre;
-  _hadCentre = true;
-  _glide += std::clamp(target - _glide, -GlideEase * dt, GlideEase * dt);
-}
-
-void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool inRift) {
-  _wakeEmitted = 0;
-  const int m = static_cast<int>(std::floor(WakePerMetre * _wakeCarry));
-  _wakeCarry -= static_cast<float>(m) / WakePerMetre;
-  platform::ParticleSystem* burst = _parts.Burst.Get();
-  if (inRift || m < 1 || _glide < 0.15f || shown < 0.5f || burst == nullptr) return;
-  const Vector3 d = WorldDir(state.Facing);
-  const Vector3 base = game::SimSpace::ToWorld(centre, 0.35f) - 0.9f * d;
-  platform::EmitParams p;
-  const int n = std::min(m, WakeMax);
-  for (int i = 0; i < n; ++i) {
-    const Vector3 u = InsideUnitSphere();
-    const float k = Dice().Range(0.4f, 1.1f);
-    p.Position = base + Vector3(0.9f * u.x, 0.35f * std::abs(u.y), 0.9f * u.z);
-    p.Velocity =
-        Vector3(0.4f * u.x - k * d.x, 0.25f + 0.3f * std::abs(u.y) - k * d.y, 0.4f * u.z - k * d.z);
-    burst->Emit(p, 1);
-  }
-  _wakeEmitted = n;
-  if (Dice().Value() < 0.35f * _glide) Glints(base + platform::Axes::Up * 0.3f, 2, 0.6f, 0.8f);
-}
 
 // ----- Rig -----
 
@@ -229,6 +176,15 @@ void LichView::DrawShadow(Vec2 centre, const sim::EnemyState& body, float shown)
 void LichView::AddSpike(Vec2 at, float height, Vector3 lean, float life, bool shadows, bool rooted,
                         float rise, float width, float flash) {
   _graveSpikes.Add(at, height, lean, life, shadows, rooted, rise, width, flash);
+}
+
+void LichView::MeasureGlide(const sim::BossState& state, sim::StateId stateId, Vec2 centre,
+                            float dt) {
+  _glide.Measure(state, stateId, centre, dt);
+}
+
+void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool inRift) {
+  _glide.Wake(*this, _parts.Burst.Get(), state, centre, shown, inRift);
 }
 
 void LichView::Glints(Vector3 at, int count, float radius, float speed) {

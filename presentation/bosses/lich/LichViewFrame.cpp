@@ -457,7 +457,7 @@ void LichView::PoseStep(const sim::BossState& state, const sim::AiState& clock, 
     in.Phase = phase;
     in.Since = since;
     in.Seconds = seconds;
-    in.Glide = _glide;
+    in.Glide = _glide.Glide();
     in.Time = time;
     in.Conduct = _conduct;
     target = LichLook::For(in);
@@ -484,10 +484,10 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
   _shown = Smooth(_presence) * (1.0f - Smooth(shownSink));
   platform::Transform& self = Transform();
   Vector3 at = self.Position();
-  at.y =
-      LichLook::Hover +
-      LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) * (1.0f - 0.6f * _glide) -
-      _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
+  at.y = LichLook::Hover +
+         LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) *
+             (1.0f - 0.6f * _glide.Glide()) -
+         _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
   self.SetPosition(at);
   if (platform::Transform* model = _parts.Model.Get()) {
     const float e = Smooth(_presence);
