@@ -49,6 +49,7 @@
 #include "presentation/bosses/lich/LichGlideWake.h"
 #include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichOneOffs.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
 #include "presentation/bosses/lich/LichRimeTrace.h"
 #include "presentation/bosses/lich/LichRimeWalls.h"
@@ -271,22 +272,11 @@ class LichView final : public BossView, public LichPuffs {
   const LichRimeWalls& Walls() const noexcept { return _walls; }
 
   // ----- One-off effects -----
-  static constexpr float EnterLate = 0.25f;
-  static constexpr int EruptSpikes = 170;
-  static constexpr int EruptBursts = 16;
-  static constexpr float EruptSpacing = 0.9f;
-  static constexpr float EruptBurstEvery = 3.5f;
-  // Seconds into the opening of its three beats: rising, risen, the cast.
-  static const std::array<float, 3>& IntroBeatAt();
-  // Ice along the shattered frost, spread evenly over the whole chain.
-  void Erupt();
-  // The ends of a patch's centre line and its length.
-  static float Centreline(const sim::FrostPatch& patch, sim::Vec2& a, sim::Vec2& b);
-  void Entered(const sim::EnemyState& body, const sim::AiState& clock, float since);
+  // What the one-off bursts draw with, lent by the view.
+  LichOneOffs::Lent OneOffsLent();
+  static const std::array<float, 3>& IntroBeatAt() { return LichOneOffs::IntroBeatAt(); }
   void IntroBeats(const sim::EnemyState& body, float since);
-  void Edges(const sim::BossState& state, bool inRift);
-  void HeavyImpact(sim::Vec2 at, float height, float scale);
-  int IntroBeat() const noexcept { return _introBeat; }
+  int IntroBeat() const noexcept { return _oneOffs.IntroBeat(); }
 
   // ----- Absolute Winter -----
   // What the winter draws with, lent by the view each call.
@@ -431,8 +421,6 @@ class LichView final : public BossView, public LichPuffs {
   float _sunk = 0.0f;
   float _presence = 1.0f;
   float _shown = 1.0f;
-  bool _wasInRift = false;
-  int _phaseSeen = 0;
   bool _cancelSeen = false;
   int _confirmedWindStart = -1;
   float _hitAt = -std::numeric_limits<float>::infinity();
@@ -446,10 +434,7 @@ class LichView final : public BossView, public LichPuffs {
   LichGlideWake _glide;
   std::vector<Shape> _live;
 
-  sim::StateId _stateSeen{};
-  int _stateStartSeen = std::numeric_limits<int>::min();
-  int _introBeat = -1;
-  std::vector<sim::FrostPatch> _erupted;
+  LichOneOffs _oneOffs;
 
   LichAbsoluteWinter _winter;
 

@@ -153,7 +153,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   // The stand dome's "WardenNovaDome", which no earlier boss may have made.
   WardenBody::RegisterAssets();
   _live.reserve(32);
-  _erupted.reserve(16);
+  _oneOffs.Reserve();
   _spiral.Reserve();
   _trace.Reserve();
   _walls.Reserve();
@@ -288,7 +288,7 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
       if (_frost != nullptr) _frost->OnShattered(Now());
-      Erupt();
+      _oneOffs.Erupt(OneOffsLent());
       Pulse();
       return Shake(AiAttack::Shatter, at);
     case M::StandStarted:
@@ -324,6 +324,35 @@ void LichView::Die() {
 
 LichRimeTrace::Lent LichView::TraceLent() {
   return LichRimeTrace::Lent{.Loop = _loop, .Spikes = &_graveSpikes, .Puffs = this};
+}
+
+LichOneOffs::Lent LichView::OneOffsLent() {
+  return LichOneOffs::Lent{.Effects = _fx,
+                           .Vfx = &_attackVfx,
+                           .Spikes = &_graveSpikes,
+                           .Puffs = this,
+                           .Frost = _frost.get(),
+                           .OnImpact = &_onImpact,
+                           .OnShake = &_onShake,
+                           .Body = Transform().Position(),
+                           .Hands = HandsAt()};
+}
+
+void LichView::OnBlinked(int stage, Vec2 at) {
+  if (_breakUp.Dead() || _loop == nullptr) return;
+  const sim::SimWorld* world = EventWorld();
+  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
+  const Vec2 p = body != nullptr ? body->Position : game::SimSpace::ToSim(Transform().Position());
+  _oneOffs.Blinked(OneOffsLent(), stage, p, at);
+}
+
+void LichView::OnPatchShattered(Vec2 at, float radius) {
+  if (_breakUp.Dead()) return;
+  _oneOffs.PatchShattered(OneOffsLent(), at, radius);
+}
+
+void LichView::IntroBeats(const sim::EnemyState& body, float since) {
+  if (_oneOffs.IntroBeats(OneOffsLent(), body, since)) _pulseAt = _hitAt = Now();
 }
 
 LichAbsoluteWinter::Lent LichView::WinterLent() {
@@ -531,16 +560,15 @@ void LichView::Draw() {
     _settled = true;
     _sunk = SettledSink(stateId, since, inRift, state.OpeningIntro());
     _presence = LichLook::Presence(clock, tick);
-    _wasInRift = inRift;
-    _phaseSeen = static_cast<int>(state.Phase);
+    _oneOffs.Settle(inRift, static_cast<int>(state.Phase));
   }
-  Edges(state, inRift);
+  _oneOffs.Edges(OneOffsLent(), state, inRift);
   const float sinkRate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
   _sunk = Toward(_sunk, inRift ? 1.0f : 0.0f, sinkRate * dt);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = stateId.Stage == AiStage::Staggered;
   const Vec2 centre = _loop->Interpolated(body.Id, body.Position);
   MeasureGlide(state, stateId, centre, dt);
-  Entered(body, clock, since);
+  _oneOffs.Entered(OneOffsLent(), body, clock, since);
 
   const bool windUp = stateId.Stage == AiStage::WindUp && stateId.Attack != AiAttack::None;
   if (windUp && !_loop->OwnsSimulation() && clock.StateStartTick != _confirmedWindStart) {
