@@ -247,13 +247,9 @@ class LichView final : public BossView, public LichPuffs {
   }
 
   // ----- Pillar web -----
-  static constexpr float WebSpikeEvery = 0.8f;
-  static constexpr int WebSpikes = 150;
-  static constexpr float WebEruptSeconds = 0.14f;
-  static constexpr float WebFlashSeconds = 0.5f;
-  void CacheWeb(const sim::BossState& s);
-  void WebStrike();
-  void WebFlash();
+  // What the web's strike draws with, lent by the view.
+  LichWebStrands::Lent WebLent();
+  void WebStrike() { _web.Strike(WebLent()); }
   int WebLines() const noexcept { return _web.Lines(); }
   float WebStruckAt() const noexcept { return _web.StruckAt(); }
 

@@ -326,6 +326,11 @@ LichRimeTrace::Lent LichView::TraceLent() {
   return LichRimeTrace::Lent{.Loop = _loop, .Spikes = &_graveSpikes, .Puffs = this};
 }
 
+LichWebStrands::Lent LichView::WebLent() {
+  return LichWebStrands::Lent{
+      .Loop = _loop, .Effects = _fx, .Vfx = &_attackVfx, .Spikes = &_graveSpikes, .Puffs = this};
+}
+
 LichOneOffs::Lent LichView::OneOffsLent() {
   return LichOneOffs::Lent{.Effects = _fx,
                            .Vfx = &_attackVfx,

@@ -65,8 +65,10 @@ void LichView::Moves(const sim::SimWorld& world, const sim::BossState& s, sim::S
   if (state.Attack == AiAttack::RimeTrace && winding && _guide != nullptr)
     LichRimeTrace::Footprints(*_guide, s, phase);
   _trace.Waves(TraceLent(), world, s, state, alpha, dt);
-  if (state.Attack == AiAttack::PillarWeb && winding) CacheWeb(s);
-  WebFlash();
+  if (state.Attack == AiAttack::PillarWeb && winding) _web.Cache(s);
+  const sim::SimWorld* loopWorld = _loop != nullptr ? &_loop->World() : nullptr;
+  _web.Flash(_guide.get(), loopWorld != nullptr ? loopWorld->Boss.get() : nullptr, Now(),
+             LichWebStrands::FlashSeconds);
   _walls.Flash(WallsLent());
 }
 
