@@ -51,6 +51,7 @@
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichOneOffs.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichPosing.h"
 #include "presentation/bosses/lich/LichRimeTrace.h"
 #include "presentation/bosses/lich/LichRimeWalls.h"
 #include "presentation/bosses/lich/LichSpiralGuide.h"
@@ -343,7 +344,7 @@ class LichView final : public BossView, public LichPuffs {
   int WakeEmitted() const noexcept { return _glide.Emitted(); }
   float Launch() const noexcept { return _orbit.Launch(); }
   float LastHitAt() const noexcept { return _hitAt; }
-  const LichLook::Pose& ShownPose() const noexcept { return _pose; }
+  const LichLook::Pose& ShownPose() const noexcept { return _posing.Pose(); }
   const std::vector<Shape>& Live() const noexcept { return _live; }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const BossTelegraphs* Guide() const noexcept { return _guide.get(); }
@@ -364,8 +365,6 @@ class LichView final : public BossView, public LichPuffs {
   void ClearAttackResidue();
   void Face(const sim::BossState& state, const sim::AiState& clock, int tier, float tick,
             float since, float seconds, float dt);
-  void PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase, float since,
-                float seconds, float time, float introSince, bool windUp, float dt);
   void PlaceBody(const sim::AiState& clock, float tick, float time, float introSince, float dt);
   void PoseRig(const LichLook::Pose& pose);
   void Arm(int upper, int fore, int hand, platform::Vector3 upperDir, platform::Vector3 foreDir);
@@ -421,11 +420,7 @@ class LichView final : public BossView, public LichPuffs {
   int _confirmedWindStart = -1;
   float _hitAt = -std::numeric_limits<float>::infinity();
   float _pulseAt = -std::numeric_limits<float>::infinity();
-  LichLook::Pose _pose;
-  LichLook::Pose _castEntry;
-  bool _poseSeeded = false;
-  sim::StateId _castEntryState{};
-  int _castEntryTick = std::numeric_limits<int>::min();
+  LichPosing _posing;
   float _conduct = 0.0f;
   LichGlideWake _glide;
   std::vector<Shape> _live;

@@ -382,10 +382,10 @@ void LichView::DrawDeath(float dt, float time) {
   if (!_breakUp.Shattered()) {
     const LichBreakUp::Rear rear = _breakUp.RearAt(dt);
     Transform().SetPosition(rear.At);
-    _pose = LichLook::Blend(_pose, rear.Target, 1.0f - std::exp(-6.0f * dt));
-    PoseRig(_pose);
+    _posing.EaseToward(rear.Target, 6.0f, dt);
+    PoseRig(_posing.Pose());
     if (rear.Pulse) _pulseAt = Now();
-    Glow(_pose.Frost, 1.0f, time);
+    Glow(_posing.Pose().Frost, 1.0f, time);
     if (Dice().Value() < 0.6f)
       Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
     if (rear.Due) Shatter();
@@ -476,40 +476,6 @@ void LichView::Face(const sim::BossState& state, const sim::AiState& clock, int 
   self.SetRotation(turned);
 }
 
-void LichView::PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase,
-                        float since, float seconds, float time, float introSince, bool windUp,
-                        float dt) {
-  (void)state;
-  LichLook::Pose target;
-  bool snap = !_poseSeeded;
-  if (introSince >= 0.0f) {
-    target = LichLook::IntroPose(introSince, time);
-    snap = true;
-  } else {
-    LichLook::Inputs in;
-    in.State = clock.State;
-    in.Phase = phase;
-    in.Since = since;
-    in.Seconds = seconds;
-    in.Glide = _glide.Glide();
-    in.Time = time;
-    in.Conduct = _conduct;
-    target = LichLook::For(in);
-    const AiStage stage = clock.State.Stage;
-    if (windUp || stage == AiStage::Gathering || stage == AiStage::Fuse) {
-      if (_castEntryTick != clock.StateStartTick || !(_castEntryState == clock.State)) {
-        _castEntryState = clock.State;
-        _castEntry = _poseSeeded ? _pose : target;
-        _castEntryTick = clock.StateStartTick;
-      }
-      target = LichLook::CastEntry(_castEntry, target, phase, seconds);
-      snap = true;
-    }
-  }
-  _pose = snap ? target : LichLook::Blend(_pose, target, 1.0f - std::exp(-8.0f * dt));
-  _poseSeeded = true;
-}
-
 void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, float introSince,
                          float dt) {
   _presence = Toward(_presence, LichLook::Presence(clock, tick), 8.0f * dt);
@@ -521,7 +487,7 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
   at.y = LichLook::Hover +
          LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) *
              (1.0f - 0.6f * _glide.Glide()) -
-         _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
+         _posing.Pose().Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
   self.SetPosition(at);
   if (platform::Transform* model = _parts.Model.Get()) {
     const float e = Smooth(_presence);
@@ -582,18 +548,26 @@ void LichView::Draw() {
   }
   const float time = tick * tickSeconds;
   const float introSince = LichLook::IntroSince(clock, state.OpeningIntro(), tick);
-  PoseStep(state, clock, phase, since, seconds, time, introSince, windUp, dt);
+  _posing.Step(clock, {.Phase = phase,
+                       .Since = since,
+                       .Seconds = seconds,
+                       .Time = time,
+                       .IntroSince = introSince,
+                       .Glide = _glide.Glide(),
+                       .Conduct = _conduct,
+                       .WindUp = windUp,
+                       .Dt = dt});
   if (introSince >= 0.0f) IntroBeats(body, introSince);
   _conduct = Toward(_conduct, lich.TornadoAlive() ? 1.0f : 0.0f, dt / 0.3f);
   PlaceBody(clock, tick, time, introSince, dt);
   const float burst = introSince >= 0.0f ? LichLook::IntroBurst(introSince) * 1.5f : 0.0f;
 
-  PoseRig(_pose);
-  Glow(burst + _pose.Frost, _shown, time);
+  PoseRig(_posing.Pose());
+  Glow(burst + _posing.Pose().Frost, _shown, time);
   const float intro = introSince >= 0.0f ? introSince : -1.0f;
   _orbit.Place(_parts.Crystals, Transform().Position(),
                {state, body, stateId, phase, since, seconds, tier, tick, time, dt, _shown, intro});
-  Particles(_shown, _pose.Frost, inRift);
+  Particles(_shown, _posing.Pose().Frost, inRift);
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);
   if (_walls.Track(WallsLent(), state, clock, tick, Now(), dt)) _cancelSeen = true;
