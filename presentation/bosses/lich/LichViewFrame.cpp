@@ -1,5 +1,6 @@
 // The Lich view's binding, event entry points, clearing and its frame: the
-// sink and presence, facing, pose, hover and the ground warnings.
+// sink and presence, facing, hover and the ground warnings, the death's rear
+// on the body, and what the view lends each of its parts.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
