@@ -33,12 +33,6 @@ namespace {
 
 Vector3 MoveToward(Vector3 from, Vector3 to, float t) { return from + (to - from) * Clamp01(t); }
 
-Vector3 WorldDir(Vec2 d) {
-  const Vector3 v = game::SimSpace::ToWorld(d, 0.0f);
-  const float length = glm::length(v);
-  return length <= 1e-5f ? Vector3(0.0f) : v / length;
-}
-
 }  // namespace
 
 void LichCrystalOrbit::Bind(std::size_t crystals) { _at.assign(crystals, Vector3(0.0f)); }

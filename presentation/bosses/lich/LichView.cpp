@@ -49,65 +49,11 @@ using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
 
-// Within 0.03 m of the segment counts as on it.
-constexpr SimScalar Tolerance = SimScalar::FromRaw(128849016);
 constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 
 }  // namespace
 
 ContentLookups<LichView::Parts> LichView::PartLookups() { return Lookups; }
-
-Vec2 LichView::Rotate(Vec2 v, float degrees) {
-  const float a = degrees * std::numbers::pi_v<float> / 180.0f;
-  const float x = F(v.X);
-  const float y = F(v.Y);
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  return Vec2(sim::FromSingle(x * c - y * s), sim::FromSingle(x * s + y * c));
-}
-
-std::span<const Vec2> LichView::Pillars(Vec2 seat) {
-  if (!_pillarsAt || seat.X != _pillarSeat.X || seat.Y != _pillarSeat.Y) {
-    _pillarsAt = sim::RoomGen::GravePillars(seat);
-    _pillarSeat = seat;
-  }
-  return *_pillarsAt;
-}
-
-bool LichView::Blocked(Vec2 from, Vec2 dir, float d, float radius, Vec2 seat,
-                       std::span<const Vec2> pillars, float half) const {
-  const Vec2 p = from + dir * sim::FromSingle(d);
-  if (F(Vec2::Distance(p, seat)) + radius > F(T::BossArenaRadius)) return true;
-  const float px = F(p.X);
-  const float py = F(p.Y);
-  for (const Vec2& c : pillars) {
-    const float ex = std::max(std::abs(px - F(c.X)) - half, 0.0f);
-    const float ey = std::max(std::abs(py - F(c.Y)) - half, 0.0f);
-    if (ex * ex + ey * ey < radius * radius) return true;
-  }
-  return false;
-}
-
-float LichView::Reach(const sim::BossState& state, Vec2 from, Vec2 dir, float limit, float radius) {
-  if (limit <= 0.1f) return limit;
-  const std::span<const Vec2> pillars =
-      state.Pillars ? Pillars(state.Seat) : std::span<const Vec2>();
-  const float half = F(T::GravePillarHalf);
-  for (float d = 0.1f; d < limit; d += 0.1f) {
-    if (!Blocked(from, dir, d, radius, state.Seat, pillars, half)) continue;
-    float lo = d - 0.1f;
-    float hi = d;
-    for (int i = 0; i < 4; ++i) {
-      const float m = (lo + hi) * 0.5f;
-      if (Blocked(from, dir, m, radius, state.Seat, pillars, half))
-        hi = m;
-      else
-        lo = m;
-    }
-    return lo;
-  }
-  return limit;
-}
 
 void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
                         Vec2 centre, int tier, std::vector<Shape>& into) {
@@ -143,7 +89,7 @@ void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::
       into.push_back(BossTelegraphs::Circle(centre, sim::LichSpinMoves::TornadoRadius));
       break;
     case AiAttack::RimeTrace:
-      TraceTelegraph(s, into);
+      _trace.Telegraph(s, into);
       break;
     case AiAttack::PillarWeb:
       for (std::size_t i = 0; i + 1 < s.Marks.size(); i += 2)
@@ -152,57 +98,6 @@ void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::
       break;
     default:
       break;
-  }
-}
-
-void LichView::TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into) {
-  const float half = F(T::LichTraceWidth) * 0.5f;
-  std::size_t k = 0;
-  for (const sim::TracePath& path : s.Lich.Paths) {
-    PathPoints(path);
-    const float reach = F(sim::LichTrace::PathLength(path));
-    const int count = static_cast<int>(_ahead.size());
-    for (int first = 0; first < count - 1; first += BossTelegraphs::PolyMax - 1) {
-      if (k == _tracePoly.size()) _tracePoly.emplace_back();
-      into.push_back(
-          BossTelegraphs::Polyline(_ahead, _aheadAt, first, half, 0.0f, reach, _tracePoly[k]));
-      ++k;
-    }
-  }
-}
-
-void LichView::PathPoints(const sim::TracePath& path) {
-  _ahead.clear();
-  _aheadAt.clear();
-  _dropped.clear();
-  _ahead.push_back(sim::LichTrace::PointAt(path, SimScalar(0)));
-  _aheadAt.push_back(0.0f);
-  float sum = 0.0f;
-  for (std::size_t i = 1; i < path.Points.size(); ++i) {
-    sum += F(Vec2::Distance(path.Points[i - 1], path.Points[i]));
-    if (sum <= 0.001f) continue;
-    const Vec2 c = path.Points[i];
-    if (_ahead.size() <= 1) {
-      _ahead.push_back(c);
-      _aheadAt.push_back(sum);
-      continue;
-    }
-    const Vec2 a = _ahead[_ahead.size() - 2];
-    const Vec2 b = _ahead.back();
-    const auto near = [&](Vec2 p) {
-      return Vec2::Distance(p, sim::Geometry::ClosestPointOnSegment(a, c, p)) < Tolerance;
-    };
-    bool collinear = near(b);
-    for (std::size_t j = 0; collinear && j < _dropped.size(); ++j) collinear = near(_dropped[j]);
-    if (collinear) {
-      _dropped.push_back(b);
-      _ahead.back() = c;
-      _aheadAt.back() = sum;
-    } else {
-      _dropped.clear();
-      _ahead.push_back(c);
-      _aheadAt.push_back(sum);
-    }
   }
 }
 

@@ -40,13 +40,24 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichAbsoluteWinter.h"
+#include "presentation/bosses/lich/LichArenaReach.h"
+#include "presentation/bosses/lich/LichBreakUp.h"
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichGlideWake.h"
+#include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichOneOffs.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichPosing.h"
+#include "presentation/bosses/lich/LichRimeTrace.h"
+#include "presentation/bosses/lich/LichRimeWalls.h"
+#include "presentation/bosses/lich/LichSpiralGuide.h"
 #include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/lich/LichWebStrands.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
@@ -108,62 +119,9 @@ class LichView final : public BossView, public LichPuffs {
                                                             platform::DangerShaders::ParticleTex};
   static constexpr std::array<const char*, 4> IceProperties{"_Color", "_Mid", "_Deep", "_Flash"};
 
-  // One live grave spike, pooled.
-  struct Spike {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> Renderer;
-    float Born = 0.0f;
-    float Height = 0.0f;
-    float Life = 0.0f;
-    float Rise = 0.02f;
-    float Width = 0.0f;
-    float Flash = 0.0f;
-    bool Rooted = false;
-    platform::Quaternion Turn{1.0f, 0.0f, 0.0f, 0.0f};
-  };
+  using Spike = LichGraveSpikes::Spike;
+  using QueuedSpike = LichGraveSpikes::Queued;
 
-  // A spike waiting for its time.
-  struct QueuedSpike {
-    sim::Vec2 At{};
-    platform::Vector3 Lean{0.0f, 1.0f, 0.0f};
-    float Height = 0.0f;
-    float Life = 0.0f;
-    float Due = 0.0f;
-    bool Rooted = false;
-  };
-
-  static constexpr float WakePerMetre = 9.0f;
-  static constexpr float GlideEase = 6.0f;
-  // One thrown piece of the broken body; its mesh is its own.
-  struct Piece {
-    platform::Ref<platform::Transform> T;
-    platform::MeshPtr Mesh;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Life = 0.0f;
-    bool Landed = false;
-  };
-
-  static constexpr float FunnelHeight = LichTornado::FunnelHeight;
-  static constexpr float FunnelWaist = LichTornado::FunnelWaist;
-  static constexpr float FunnelMouth = LichTornado::FunnelMouth;
-  static constexpr int FunnelShards = LichTornado::FunnelShards;
-  static constexpr int FunnelStrands = LichTornado::FunnelStrands;
-  static constexpr const char* FunnelShardName = LichTornado::FunnelShardName;
-  static constexpr float RearSeconds = 0.9f;
-  static constexpr float ShatterSeconds = 1.7f;
-  // The enemy view keeps the body this long: the break-up and its
-  // longest-lived piece.
-  static constexpr float CorpseSeconds = 5.0f;
-  static constexpr float PieceCell = 0.55f;
-  static constexpr float PieceFloor = 0.15f;
-  static constexpr const char* PieceName = "LichPiece";
-  static constexpr int WakeMax = 12;
-  static constexpr int MaxLiveSpikes = 220;
-  static constexpr int SpikesPerFrame = 40;
-  static constexpr float StrikeRiseSeconds = 0.09f;
-  static constexpr float StrikeSpikeWidth = 1.3f;
-  static constexpr float StrikeSpikeFlash = 0.55f;
   static constexpr float CreepShatterRadius = 3.0f;
   static constexpr const char* ShapeName = "LichShape";
   static float SinkSeconds();
@@ -203,17 +161,21 @@ class LichView final : public BossView, public LichPuffs {
   // Appends the ground shapes of the attack being wound up in state.
   void Describe(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
                 sim::Vec2 centre, int tier, std::vector<Shape>& into);
-  static sim::Vec2 Rotate(sim::Vec2 v, float degrees);
+  static sim::Vec2 Rotate(sim::Vec2 v, float degrees) { return LichViewShared::Rotate(v, degrees); }
   // Free length of a ray of a circle of radius, at most limit, metres.
   float Reach(const sim::BossState& state, sim::Vec2 from, sim::Vec2 dir, float limit,
-              float radius);
-  std::span<const sim::Vec2> Pillars(sim::Vec2 seat);
-  void TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into);
-  void PathPoints(const sim::TracePath& path);
+              float radius) {
+    return _arena.Reach(state, from, dir, limit, radius);
+  }
+  std::span<const sim::Vec2> Pillars(sim::Vec2 seat) { return _arena.Pillars(seat); }
+  void TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into) {
+    _trace.Telegraph(s, into);
+  }
+  void PathPoints(const sim::TracePath& path) { _trace.PathPoints(path); }
 
   // The last simplified path: kept points and their distances along it.
-  std::span<const sim::Vec2> Ahead() const noexcept { return _ahead; }
-  std::span<const float> AheadAt() const noexcept { return _aheadAt; }
+  std::span<const sim::Vec2> Ahead() const noexcept { return _trace.Ahead(); }
+  std::span<const float> AheadAt() const noexcept { return _trace.AheadAt(); }
 
   // ----- Body steps -----
   void MeasureGlide(const sim::BossState& state, sim::StateId stateId, sim::Vec2 centre, float dt);
@@ -222,12 +184,9 @@ class LichView final : public BossView, public LichPuffs {
   // ----- Spikes and bursts -----
   void AddSpike(sim::Vec2 at, float height, platform::Vector3 lean, float life, bool shadows,
                 bool rooted, float rise, float width, float flash);
-  void QueueSpike(const QueuedSpike& spike) { _spikeQueue.push_back(spike); }
-  void ReleaseQueuedSpikes();
-  void DrawSpikes();
+  void QueueSpike(const QueuedSpike& spike) { _graveSpikes.Queue(spike); }
   void Glints(platform::Vector3 at, int count, float radius, float speed) override;
   void Mist(platform::Vector3 at, int count, float radius, float speed) override;
-  void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
 
   // ----- Tornado -----
   void Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time,
@@ -244,9 +203,6 @@ class LichView final : public BossView, public LichPuffs {
     return LichTornado::Owed(carry, rate, dt);
   }
   // ----- Stand dome -----
-  static constexpr const char* DomeName = LichStandDome::Name;
-  static constexpr const char* DomeMeshChild = LichStandDome::MeshChild;
-  static constexpr const char* DomeMaterialName = LichStandDome::MaterialName;
   void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
   void HideDome();
   platform::Transform* DomeObject() const noexcept { return _dome.Object(); }
@@ -254,7 +210,6 @@ class LichView final : public BossView, public LichPuffs {
   float DomeFlashAt() const noexcept { return _dome.FlashAt(); }
 
   // ----- Chain orb -----
-  static constexpr const char* OrbTrailName = LichChainOrb::TrailName;
   LichChainOrb::Lent ChainLent();
   void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
   void HideOrb();
@@ -277,216 +232,92 @@ class LichView final : public BossView, public LichPuffs {
   void ClearMoves();
 
   // ----- Move guides -----
-  static constexpr float LineSpikeEvery = 1.0f;
-  static constexpr float LineSpikeSide = 0.3f;
-  static constexpr float SpiralLaneLead = 0.5f;
-  static constexpr float SpiralLaneFaint = 0.12f;
-  static constexpr float FootEvery = 0.8f;
-  static constexpr float FootStride = 0.25f;
-  static constexpr int MaxFootprints = 64;
-  static constexpr int LaneReachSlots = 28;
   // Once a frame between the guide painter's begin and end, in a fixed
   // order; winding: a wind-up of an attack.
   void Moves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state,
              const sim::EnemyState& body, sim::Vec2 centre, int tier, float phase, float dt,
              bool winding);
-  void SpiralLanes(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
-                   sim::Vec2 centre, int tier, float warningTick);
-  float LaneReach(const sim::BossState& s, int activeStart, sim::Vec2 centre, sim::Vec2 start,
-                  int k, float half, sim::Vec2 from, sim::Vec2 dir);
-  void SpiralLines(const sim::SimWorld& world, const sim::BossState& s);
-  void Footprints(const sim::BossState& s, float phase);
-  void Arrowhead(sim::Vec2 tip, sim::Vec2 dir, float length, float spread, platform::Color colour,
-                 float fade);
+  // What the spiral's guides draw with, lent by the view each frame.
+  LichSpiralGuide::Lent SpiralLent();
   // ----- Trace fronts -----
-  static constexpr float WaveSpikeEvery = 0.55f;
-  static constexpr float TraceRiseSeconds = 0.3f;
-  // One front along a recorded path, sampled per world tick.
-  struct Front {
-    int Tick = 0;
-    float Prev = 0.0f;
-    float Cur = 0.0f;
-    float Spiked = -0.275f;
-    int Stations = 0;
-  };
-  // How far ahead of the drawn front spikes may already stand.
-  static float TraceLead();
-  void Waves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state, float alpha,
-             float dt);
-  void TraceCluster(sim::Vec2 p, sim::Vec2 dir, int station);
-  const std::vector<std::pair<int, Front>>& Fronts() const noexcept { return _fronts; }
+  // What the trace's fronts draw with, lent by the view each frame.
+  LichRimeTrace::Lent TraceLent();
+  static float TraceLead() { return LichRimeTrace::Lead(); }
+  const std::vector<std::pair<int, LichRimeTrace::Front>>& Fronts() const noexcept {
+    return _trace.Fronts();
+  }
 
   // ----- Pillar web -----
-  static constexpr float WebSpikeEvery = 0.8f;
-  static constexpr int WebSpikes = 150;
-  static constexpr float WebEruptSeconds = 0.14f;
-  static constexpr float WebFlashSeconds = 0.5f;
-  static constexpr int WebStrands = LichWebStrands::Most;
-  void CacheWeb(const sim::BossState& s);
-  void WebStrike();
-  void WebFlash();
+  // What the web's strike draws with, lent by the view.
+  LichWebStrands::Lent WebLent();
+  void WebStrike() { _web.Strike(WebLent()); }
   int WebLines() const noexcept { return _web.Lines(); }
   float WebStruckAt() const noexcept { return _web.StruckAt(); }
 
   // Flat maps of the spiral lines in flight: id and value.
-  const std::vector<std::pair<int, float>>& LineSpiked() const noexcept { return _lineSpiked; }
-  const std::vector<std::pair<int, float>>& LineReach() const noexcept { return _lineReach; }
+  const std::vector<std::pair<int, float>>& LineSpiked() const noexcept {
+    return _spiral.LineSpiked();
+  }
+  const std::vector<std::pair<int, float>>& LineReach() const noexcept {
+    return _spiral.LineReach();
+  }
 
   // ----- Rime walls -----
-  static constexpr float WallRiseSeconds = 0.1f;
-  static constexpr float WallSinkSeconds = 0.4f;
-  static constexpr float WallPeak = 2.45f;
-  static constexpr float WallShoulder = 1.8f;
-  static constexpr int WallShards = 10;
-  static constexpr int MaxFragments = 120;
-  static constexpr float WallFlashSeconds = 0.5f;
-  static constexpr const char* WallName = "RimeWall";
-  static constexpr const char* WallShardName = "WallShard";
-  // One wall's objects, made once per index and reused.
-  struct WallSlot {
-    platform::Ref<platform::Transform> Root;
-    platform::Ref<platform::Transform> Body;
-    platform::Ref<platform::MeshRenderer> Slab;
-    std::vector<platform::Ref<platform::MeshRenderer>> Crystals;
-    sim::Vec2 Centre{};
-    sim::Vec2 Axis{};
-    bool Standing = false;
-    bool Sinking = false;
-    float SinkAt = 0.0f;
-    float Seed = 0.0f;
-  };
-  // One flying shard of a burst wall, reused.
-  struct Fragment {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> Renderer;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Born = 0.0f;
-    float Life = 0.0f;
-    float Size = 1.0f;
-    bool Landed = false;
-  };
-  using BandBuffer = std::array<platform::Vector4, BossTelegraphs::PolyMax>;
-  // True on the frame the walls went without a burst.
-  bool TrackWalls(const sim::BossState& s, const sim::AiState& shown, float tick, float time,
-                  float dt);
-  void WallBands(const sim::BossState& s, std::vector<Shape>& into);
-  Shape VBand(std::span<const sim::RimeWall> walls, int first, std::deque<BandBuffer>& pool,
-              int slot);
-  void OnWallsRaised();
-  void OnWallsBurst();
-  void SinkWalls();
-  void DrawFragments(float dt);
-  void Hide(WallSlot& slot);
-  void DestroyWalls();
-  // Slot i, made on first use (Slot alone is the object's own).
-  WallSlot& WallSlotAt(int i);
-  void Stand(WallSlot& slot, const sim::RimeWall& wall, int i);
-  void DrawStanding(WallSlot& slot, int i, float time, float dt);
-  void SetFlash(WallSlot& slot, float flash);
-  void AddFragment(platform::Vector3 at, platform::Vector3 velocity, float size, float life);
-  const platform::MeshPtr& WallMesh(int variant);
-  bool SameWalls(std::span<const sim::RimeWall> walls) const;
-  // Standing walls start sinking; the seen walls are forgotten.
-  void DispelWalls();
-  void WallFlash();
-  std::span<const platform::Vector3> WallCrests(int variant) const {
-    return _wallCrests[static_cast<std::size_t>(variant & 1)];
-  }
-  const std::vector<WallSlot>& WallSlots() const noexcept { return _wallSlots; }
-  const std::vector<Fragment>& Fragments() const noexcept { return _fragments; }
-  const std::vector<sim::RimeWall>& WallsSeen() const noexcept { return _wallsSeen; }
-  const std::vector<sim::RimeWall>& WallsFlash() const noexcept { return _wallsFlash; }
-  float WallsBurstAt() const noexcept { return _wallsBurstAt; }
-  float WallRise() const noexcept { return _wallRise; }
-  float WallCharge() const noexcept { return _wallCharge; }
+  // What the walls draw with, lent by the view each call.
+  LichRimeWalls::Lent WallsLent();
+  LichRimeWalls& Walls() noexcept { return _walls; }
+  const LichRimeWalls& Walls() const noexcept { return _walls; }
 
   // ----- One-off effects -----
-  static constexpr float EnterLate = 0.25f;
-  static constexpr int EruptSpikes = 170;
-  static constexpr int EruptBursts = 16;
-  static constexpr float EruptSpacing = 0.9f;
-  static constexpr float EruptBurstEvery = 3.5f;
-  // Seconds into the opening of its three beats: rising, risen, the cast.
-  static const std::array<float, 3>& IntroBeatAt();
-  // Ice along the shattered frost, spread evenly over the whole chain.
-  void Erupt();
-  // The ends of a patch's centre line and its length.
-  static float Centreline(const sim::FrostPatch& patch, sim::Vec2& a, sim::Vec2& b);
-  void Entered(const sim::EnemyState& body, const sim::AiState& clock, float since);
+  // What the one-off bursts draw with, lent by the view.
+  LichOneOffs::Lent OneOffsLent();
+  static const std::array<float, 3>& IntroBeatAt() { return LichOneOffs::IntroBeatAt(); }
   void IntroBeats(const sim::EnemyState& body, float since);
-  void Edges(const sim::BossState& state, bool inRift);
-  void HeavyImpact(sim::Vec2 at, float height, float scale);
-  int IntroBeat() const noexcept { return _introBeat; }
+  int IntroBeat() const noexcept { return _oneOffs.IntroBeat(); }
 
-  // ----- Winter storm -----
-  static constexpr float WinterBlastSeconds = 0.45f;
-  static constexpr float WinterFadeSeconds = 0.45f;
-  static constexpr float StormFrameCap = 0.1f;
-  // One frame of the burst: the hostile tint with its pulses, the opening
-  // blast of mist and the swirling mist and snow outside the shadows.
-  void WinterStorm(const sim::BossState& s, std::span<const sim::Vec2> pillars, sim::Vec2 light,
-                   float halfWidth, float elapsedTicks);
-  void StormMist(sim::Vec2 spot, platform::Vector3 velocity, float life, float size, float alpha);
-  // A point spread evenly over the disc of 0.88 x radius about the seat.
-  static sim::Vec2 StormSpot(const sim::BossState& s, float radius);
-  // A circling wind about the seat that drifts a little outward; none at it.
-  static platform::Vector3 Swirl(platform::Vector3 seat, platform::Vector3 point, float speed);
-  float StormMistCarry() const noexcept { return _stormMist; }
-  float StormSnowCarry() const noexcept { return _stormSnow; }
-  float BlastMistCarry() const noexcept { return _blastMist; }
-  const std::vector<Shape>& WinterShapes() const noexcept { return _one; }
-  const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
-
-  // ----- Winter pillar shadows -----
-  static constexpr int WinterShadowCount = LichPillarShadows::Count;
-  static constexpr const char* WinterShadowName = LichPillarShadows::Name;
-  static constexpr const char* WinterShadowMaterialName = LichPillarShadows::MaterialName;
-  static constexpr int WinterShadowQueue = LichPillarShadows::Queue;
-  static constexpr int PillarLookEvery = LichPillarShadows::PillarLookEvery;
-  static constexpr float ShadowLift = LichPillarShadows::ShadowLift;
-  static constexpr float FootLift = LichPillarShadows::FootLift;
-  static constexpr const char* ShadowColourId = LichPillarShadows::ColourId;
-  // Absolute Winter on the shown AI state at the warning tick: the arena
-  // telegraphed around the shadow holes while it gathers, the storm while it
-  // bursts, and the hand-over to the pillar shadows.
-  void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
+  // ----- Absolute Winter -----
+  // What the winter draws with, lent by the view each call.
+  LichAbsoluteWinter::Lent WinterLent();
+  const LichAbsoluteWinter& WinterPart() const noexcept { return _winter; }
+  float StormMistCarry() const noexcept { return _winter.StormMistCarry(); }
+  float StormSnowCarry() const noexcept { return _winter.StormSnowCarry(); }
+  float BlastMistCarry() const noexcept { return _winter.BlastMistCarry(); }
+  const std::vector<Shape>& WinterShapes() const noexcept { return _winter.Shapes(); }
+  const BossTelegraphs* WinterPainter() const noexcept { return _winter.Painter(); }
   // The pillar shadows behind up to six pillars away from the light, under
   // the view's shapes, at the arena's seat (see LichPillarShadows::Show).
-  void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength);
+  void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength) {
+    _winter.ShowShadows(WinterLent(), pillars, light, strength);
+  }
   static void BuildShadow(platform::Mesh& mesh, platform::Transform& at, sim::Vec2 pillar,
                           sim::Vec2 light) {
     LichPillarShadows::Build(mesh, at, pillar, light);
   }
-  void HidePillarShadows(bool hide) { _pillarShadows.HidePillars(hide); }
-  void EndWinterShadows() { _pillarShadows.End(); }
-  void DestroyWinterShadows() { _pillarShadows.Destroy(); }
-  const LichPillarShadows& PillarShadows() const noexcept { return _pillarShadows; }
-  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _pillarShadows.Material(); }
-  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _pillarShadows.Strip(i); }
-  const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
-    return _pillarShadows.StripMesh(i);
+  void HidePillarShadows(bool hide) { _winter.Shadows().HidePillars(hide); }
+  const LichPillarShadows& PillarShadows() const noexcept { return _winter.Shadows(); }
+  const platform::MaterialPtr& ShadowMaterial() const noexcept {
+    return _winter.Shadows().Material();
   }
-  bool PillarShadowsHidden() const noexcept { return _pillarShadows.PillarsHidden(); }
-  int PillarLookFrame() const noexcept { return _pillarShadows.PillarLookFrame(); }
-  std::size_t PillarCasters() const noexcept { return _pillarShadows.PillarCasters(); }
+  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _winter.Shadows().Strip(i); }
+  const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
+    return _winter.Shadows().StripMesh(i);
+  }
+  bool PillarShadowsHidden() const noexcept { return _winter.Shadows().PillarsHidden(); }
+  int PillarLookFrame() const noexcept { return _winter.Shadows().PillarLookFrame(); }
+  std::size_t PillarCasters() const noexcept { return _winter.Shadows().PillarCasters(); }
 
   // ----- Death -----
   void DrawDeath(float dt, float time);
   void Shatter();
-  void DrawPieces(float dt);
-  // One step of a thrown piece: falls, lands and bounces at the floor.
-  static platform::Vector3 Fly(Piece& piece, platform::Vector3 at, float dt);
-  static std::uint64_t PieceSeed(int enemyId) noexcept {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(enemyId) * 7919 + 77);
-  }
+  // What the break-up's burst draws with, lent by the view.
+  LichBreakUp::Lent BreakUpLent();
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _shown; }
   int EnemyId() const noexcept { return _enemyId; }
   bool Bound() const noexcept { return _loop != nullptr; }
-  bool Dead() const noexcept { return _dead; }
-  bool Shattered() const noexcept { return _shattered; }
+  bool Dead() const noexcept { return _breakUp.Dead(); }
+  bool Shattered() const noexcept { return _breakUp.Shattered(); }
   const LichTornado& TornadoPart() const noexcept { return _tornado; }
   int TornadoId() const noexcept { return _tornado.Id(); }
   sim::Vec2 TornadoPrev() const noexcept { return _tornado.Prev(); }
@@ -500,26 +331,26 @@ class LichView final : public BossView, public LichPuffs {
   const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept {
     return _tornado.Funnel();
   }
-  float DeadAt() const noexcept { return _deadAt; }
-  sim::Vec2 DeadSim() const noexcept { return _deadSim; }
-  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  float DeadAt() const noexcept { return _breakUp.DeadAt(); }
+  sim::Vec2 DeadSim() const noexcept { return _breakUp.DeadSim(); }
+  const std::vector<LichBreakUp::Piece>& Pieces() const noexcept { return _breakUp.Pieces(); }
   float PulseAt() const noexcept { return _pulseAt; }
   bool Discarded() const noexcept { return _discarded; }
   bool Settled() const noexcept { return _settled; }
   float Sunk() const noexcept { return _sunk; }
   bool CancelSeen() const noexcept { return _cancelSeen; }
-  float Glide() const noexcept { return _glide; }
-  float WakeCarry() const noexcept { return _wakeCarry; }
-  int WakeEmitted() const noexcept { return _wakeEmitted; }
+  float Glide() const noexcept { return _glide.Glide(); }
+  float WakeCarry() const noexcept { return _glide.Carry(); }
+  int WakeEmitted() const noexcept { return _glide.Emitted(); }
   float Launch() const noexcept { return _orbit.Launch(); }
   float LastHitAt() const noexcept { return _hitAt; }
-  const LichLook::Pose& ShownPose() const noexcept { return _pose; }
+  const LichLook::Pose& ShownPose() const noexcept { return _posing.Pose(); }
   const std::vector<Shape>& Live() const noexcept { return _live; }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const BossTelegraphs* Guide() const noexcept { return _guide.get(); }
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
-  const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
-  const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
+  const std::vector<Spike>& Spikes() const noexcept { return _graveSpikes.Live(); }
+  const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _graveSpikes.Waiting(); }
   std::span<const platform::Vector3> CrystalAt() const noexcept { return _orbit.CrystalAt(); }
   platform::Transform* Shapes() const;
   platform::Transform* Bone(int i) const noexcept;
@@ -530,14 +361,10 @@ class LichView final : public BossView, public LichPuffs {
   void OnDestroy() override;
 
  private:
-  bool Blocked(sim::Vec2 from, sim::Vec2 dir, float d, float radius, sim::Vec2 seat,
-               std::span<const sim::Vec2> pillars, float half) const;
   const sim::SimWorld* EventWorld() const;
   void ClearAttackResidue();
   void Face(const sim::BossState& state, const sim::AiState& clock, int tier, float tick,
             float since, float seconds, float dt);
-  void PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase, float since,
-                float seconds, float time, float introSince, bool windUp, float dt);
   void PlaceBody(const sim::AiState& clock, float tick, float time, float introSince, float dt);
   void PoseRig(const LichLook::Pose& pose);
   void Arm(int upper, int fore, int hand, platform::Vector3 upperDir, platform::Vector3 foreDir);
@@ -559,7 +386,6 @@ class LichView final : public BossView, public LichPuffs {
   platform::Vector3 _baseScale{1.0f};
   platform::Ref<platform::GameObject> _shapes;
   std::unique_ptr<BossTelegraphs> _tele;
-  std::unique_ptr<BossTelegraphs> _winter;
   std::unique_ptr<BossTelegraphs> _guide;
   BossAttackVfx _attackVfx;
   std::unique_ptr<LichFrostView> _frost;
@@ -568,8 +394,7 @@ class LichView final : public BossView, public LichPuffs {
   std::array<platform::Quaternion, 9> _rest{};
   platform::Quaternion _robeRest{1.0f, 0.0f, 0.0f, 0.0f};
   platform::Quaternion _capeRest{1.0f, 0.0f, 0.0f, 0.0f};
-  platform::MaterialPtr _iceMaterial;
-  platform::MeshPtr _spikeMesh;
+  LichGraveSpikes _graveSpikes;
 
   LichTornado _tornado;
 
@@ -578,90 +403,33 @@ class LichView final : public BossView, public LichPuffs {
   LichChainOrb _chain;
   LichCrystalOrbit _orbit;
 
-  std::vector<std::pair<int, float>> _lineSpiked;
-  std::vector<std::pair<int, float>> _lineReach;
-  std::vector<int> _lineSeen;
-  std::array<float, LaneReachSlots> _laneReach{};
-  int _laneReachStart = std::numeric_limits<int>::min();
-  sim::Vec2 _laneReachAt{};
-  sim::Vec2 _laneReachFrom{};
+  LichSpiralGuide _spiral;
 
-  std::vector<std::pair<int, Front>> _fronts;
-  std::vector<int> _frontSeen;
+  LichRimeTrace _trace;
   LichWebStrands _web;
 
-  std::vector<WallSlot> _wallSlots;
-  std::vector<sim::RimeWall> _wallsSeen;
-  std::vector<sim::RimeWall> _wallsFlash;
-  float _wallsBurstAt = -std::numeric_limits<float>::infinity();
-  float _wallRise = 1.0f;
-  float _wallCharge = 0.0f;
-  std::array<platform::MeshPtr, 2> _wallMeshes;
-  std::array<std::vector<platform::Vector3>, 2> _wallCrests;
-  std::array<sim::Vec2, 3> _vPoints{};
-  std::array<float, 3> _vAt{};
-  // Deques: shapes built this frame point into their buffers.
-  std::deque<BandBuffer> _vBands;
-  std::deque<BandBuffer> _vFlashes;
-  std::vector<Fragment> _fragments;
-  std::vector<Fragment> _spareFragments;
+  LichRimeWalls _walls;
 
-  bool _dead = false;
-  float _deadAt = 0.0f;
-  platform::Vector3 _deadFloor{0.0f};
-  float _deadY = 0.0f;
-  sim::Vec2 _deadSim{};
-  bool _shattered = false;
-  float _shatteredAt = 0.0f;
-  std::vector<Piece> _pieces;
+  LichBreakUp _breakUp;
   bool _discarded = false;
   bool _settled = false;
   float _sunk = 0.0f;
   float _presence = 1.0f;
   float _shown = 1.0f;
-  bool _wasInRift = false;
-  int _phaseSeen = 0;
   bool _cancelSeen = false;
   int _confirmedWindStart = -1;
   float _hitAt = -std::numeric_limits<float>::infinity();
   float _pulseAt = -std::numeric_limits<float>::infinity();
-  LichLook::Pose _pose;
-  LichLook::Pose _castEntry;
-  bool _poseSeeded = false;
-  sim::StateId _castEntryState{};
-  int _castEntryTick = std::numeric_limits<int>::min();
+  LichPosing _posing;
   float _conduct = 0.0f;
-  float _glide = 0.0f;
-  sim::Vec2 _lastCentre{};
-  bool _hadCentre = false;
-  float _wakeCarry = 0.0f;
-  int _wakeEmitted = 0;
+  LichGlideWake _glide;
   std::vector<Shape> _live;
-  std::vector<Spike> _spikes;
-  std::vector<Spike> _spareSpikes;
-  std::vector<QueuedSpike> _spikeQueue;
 
-  sim::StateId _stateSeen{};
-  int _stateStartSeen = std::numeric_limits<int>::min();
-  int _introBeat = -1;
-  std::vector<sim::FrostPatch> _erupted;
+  LichOneOffs _oneOffs;
 
-  std::vector<Shape> _one;
-  float _stormMist = 0.0f;
-  float _stormSnow = 0.0f;
-  float _blastMist = 0.0f;
+  LichAbsoluteWinter _winter;
 
-  LichPillarShadows _pillarShadows;
-
-  std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
-  sim::Vec2 _pillarSeat{};
-  std::vector<sim::Vec2> _ahead;
-  std::vector<float> _aheadAt;
-  std::vector<sim::Vec2> _dropped;
-  // Lent to the polylines; only grows, reused every frame. A deque, since
-  // shapes already built this frame point into its arrays and a vector's
-  // growth would move them.
-  std::deque<std::array<platform::Vector4, BossTelegraphs::PolyMax>> _tracePoly;
+  LichArenaReach _arena;
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -1,6 +1,5 @@
-// The Lich view's body steps: the glide measurement, the rig, the glow, the
-// ambient particles, the glide wake and the two ground
-// shadows; and the pool of grave spikes with the glint and mist bursts.
+// The Lich view's body steps: the rig, the glow, the ambient particles and
+// the two ground shadows; and the glint and mist bursts.
 #include <algorithm>
 #include <cmath>
 
@@ -35,22 +34,6 @@ namespace T = sim::Tuning;
 
 namespace {
 
-Vector3 Normalised(Vector3 v, float floor = 1e-5f) noexcept {
-  const float length = glm::length(v);
-  return length <= floor ? Vector3(0.0f) : v / length;
-}
-
-Vector3 InsideUnitSphere() {
-  for (int i = 0; i < 16; ++i) {
-    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                    Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v;
-  }
-  return Vector3(0.0f);
-}
-
-Vector3 WorldDir(Vec2 d) { return Normalised(game::SimSpace::ToWorld(d, 0.0f)); }
-
 void Switch(platform::ParticleSystem* system, bool on) {
   if (system == nullptr) return;
   if (system->Emission().Enabled != on) system->SetEmissionEnabled(on);
@@ -66,47 +49,6 @@ void Paint(platform::Renderer* renderer, platform::PropertyBlock& block, const c
 }
 
 }  // namespace
-
-// ----- Glide and wake -----
-
-void LichView::MeasureGlide(const sim::BossState& state, sim::StateId stateId, Vec2 centre,
-                            float dt) {
-  const bool gliding = stateId.Attack == AiAttack::None &&
-                       (stateId.Stage == AiStage::Idle || stateId.Stage == AiStage::Chase) &&
-                       state.Lich.Gliding;
-  float target = 0.0f;
-  const float speed = F(T::LichGlideSpeed);
-  if (_hadCentre && gliding) {
-    const float d = F(Vec2::Distance(centre, _lastCentre));
-    if (dt > 0.0001f && d / dt < 3.0f * speed) target = Clamp01(d / dt / speed);
-    if (d < 1.0f) _wakeCarry += d;
-  }
-  _lastCentre = centre;
-  _hadCentre = true;
-  _glide += std::clamp(target - _glide, -GlideEase * dt, GlideEase * dt);
-}
-
-void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool inRift) {
-  _wakeEmitted = 0;
-  const int m = static_cast<int>(std::floor(WakePerMetre * _wakeCarry));
-  _wakeCarry -= static_cast<float>(m) / WakePerMetre;
-  platform::ParticleSystem* burst = _parts.Burst.Get();
-  if (inRift || m < 1 || _glide < 0.15f || shown < 0.5f || burst == nullptr) return;
-  const Vector3 d = WorldDir(state.Facing);
-  const Vector3 base = game::SimSpace::ToWorld(centre, 0.35f) - 0.9f * d;
-  platform::EmitParams p;
-  const int n = std::min(m, WakeMax);
-  for (int i = 0; i < n; ++i) {
-    const Vector3 u = InsideUnitSphere();
-    const float k = Dice().Range(0.4f, 1.1f);
-    p.Position = base + Vector3(0.9f * u.x, 0.35f * std::abs(u.y), 0.9f * u.z);
-    p.Velocity =
-        Vector3(0.4f * u.x - k * d.x, 0.25f + 0.3f * std::abs(u.y) - k * d.y, 0.4f * u.z - k * d.z);
-    burst->Emit(p, 1);
-  }
-  _wakeEmitted = n;
-  if (Dice().Value() < 0.35f * _glide) Glints(base + platform::Axes::Up * 0.3f, 2, 0.6f, 0.8f);
-}
 
 // ----- Rig -----
 
@@ -233,98 +175,16 @@ void LichView::DrawShadow(Vec2 centre, const sim::EnemyState& body, float shown)
 
 void LichView::AddSpike(Vec2 at, float height, Vector3 lean, float life, bool shadows, bool rooted,
                         float rise, float width, float flash) {
-  platform::Transform* holder = Shapes();
-  if (_spikeMesh == nullptr || _iceMaterial == nullptr || holder == nullptr) return;
-  Spike spike;
-  if (static_cast<int>(_spikes.size()) > MaxLiveSpikes - 1) {
-    spike = std::move(_spikes.front());
-    _spikes.erase(_spikes.begin());
-  } else if (!_spareSpikes.empty()) {
-    spike = std::move(_spareSpikes.back());
-    _spareSpikes.pop_back();
-  } else {
-    platform::GameObject& object = platform::GameObject::Create("GraveSpike", holder);
-    spike.T = &object.Transform();
-    spike.Renderer = &object.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
-  }
-  platform::Transform* t = spike.T.Get();
-  platform::MeshRenderer* renderer = spike.Renderer.Get();
-  if (t == nullptr || renderer == nullptr) return;
-  t->GameObject().SetActive(true);
-  t->SetPosition(game::SimSpace::ToWorld(at, -0.1f));
-  t->SetLocalScale(Vector3(0.001f));
-  renderer->SetCastShadows(shadows);
-  spike.Rooted = rooted;
-  spike.Born = Now();
-  spike.Height = height;
-  spike.Width = width;
-  spike.Flash = flash;
-  spike.Life = life;
-  spike.Rise = std::max(rise, 0.02f);
-  if (flash <= 0.0f) renderer->ClearPropertyBlock();
-  spike.Turn = platform::FromToRotation(platform::Axes::Up, Normalised(lean)) *
-               platform::AngleAxis(Dice().Range(0.0f, 360.0f), platform::Axes::Up);
-  _spikes.push_back(std::move(spike));
+  _graveSpikes.Add(at, height, lean, life, shadows, rooted, rise, width, flash);
 }
 
-void LichView::ReleaseQueuedSpikes() {
-  const float now = Now();
-  int started = 0;
-  for (std::size_t i = 0; i < _spikeQueue.size() && started < SpikesPerFrame;) {
-    const QueuedSpike q = _spikeQueue[i];
-    if (q.Due > now) {
-      ++i;
-      continue;
-    }
-    _spikeQueue.erase(_spikeQueue.begin() + static_cast<std::ptrdiff_t>(i));
-    if (q.Rooted)
-      AddSpike(q.At, q.Height, q.Lean, q.Life, false, true, StrikeRiseSeconds, StrikeSpikeWidth,
-               StrikeSpikeFlash);
-    else
-      AddSpike(q.At, q.Height, q.Lean, q.Life, false, false, 0.1f, 0.55f, 0.0f);
-    ++started;
-  }
+void LichView::MeasureGlide(const sim::BossState& state, sim::StateId stateId, Vec2 centre,
+                            float dt) {
+  _glide.Measure(state, stateId, centre, dt);
 }
 
-void LichView::DrawSpikes() {
-  ReleaseQueuedSpikes();
-  const float now = Now();
-  for (std::size_t j = _spikes.size(); j-- > 0;) {
-    Spike& s = _spikes[j];
-    const float age = now - s.Born;
-    platform::Transform* t = s.T.Get();
-    platform::MeshRenderer* renderer = s.Renderer.Get();
-    if (t == nullptr || renderer == nullptr || age > s.Life + 0.3f) {
-      if (t != nullptr) {
-        t->GameObject().SetActive(false);
-        _spareSpikes.push_back(std::move(s));
-      }
-      _spikes.erase(_spikes.begin() + static_cast<std::ptrdiff_t>(j));
-      continue;
-    }
-    const float a = Clamp01(age / s.Rise);
-    const float b = Clamp01((age - s.Life) / 0.3f);
-    t->SetRotation(s.Turn);
-    Vector3 at = t->Position();
-    if (!s.Rooted) {
-      const float h = s.Height * (1.0f - (1.0f - a) * (1.0f - a) * (1.0f - a)) * (1.0f - b);
-      t->SetLocalScale({0.55f * h, h, 0.55f * h});
-      at.y = 0.5f * h - 0.15f;
-    } else {
-      const float d = a - 1.0f;
-      const float tall =
-          std::max((1.0f - b) * s.Height * (1.0f + d * d + 2.0f * d * d * d) / 0.6f, 0.001f);
-      const float wide = std::max((1.0f - 0.4f * b) * s.Width * Clamp01(2.5f * a), 0.001f);
-      t->SetLocalScale({wide, tall, wide});
-      at.y = 0.1f * tall;
-      renderer->SwapPropertyBlock(_block);
-      _block.SetColor("_Mid", platform::Color(LichLook::TraceSpikeMid));
-      _block.SetColor("_Deep", platform::Color(LichLook::TraceSpikeDeep));
-      _block.SetFloat("_Flash", (0.35f + 0.65f * (1.0f - a)) * s.Flash);
-      renderer->SwapPropertyBlock(_block);
-    }
-    t->SetPosition(at);
-  }
+void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool inRift) {
+  _glide.Wake(*this, _parts.Burst.Get(), state, centre, shown, inRift);
 }
 
 void LichView::Glints(Vector3 at, int count, float radius, float speed) {

@@ -8,7 +8,7 @@ namespace presentation {
 using namespace LichViewShared;
 
 void LichView::DomeStruck() {
-  if (_dead || _loop == nullptr || !_dome.Shown()) return;
+  if (_breakUp.Dead() || _loop == nullptr || !_dome.Shown()) return;
   _dome.Flare(Now());
 }
 

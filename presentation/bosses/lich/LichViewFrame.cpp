@@ -1,5 +1,6 @@
 // The Lich view's binding, event entry points, clearing and its frame: the
-// sink and presence, facing, pose, hover and the ground warnings.
+// sink and presence, facing, hover and the ground warnings, the death's rear
+// on the body, and what the view lends each of its parts.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -68,6 +69,16 @@ bool Spinning(const sim::BossState& state) {
          lich.SpinStart.LengthSquared().Raw > MinSpinRaw;
 }
 
+void Stop(platform::ParticleSystem* system) {
+  if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);
+}
+
+void DisableRenderers(platform::Transform& at) {
+  for (platform::Renderer* r : at.GameObject().GetComponents<platform::Renderer>())
+    if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr && r->Enabled()) r->SetEnabled(false);
+  for (int i = 0; i < at.ChildCount(); ++i) DisableRenderers(at.Child(i));
+}
+
 void StopAll(platform::GameObject& root) {
   if (auto* system = root.GetComponent<platform::ParticleSystem>()) {
     system->Stop(false, platform::ParticleStopBehavior::StopEmitting);
@@ -104,7 +115,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
   if (EnemyView* enemy = _enemy.Get()) {
     enemy->ExternalFacing = true;
-    enemy->ProceduralDeathSeconds = CorpseSeconds;
+    enemy->ProceduralDeathSeconds = LichBreakUp::CorpseSeconds;
   }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
@@ -115,11 +126,14 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   }
   if (platform::Transform* robe = _parts.Robe.Get()) _robeRest = robe->LocalRotation();
   if (platform::Transform* cape = _parts.Cape.Get()) _capeRest = cape->LocalRotation();
+  platform::MaterialPtr ice = _graveSpikes.Ice();
   if (!_parts.Ice.empty())
-    if (platform::Renderer* ice = _parts.Ice.front().Get()) _iceMaterial = ice->SharedMaterial();
+    if (platform::Renderer* iceRenderer = _parts.Ice.front().Get())
+      ice = iceRenderer->SharedMaterial();
+  platform::MeshPtr spikeMesh = _graveSpikes.Mesh();
   if (!_parts.Crystals.empty()) {
     if (platform::MeshRenderer* first = _parts.Crystals.front().Get())
-      _spikeMesh = first->SharedMesh();
+      spikeMesh = first->SharedMesh();
     _orbit.Bind(_parts.Crystals.size());
     for (const auto& crystal : _parts.Crystals)
       if (platform::MeshRenderer* c = crystal.Get()) c->Transform().SetParent(nullptr, true);
@@ -132,25 +146,18 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
       if (const auto* view = root->GetComponent<TelegraphView>())
         prototype = view->FootprintRenderer();
   platform::Transform& shapes = _shapes->Transform();
+  _graveSpikes.Bind(&shapes, std::move(spikeMesh), std::move(ice));
   if (_tele == nullptr) _tele = std::make_unique<BossTelegraphs>(prototype, shapes, ShapeName);
-  if (_winter == nullptr)
-    _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
+  _winter.Bind(prototype, shapes);
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   if (_frost == nullptr) _frost = std::make_unique<LichFrostView>(&shapes, effects);
   // The stand dome's "WardenNovaDome", which no earlier boss may have made.
   WardenBody::RegisterAssets();
   _live.reserve(32);
-  _one.reserve(1);
-  _erupted.reserve(16);
-  _lineSpiked.reserve(32);
-  _lineReach.reserve(32);
-  _lineSeen.reserve(32);
-  _fronts.reserve(8);
-  _frontSeen.reserve(8);
-  _spikes.reserve(MaxLiveSpikes);
-  _fragments.reserve(MaxFragments);
-  _spareFragments.reserve(MaxFragments);
-  _spareSpikes.reserve(MaxLiveSpikes);
+  _oneOffs.Reserve();
+  _spiral.Reserve();
+  _trace.Reserve();
+  _walls.Reserve();
   if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
     Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
 }
@@ -164,6 +171,18 @@ const sim::SimWorld* LichView::EventWorld() const {
 platform::Transform* LichView::Shapes() const {
   platform::GameObject* shapes = _shapes.Get();
   return shapes != nullptr ? &shapes->Transform() : nullptr;
+}
+
+LichRimeWalls::Lent LichView::WallsLent() {
+  return LichRimeWalls::Lent{.Loop = _loop,
+                             .Effects = _fx,
+                             .Holder = Shapes(),
+                             .Spikes = &_graveSpikes,
+                             .Tele = _tele.get(),
+                             .Guide = _guide.get(),
+                             .Puffs = this,
+                             .Vfx = &_attackVfx,
+                             .Misting = _parts.Burst.Get() != nullptr};
 }
 
 platform::Transform* LichView::Bone(int i) const noexcept {
@@ -181,7 +200,7 @@ Vector3 LichView::HandsAt() const {
 // ----- Events -----
 
 void LichView::Hit() {
-  if (_dead || _discarded) return;
+  if (_breakUp.Dead() || _discarded) return;
   _hitAt = Now();
 }
 
@@ -239,7 +258,7 @@ void LichView::Shake(AiAttack attack, Vec2 at) {
 }
 
 void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
-  if (_dead || _loop == nullptr) return;
+  if (_breakUp.Dead() || _loop == nullptr) return;
   const auto handGlints = [this] { Glints(HandsAt(), 24, 0.5f, 3.5f); };
   using M = sim::LichMoment;
   switch (moment) {
@@ -261,16 +280,16 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::PillarWeb, at);
     case M::WallsRaised:
       handGlints();
-      OnWallsRaised();
+      _walls.Raised(WallsLent());
       if (_onShake) _onShake(at, static_cast<ShakeTier>(LichLook::WallRaiseShake));
       return;
     case M::WallsBurst:
-      OnWallsBurst();
+      _walls.Burst(WallsLent());
       Pulse();
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
       if (_frost != nullptr) _frost->OnShattered(Now());
-      Erupt();
+      _oneOffs.Erupt(OneOffsLent());
       Pulse();
       return Shake(AiAttack::Shatter, at);
     case M::StandStarted:
@@ -296,32 +315,101 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
 }
 
 void LichView::Die() {
-  if (_dead) return;
-  _dead = true;
-  _deadAt = Now();
+  if (_breakUp.Dead()) return;
   const Vector3 at = Transform().Position();
-  _deadFloor = Vector3(at.x, 0.0f, at.z);
-  _deadY = at.y;
   const sim::SimWorld* world = EventWorld();
   const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
-  _deadSim = body != nullptr ? body->Position : game::SimSpace::ToSim(at);
+  _breakUp.Begin(at, body != nullptr ? body->Position : game::SimSpace::ToSim(at));
   ClearCombatPresentation();
+}
+
+LichRimeTrace::Lent LichView::TraceLent() {
+  return LichRimeTrace::Lent{.Loop = _loop, .Spikes = &_graveSpikes, .Puffs = this};
+}
+
+LichWebStrands::Lent LichView::WebLent() {
+  return LichWebStrands::Lent{
+      .Loop = _loop, .Effects = _fx, .Vfx = &_attackVfx, .Spikes = &_graveSpikes, .Puffs = this};
+}
+
+LichOneOffs::Lent LichView::OneOffsLent() {
+  return LichOneOffs::Lent{.Effects = _fx,
+                           .Vfx = &_attackVfx,
+                           .Spikes = &_graveSpikes,
+                           .Puffs = this,
+                           .Frost = _frost.get(),
+                           .OnImpact = &_onImpact,
+                           .OnShake = &_onShake,
+                           .Body = Transform().Position(),
+                           .Hands = HandsAt()};
+}
+
+void LichView::OnBlinked(int stage, Vec2 at) {
+  if (_breakUp.Dead() || _loop == nullptr) return;
+  const sim::SimWorld* world = EventWorld();
+  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
+  const Vec2 p = body != nullptr ? body->Position : game::SimSpace::ToSim(Transform().Position());
+  _oneOffs.Blinked(OneOffsLent(), stage, p, at);
+}
+
+void LichView::OnPatchShattered(Vec2 at, float radius) {
+  if (_breakUp.Dead()) return;
+  _oneOffs.PatchShattered(OneOffsLent(), at, radius);
+}
+
+void LichView::IntroBeats(const sim::EnemyState& body, float since) {
+  if (_oneOffs.IntroBeats(OneOffsLent(), body, since)) _pulseAt = _hitAt = Now();
+}
+
+LichAbsoluteWinter::Lent LichView::WinterLent() {
+  return LichAbsoluteWinter::Lent{.Loop = _loop,
+                                  .Holder = Shapes(),
+                                  .Mist = _parts.Burst.Get(),
+                                  .Snow = _parts.Glints.Get(),
+                                  .CancelSeen = _cancelSeen};
+}
+
+LichBreakUp::Lent LichView::BreakUpLent() {
+  return LichBreakUp::Lent{.Holder = Shapes(),
+                           .Model = _parts.Model.Get(),
+                           .Effects = _fx,
+                           .Spikes = &_graveSpikes,
+                           .Puffs = this,
+                           .OnImpact = &_onImpact,
+                           .EnemyId = _enemyId};
+}
+
+void LichView::DrawDeath(float dt, float time) {
+  if (!_breakUp.Shattered()) {
+    const LichBreakUp::Rear rear = _breakUp.RearAt(dt);
+    Transform().SetPosition(rear.At);
+    _posing.EaseToward(rear.Target, 6.0f, dt);
+    PoseRig(_posing.Pose());
+    if (rear.Pulse) _pulseAt = Now();
+    Glow(_posing.Pose().Frost, 1.0f, time);
+    if (Dice().Value() < 0.6f)
+      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
+    if (rear.Due) Shatter();
+  }
+  _breakUp.DrawPieces(dt);
+}
+
+void LichView::Shatter() {
+  _breakUp.Shatter(BreakUpLent(), Transform().Position());
+  // The pieces stand in for the body from here on.
+  DisableRenderers(Transform());
+  for (const auto& crystal : _parts.Crystals)
+    if (platform::MeshRenderer* r = crystal.Get()) r->SetEnabled(false);
+  if (platform::Light* light = _parts.Light.Get()) light->SetEnabled(false);
+  Stop(_parts.Mist.Get());
+  Stop(_parts.Motes.Get());
+  for (const auto& frost : _parts.HandFrost) Stop(frost.Get());
 }
 
 void LichView::ClearAttackResidue() {
   if (_frost != nullptr) _frost->Clear();
-  for (Spike& spike : _spikes)
-    if (platform::Transform* t = spike.T.Get()) t->GameObject().SetActive(false);
-  for (Spike& spike : _spikes)
-    if (spike.T.Get() != nullptr) _spareSpikes.push_back(std::move(spike));
-  _spikes.clear();
-  for (WallSlot& slot : _wallSlots) Hide(slot);
-  for (Fragment& f : _fragments)
-    if (platform::Transform* t = f.T.Get()) {
-      t->GameObject().SetActive(false);
-      _spareFragments.push_back(std::move(f));
-    }
-  _fragments.clear();
+  _graveSpikes.Clear();
+  _walls.Clear();
   StopAll(GameObject());
 }
 
@@ -329,10 +417,9 @@ void LichView::ClearCombatPresentation() {
   _attackVfx.Clear();
   ClearAttackResidue();
   if (_tele != nullptr) _tele->Clear();
-  if (_winter != nullptr) _winter->Clear();
   if (_guide != nullptr) _guide->Clear();
   ClearMoves();
-  EndWinterShadows();
+  _winter.Clear();
   _live.clear();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
@@ -348,24 +435,20 @@ void LichView::Discard() {
 
 void LichView::OnDestroy() {
   _attackVfx.Clear();
-  for (BossTelegraphs* painter : {_tele.get(), _winter.get(), _guide.get()})
+  for (BossTelegraphs* painter : {_tele.get(), _guide.get()})
     if (painter != nullptr) painter->Destroy();
   _tele.reset();
-  _winter.reset();
   _guide.reset();
+  _winter.Destroy();
   if (_frost != nullptr) _frost->Destroy();
   _frost.reset();
   for (const auto& crystal : _parts.Crystals)
     if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
-  for (Piece& piece : _pieces)
-    if (platform::Transform* t = piece.T.Get()) platform::Destroy(t->GameObject());
-  _pieces.clear();
+  _breakUp.Destroy();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
-  _spikes.clear();
-  _spareSpikes.clear();
-  DestroyWinterShadows();
-  DestroyWalls();
+  _graveSpikes.Destroy();
+  _walls.Destroy();
 }
 
 // ----- The frame -----
@@ -394,40 +477,6 @@ void LichView::Face(const sim::BossState& state, const sim::AiState& clock, int 
   self.SetRotation(turned);
 }
 
-void LichView::PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase,
-                        float since, float seconds, float time, float introSince, bool windUp,
-                        float dt) {
-  (void)state;
-  LichLook::Pose target;
-  bool snap = !_poseSeeded;
-  if (introSince >= 0.0f) {
-    target = LichLook::IntroPose(introSince, time);
-    snap = true;
-  } else {
-    LichLook::Inputs in;
-    in.State = clock.State;
-    in.Phase = phase;
-    in.Since = since;
-    in.Seconds = seconds;
-    in.Glide = _glide;
-    in.Time = time;
-    in.Conduct = _conduct;
-    target = LichLook::For(in);
-    const AiStage stage = clock.State.Stage;
-    if (windUp || stage == AiStage::Gathering || stage == AiStage::Fuse) {
-      if (_castEntryTick != clock.StateStartTick || !(_castEntryState == clock.State)) {
-        _castEntryState = clock.State;
-        _castEntry = _poseSeeded ? _pose : target;
-        _castEntryTick = clock.StateStartTick;
-      }
-      target = LichLook::CastEntry(_castEntry, target, phase, seconds);
-      snap = true;
-    }
-  }
-  _pose = snap ? target : LichLook::Blend(_pose, target, 1.0f - std::exp(-8.0f * dt));
-  _poseSeeded = true;
-}
-
 void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, float introSince,
                          float dt) {
   _presence = Toward(_presence, LichLook::Presence(clock, tick), 8.0f * dt);
@@ -436,10 +485,10 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
   _shown = Smooth(_presence) * (1.0f - Smooth(shownSink));
   platform::Transform& self = Transform();
   Vector3 at = self.Position();
-  at.y =
-      LichLook::Hover +
-      LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) * (1.0f - 0.6f * _glide) -
-      _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
+  at.y = LichLook::Hover +
+         LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) *
+             (1.0f - 0.6f * _glide.Glide()) -
+         _posing.Pose().Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
   self.SetPosition(at);
   if (platform::Transform* model = _parts.Model.Get()) {
     const float e = Smooth(_presence);
@@ -454,10 +503,10 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
 void LichView::Draw() {
   if (_loop == nullptr || _discarded) return;
   const float dt = platform::Time::DeltaTime();
-  SinkWalls();
-  DrawFragments(dt);
-  DrawSpikes();
-  if (_dead) return DrawDeath(dt, Now() - _born);
+  _walls.Sink(WallsLent());
+  _walls.DrawFragments(dt);
+  _graveSpikes.Draw();
+  if (_breakUp.Dead()) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
   if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
   const sim::BossState* stateRecord = world.Boss.get();
@@ -483,16 +532,15 @@ void LichView::Draw() {
     _settled = true;
     _sunk = SettledSink(stateId, since, inRift, state.OpeningIntro());
     _presence = LichLook::Presence(clock, tick);
-    _wasInRift = inRift;
-    _phaseSeen = static_cast<int>(state.Phase);
+    _oneOffs.Settle(inRift, static_cast<int>(state.Phase));
   }
-  Edges(state, inRift);
+  _oneOffs.Edges(OneOffsLent(), state, inRift);
   const float sinkRate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
   _sunk = Toward(_sunk, inRift ? 1.0f : 0.0f, sinkRate * dt);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = stateId.Stage == AiStage::Staggered;
   const Vec2 centre = _loop->Interpolated(body.Id, body.Position);
   MeasureGlide(state, stateId, centre, dt);
-  Entered(body, clock, since);
+  _oneOffs.Entered(OneOffsLent(), body, clock, since);
 
   const bool windUp = stateId.Stage == AiStage::WindUp && stateId.Attack != AiAttack::None;
   if (windUp && !_loop->OwnsSimulation() && clock.StateStartTick != _confirmedWindStart) {
@@ -501,21 +549,29 @@ void LichView::Draw() {
   }
   const float time = tick * tickSeconds;
   const float introSince = LichLook::IntroSince(clock, state.OpeningIntro(), tick);
-  PoseStep(state, clock, phase, since, seconds, time, introSince, windUp, dt);
+  _posing.Step(clock, {.Phase = phase,
+                       .Since = since,
+                       .Seconds = seconds,
+                       .Time = time,
+                       .IntroSince = introSince,
+                       .Glide = _glide.Glide(),
+                       .Conduct = _conduct,
+                       .WindUp = windUp,
+                       .Dt = dt});
   if (introSince >= 0.0f) IntroBeats(body, introSince);
   _conduct = Toward(_conduct, lich.TornadoAlive() ? 1.0f : 0.0f, dt / 0.3f);
   PlaceBody(clock, tick, time, introSince, dt);
   const float burst = introSince >= 0.0f ? LichLook::IntroBurst(introSince) * 1.5f : 0.0f;
 
-  PoseRig(_pose);
-  Glow(burst + _pose.Frost, _shown, time);
+  PoseRig(_posing.Pose());
+  Glow(burst + _posing.Pose().Frost, _shown, time);
   const float intro = introSince >= 0.0f ? introSince : -1.0f;
   _orbit.Place(_parts.Crystals, Transform().Position(),
                {state, body, stateId, phase, since, seconds, tier, tick, time, dt, _shown, intro});
-  Particles(_shown, _pose.Frost, inRift);
+  Particles(_shown, _posing.Pose().Frost, inRift);
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);
-  if (TrackWalls(state, clock, tick, Now(), dt)) _cancelSeen = true;
+  if (_walls.Track(WallsLent(), state, clock, tick, Now(), dt)) _cancelSeen = true;
 
   const bool wallFuse =
       !inRift && stateId.Attack == AiAttack::RimeWall && stateId.Stage == AiStage::Fuse;
@@ -523,7 +579,7 @@ void LichView::Draw() {
   const float secondsLeft =
       windUp || wallFuse ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds : 1.0f;
   if (windUp && !inRift) Describe(state, stateId, body, centre, tier, _live);
-  if (wallFuse) WallBands(state, _live);
+  if (wallFuse) _walls.Bands(state, _live);
   if (_tele != nullptr)
     _tele->Telegraph(_live, platform::Color(EnemyLook::TelegraphColour),
                      windUp || wallFuse ? phase : 1.0f, secondsLeft, _cancelSeen && !windUp,
@@ -540,7 +596,8 @@ void LichView::Draw() {
     }
     _guide->EndPaint();
   }
-  Winter(state, clock, tick);
+  _winter.Draw(WinterLent(), state, clock, tick,
+               state.Pillars ? Pillars(state.Seat) : std::span<const Vec2>());
 }
 
 // ----- Copies -----

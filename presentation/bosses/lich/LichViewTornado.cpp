@@ -11,8 +11,8 @@ LichTornado::Lent LichView::TornadoLent() {
   return LichTornado::Lent{.Loop = _loop,
                            .Guide = _guide.get(),
                            .Holder = Shapes(),
-                           .Spike = _spikeMesh,
-                           .Ice = _iceMaterial,
+                           .Spike = _graveSpikes.Mesh(),
+                           .Ice = _graveSpikes.Ice(),
                            .MistSystem = _parts.Burst.Get(),
                            .Puffs = this};
 }
@@ -27,16 +27,13 @@ void LichView::TornadoSpawned(sim::Vec2 at) { _tornado.Spawned(TornadoLent(), at
 void LichView::TornadoEnded(sim::Vec2 at) { _tornado.Ended(TornadoLent(), at); }
 
 void LichView::ClearMoves() {
-  _spikeQueue.clear();
+  _graveSpikes.DropQueue();
   _tornado.Clear();
-  _lineSpiked.clear();
-  _lineReach.clear();
-  _laneReachStart = std::numeric_limits<int>::min();
-  _fronts.clear();
+  _spiral.Clear();
+  _trace.ForgetFronts();
   _web.Clear();
-  DispelWalls();
-  _wallsBurstAt = -std::numeric_limits<float>::infinity();
-  _wallsFlash.clear();
+  _walls.Dispel(WallsLent());
+  _walls.ForgetFlash();
   ClearStand();
 }
 

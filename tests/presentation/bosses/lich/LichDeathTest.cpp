@@ -114,7 +114,8 @@ TEST_F(LichDeath, RearsTremblesThenBreaksIntoItsOwnPieces) {
   EXPECT_EQ(view->DeadSim().Y, sim::SimScalar(-2));
   const float deadAt = view->DeadAt();
   // Risen 0.7 by the rear's end, trembling at most 0.05 off the spot.
-  while (platform::Time::ScaledTime() - deadAt < LichView::RearSeconds + 0.05f) Frame();
+  while (platform::Time::ScaledTime() - deadAt < presentation::LichBreakUp::RearSeconds + 0.05f)
+    Frame();
   const platform::Vector3 at = view->Transform().Position();
   EXPECT_NEAR(at.y, y0 + 0.7f, 1e-4f);
   EXPECT_LE(std::hypot(at.x, at.z), 0.05f + 1e-5f);
@@ -122,7 +123,7 @@ TEST_F(LichDeath, RearsTremblesThenBreaksIntoItsOwnPieces) {
   EXPECT_FALSE(view->Shattered());
   EXPECT_TRUE(impacts.empty());
 
-  while (platform::Time::ScaledTime() - deadAt < LichView::ShatterSeconds) {
+  while (platform::Time::ScaledTime() - deadAt < presentation::LichBreakUp::ShatterSeconds) {
     EXPECT_FALSE(view->Shattered());
     Frame();
   }
@@ -137,7 +138,7 @@ TEST_F(LichDeath, RearsTremblesThenBreaksIntoItsOwnPieces) {
   const auto& pieces = view->Pieces();
   ASSERT_GT(pieces.size(), 10u);
   EXPECT_EQ(EnabledModelRenderers(*view), 0);
-  for (const LichView::Piece& p : pieces) {
+  for (const presentation::LichBreakUp::Piece& p : pieces) {
     ASSERT_NE(p.T.Get(), nullptr);
     EXPECT_EQ(p.T->GameObject().Name(), "LichPiece");
     EXPECT_EQ(p.T->Parent(), view->Shapes());
@@ -167,8 +168,9 @@ TEST_F(LichDeath, TheEnemyViewKeepsTheBodyUntilThePiecesAreGone) {
   auto& enemy = object.AddComponent<presentation::EnemyView>();
   object.AddComponent<LichView>().Bind(
       &loop, id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
-  EXPECT_FLOAT_EQ(enemy.ProceduralDeathSeconds, LichView::CorpseSeconds);
-  EXPECT_GE(LichView::CorpseSeconds, LichView::ShatterSeconds + 3.2f);
+  EXPECT_FLOAT_EQ(enemy.ProceduralDeathSeconds, presentation::LichBreakUp::CorpseSeconds);
+  EXPECT_GE(presentation::LichBreakUp::CorpseSeconds,
+            presentation::LichBreakUp::ShatterSeconds + 3.2f);
   platform::Destroy(object);
 }
 
@@ -183,8 +185,8 @@ TEST_F(LichDeath, TheSameEnemyBreaksTheSameWay) {
   ASSERT_EQ(a->Pieces().size(), b->Pieces().size());
   ASSERT_FALSE(a->Pieces().empty());
   for (std::size_t i = 0; i < a->Pieces().size(); ++i) {
-    const LichView::Piece& p = a->Pieces()[i];
-    const LichView::Piece& q = b->Pieces()[i];
+    const presentation::LichBreakUp::Piece& p = a->Pieces()[i];
+    const presentation::LichBreakUp::Piece& q = b->Pieces()[i];
     EXPECT_EQ(p.Velocity, q.Velocity) << i;
     EXPECT_EQ(p.Spin, q.Spin) << i;
     EXPECT_EQ(p.Life, q.Life) << i;
@@ -210,7 +212,7 @@ TEST_F(LichDeath, LongFramesPulseTheGlowEveryFrame) {
 
 TEST(LichPieceFlight, FallsLandsAndBounces) {
   // From rest at height 1 at 300 steps a second.
-  LichView::Piece piece;
+  presentation::LichBreakUp::Piece piece;
   piece.Velocity = {2.0f, 0.0f, -1.0f};
   platform::Vector3 at{0.0f, 1.0f, 0.0f};
   const float dt = 1.0f / 300.0f;
@@ -219,7 +221,7 @@ TEST(LichPieceFlight, FallsLandsAndBounces) {
   while (!piece.Landed) {
     before = piece.Velocity.y - 16.0f * dt;
     const platform::Vector3 was = at;
-    at = LichView::Fly(piece, at, dt);
+    at = presentation::LichBreakUp::Fly(piece, at, dt);
     ++steps;
     if (piece.Landed) {
       // The touch moves by the speed from before it.
@@ -228,23 +230,23 @@ TEST(LichPieceFlight, FallsLandsAndBounces) {
     }
   }
   EXPECT_NEAR(steps * dt, 0.33f, 0.01f);
-  EXPECT_FLOAT_EQ(at.y, LichView::PieceFloor);
+  EXPECT_FLOAT_EQ(at.y, presentation::LichBreakUp::PieceFloor);
   EXPECT_FLOAT_EQ(piece.Velocity.y, 0.25f * std::abs(before));
   EXPECT_FLOAT_EQ(piece.Velocity.x, 0.8f);
   EXPECT_FLOAT_EQ(piece.Velocity.z, -0.4f);
   // It hops back down; later touches slide without bouncing.
-  while (at.y >= LichView::PieceFloor + 1e-6f || piece.Velocity.y > 0.0f) {
-    at = LichView::Fly(piece, at, dt);
+  while (at.y >= presentation::LichBreakUp::PieceFloor + 1e-6f || piece.Velocity.y > 0.0f) {
+    at = presentation::LichBreakUp::Fly(piece, at, dt);
     if (piece.Velocity.y == 0.0f) break;
   }
   EXPECT_FLOAT_EQ(piece.Velocity.x, 0.8f * 0.85f);
   EXPECT_FLOAT_EQ(piece.Velocity.y, 0.0f);
-  EXPECT_FLOAT_EQ(at.y, LichView::PieceFloor);
+  EXPECT_FLOAT_EQ(at.y, presentation::LichBreakUp::PieceFloor);
 }
 
 TEST(LichPieceFlight, SeedFollowsTheEnemy) {
-  EXPECT_EQ(LichView::PieceSeed(0), 77u);
-  EXPECT_EQ(LichView::PieceSeed(3), 3u * 7919u + 77u);
+  EXPECT_EQ(presentation::LichBreakUp::PieceSeed(0), 77u);
+  EXPECT_EQ(presentation::LichBreakUp::PieceSeed(3), 3u * 7919u + 77u);
 }
 
 }  // namespace

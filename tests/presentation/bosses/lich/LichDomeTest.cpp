@@ -50,7 +50,7 @@ class LichDome : public lich_testing::LichStage {
         auto& dome = platform::GameObject::Create("Dome", &root.Transform());
         dome.AddComponent<platform::MeshRenderer>(
             platform::Assets::Find<platform::Mesh>("Sphere"),
-            platform::Assets::Find<platform::Material>(LichView::DomeMaterialName));
+            platform::Assets::Find<platform::Material>(presentation::LichStandDome::MaterialName));
       });
   }
   void Stand() {

@@ -89,9 +89,9 @@ TEST_F(LichTornado, DrawsTheGuidesAndATwistingFunnel) {
   Spawn(3, Vec2(1, 2), 400);
   for (int i = 0; i < 12; ++i) Frame();  // grown in after 0.3 s
   EXPECT_EQ(PaintedQuads(), 7);          // disc, pull ring, three swirl and two ice arcs
-  ASSERT_EQ(static_cast<int>(view->Funnel().size()), LichView::FunnelShards);
-  EXPECT_EQ(ShownShards(), LichView::FunnelShards);
-  for (int i = 0; i < LichView::FunnelShards; ++i) {
+  ASSERT_EQ(static_cast<int>(view->Funnel().size()), presentation::LichTornado::FunnelShards);
+  EXPECT_EQ(ShownShards(), presentation::LichTornado::FunnelShards);
+  for (int i = 0; i < presentation::LichTornado::FunnelShards; ++i) {
     const platform::Transform& t = *view->Funnel()[static_cast<std::size_t>(i)];
     const platform::Vector3 p = t.Position();
     EXPECT_EQ(t.GameObject().Name(), "TornadoShard");

@@ -174,8 +174,8 @@ TEST_F(LichFrame, ATeleportAddsNothingToTheWakeAndAFrameEmitsAtMostTwelve) {
     at = at + Vec2(sim::FromSingle(0.16f), sim::SimScalar(0));
     view->MeasureGlide(Boss(), Boss().Ai.State, at, dt);
     view->Wake(Boss(), at, 1.0f, false);
-    EXPECT_LE(view->WakeEmitted(), LichView::WakeMax);
-    EXPECT_LT(view->WakeCarry(), 1.0f / LichView::WakePerMetre);
+    EXPECT_LE(view->WakeEmitted(), presentation::LichGlideWake::WakeMax);
+    EXPECT_LT(view->WakeCarry(), 1.0f / presentation::LichGlideWake::WakePerMetre);
   }
   EXPECT_GT(view->Glide(), 0.9f);
   // Many metres owed still emit twelve, keeping the part below a ninth.
@@ -184,7 +184,7 @@ TEST_F(LichFrame, ATeleportAddsNothingToTheWakeAndAFrameEmitsAtMostTwelve) {
     view->MeasureGlide(Boss(), Boss().Ai.State, at, 0.2f);
   }
   view->Wake(Boss(), at, 1.0f, false);
-  EXPECT_EQ(view->WakeEmitted(), LichView::WakeMax);
+  EXPECT_EQ(view->WakeEmitted(), presentation::LichGlideWake::WakeMax);
 }
 
 TEST_F(LichFrame, ThreeHundredSpikesLeaveTheLast220AndTheQueueStartsFortyAFrame) {

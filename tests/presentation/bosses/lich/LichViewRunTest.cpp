@@ -94,7 +94,8 @@ bool MomentDrawn(const LichView& view, const sim::SimWorld& w, const sim::SimEve
         return false;
       return FreshNear(glints, body, 3.0f);
     case LichMoment::TornadoSpawned:
-      return view.TornadoId() == lich.TornadoId && ActiveFunnel(view) == LichView::FunnelShards &&
+      return view.TornadoId() == lich.TornadoId &&
+             ActiveFunnel(view) == presentation::LichTornado::FunnelShards &&
              FreshNear(mist, at, 2.5f);
     case LichMoment::TornadoEnded:
       return view.TornadoEndAt() == now;
@@ -102,12 +103,12 @@ bool MomentDrawn(const LichView& view, const sim::SimWorld& w, const sim::SimEve
       return view.WebStruckAt() == now && view.WebLines() > 0 && view.PulseAt() == now;
     case LichMoment::WallsRaised: {
       int standing = 0;
-      for (const LichView::WallSlot& slot : view.WallSlots())
+      for (const presentation::LichRimeWalls::Slot& slot : view.Walls().Slots())
         if (slot.Standing && Shown(slot.Root.Get())) ++standing;
       return !lich.Walls.empty() && standing == static_cast<int>(lich.Walls.size());
     }
     case LichMoment::WallsBurst:
-      return view.WallsBurstAt() == now && !view.Fragments().empty();
+      return view.Walls().BurstAt() == now && !view.Walls().Fragments().empty();
     case LichMoment::Shattered:
       return view.Frost() != nullptr && view.Frost()->BlastAt() == now && view.PulseAt() == now;
     case LichMoment::StandStarted:
@@ -228,7 +229,7 @@ TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
   ASSERT_TRUE(view->Shattered());
   ASSERT_FALSE(view->Pieces().empty());
   std::vector<platform::Vector3> from;
-  for (const LichView::Piece& p : view->Pieces()) from.push_back(p.T->Position());
+  for (const presentation::LichBreakUp::Piece& p : view->Pieces()) from.push_back(p.T->Position());
   Backend->Step(kFrame);
   int moved = 0;
   for (std::size_t i = 0; i < from.size() && i < view->Pieces().size(); ++i)
@@ -246,7 +247,7 @@ TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
   EXPECT_GT(windFrames, 0);
   EXPECT_EQ(undrawn, 0);
   EXPECT_GT(followed, 0);
-  EXPECT_LE(mostSpikes, LichView::MaxLiveSpikes);
+  EXPECT_LE(mostSpikes, presentation::LichGraveSpikes::MaxLive);
   EXPECT_TRUE(windUps.contains(AiAttack::IceSpearVolley));
   for (const char* name :
        {"TornadoSpawned", "TornadoEnded", "TraceStarted", "WebStruck", "WallsRaised", "WallsBurst",

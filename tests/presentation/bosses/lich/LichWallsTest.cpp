@@ -69,7 +69,7 @@ class LichWalls : public lich_testing::LichStage {
 TEST_F(LichWalls, SlabsAreSeededFacedOutwardAndCrestedAtThePeaks) {
   Bind();
   for (int variant = 0; variant < 2; ++variant) {
-    const platform::MeshPtr mesh = view->WallMesh(variant);
+    const platform::MeshPtr mesh = view->Walls().Mesh(variant);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->Name(), "RimeWall" + std::to_string(variant));
     const auto p = mesh->Positions();
@@ -85,7 +85,7 @@ TEST_F(LichWalls, SlabsAreSeededFacedOutwardAndCrestedAtThePeaks) {
     }
     for (const platform::Color& c : mesh->Colors()) EXPECT_EQ(c, platform::Color(1.0f));
     // Peaks at stations 1, 4, 7 for variant 0 and 3, 6 for variant 1.
-    const auto crests = view->WallCrests(variant);
+    const auto crests = view->Walls().Crests(variant);
     const std::vector<int> stations =
         variant == 0 ? std::vector<int>{1, 4, 7} : std::vector<int>{3, 6};
     ASSERT_EQ(crests.size(), stations.size());
@@ -102,8 +102,8 @@ TEST_F(LichWalls, SlabsAreSeededFacedOutwardAndCrestedAtThePeaks) {
   LichView* second = other.GetComponent<LichView>();
   second->Bind(
       &loop, world.Boss->EnemyId, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
-  const auto mine = view->WallMesh(1)->Positions();
-  const auto theirs = second->WallMesh(1)->Positions();
+  const auto mine = view->Walls().Mesh(1)->Positions();
+  const auto theirs = second->Walls().Mesh(1)->Positions();
   EXPECT_TRUE(std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end()));
   platform::Destroy(other);
 }
@@ -114,7 +114,7 @@ TEST_F(LichWalls, TheVBandJoinsAPairAndALoneLastWallIsStraight) {
                             sim::RimeWall{Vec2(0, 3), Vec2(0, 1)},
                             sim::RimeWall{Vec2(5, 5), Vec2(0, -1)}};
   std::vector<LichView::Shape> bands;
-  view->WallBands(*world.Boss, bands);
+  view->Walls().Bands(*world.Boss, bands);
   ASSERT_EQ(bands.size(), 2u);
   struct Case {
     std::size_t band;
@@ -146,9 +146,9 @@ TEST_F(LichWalls, WallsRiseWithAnOvershootThenStandAtFullHeight) {
   Raise();
   Fuse();
   Frame();  // the fuse's first tick: still a wall's peak below the floor
-  ASSERT_EQ(view->WallSlots().size(), 2u);
-  const LichView::WallSlot& a = view->WallSlots()[0];
-  const LichView::WallSlot& b = view->WallSlots()[1];
+  ASSERT_EQ(view->Walls().Slots().size(), 2u);
+  const presentation::LichRimeWalls::Slot& a = view->Walls().Slots()[0];
+  const presentation::LichRimeWalls::Slot& b = view->Walls().Slots()[1];
   ASSERT_NE(a.Root.Get(), nullptr);
   EXPECT_EQ(a.Root->GameObject().Name(), "RimeWall");
   EXPECT_EQ(a.Body->GameObject().Name(), "Slab");
@@ -157,7 +157,7 @@ TEST_F(LichWalls, WallsRiseWithAnOvershootThenStandAtFullHeight) {
   EXPECT_EQ(b.Crystals.size(), 2u);
   EXPECT_FLOAT_EQ(a.Seed, 0.3f);
   EXPECT_FLOAT_EQ(b.Seed, 2.0f);
-  EXPECT_NEAR(a.Body->LocalPosition().y, -LichView::WallPeak, 1e-5f);
+  EXPECT_NEAR(a.Body->LocalPosition().y, -presentation::LichRimeWalls::Peak, 1e-5f);
   // The wall's forward is its axis: wall 1 runs along sim y, the world's z.
   EXPECT_NEAR(a.Root->Position().x, -3.0f, 1e-5f);
   EXPECT_NEAR(glm::dot(b.Root->Rotation() * platform::Axes::Forward, platform::Axes::Forward), 1.0f,
@@ -168,7 +168,7 @@ TEST_F(LichWalls, WallsRiseWithAnOvershootThenStandAtFullHeight) {
   Frame();
   const float r = -2.0f / 3.0f;
   const float rise = 1.0f + 2.6f * r * r * r + 1.6f * r * r;
-  EXPECT_NEAR(a.Body->LocalPosition().y, -LichView::WallPeak * (1.0f - rise), 1e-4f);
+  EXPECT_NEAR(a.Body->LocalPosition().y, -presentation::LichRimeWalls::Peak * (1.0f - rise), 1e-4f);
   // Two thirds: past full height (the overshoot), then at rest.
   Frame();
   EXPECT_GT(a.Body->LocalPosition().y, 0.0f);
@@ -189,15 +189,16 @@ TEST_F(LichWalls, WallsGoneWithoutABurstSinkOverFourTenthsOfASecond) {
   world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
   Frame();
   EXPECT_TRUE(view->CancelSeen());
-  EXPECT_TRUE(view->WallsSeen().empty());
-  const LichView::WallSlot& a = view->WallSlots()[0];
+  EXPECT_TRUE(view->Walls().Seen().empty());
+  const presentation::LichRimeWalls::Slot& a = view->Walls().Slots()[0];
   EXPECT_TRUE(a.Sinking);
   EXPECT_FALSE(a.Standing);
   const float sinkAt = a.SinkAt;
   for (int i = 0; i < 6; ++i) Frame();
-  const float t = (platform::Time::ScaledTime() - sinkAt) / LichView::WallSinkSeconds;
+  const float t =
+      (platform::Time::ScaledTime() - sinkAt) / presentation::LichRimeWalls::SinkSeconds;
   EXPECT_NEAR(t, 0.5f, 1e-3f);
-  EXPECT_NEAR(a.Body->LocalPosition().y, -1.05f * LichView::WallPeak * t * t, 1e-4f);
+  EXPECT_NEAR(a.Body->LocalPosition().y, -1.05f * presentation::LichRimeWalls::Peak * t * t, 1e-4f);
   EXPECT_TRUE(a.Root->GameObject().ActiveSelf());
   for (int i = 0; i < 7; ++i) Frame();
   EXPECT_FALSE(a.Sinking);
@@ -212,37 +213,37 @@ TEST_F(LichWalls, ABurstThrowsShardsQueuesSpikeRowsAndFlashesTheBands) {
   const std::size_t queued = view->SpikeQueue().size();
   view->OnMoment(sim::LichMoment::WallsBurst, Vec2(0, 0));
   // Ten shards a wall; six stations of two row spikes and two end spikes.
-  EXPECT_EQ(view->Fragments().size(), 20u);
+  EXPECT_EQ(view->Walls().Fragments().size(), 20u);
   EXPECT_EQ(view->SpikeQueue().size() - queued, 28u);
-  EXPECT_TRUE(view->WallsSeen().empty());
-  EXPECT_EQ(view->WallsFlash(), world.Boss->Lich.Walls);
-  EXPECT_FALSE(view->WallSlots()[0].Standing);
-  EXPECT_FALSE(view->WallSlots()[0].Root->GameObject().ActiveSelf());
+  EXPECT_TRUE(view->Walls().Seen().empty());
+  EXPECT_EQ(view->Walls().Flashing(), world.Boss->Lich.Walls);
+  EXPECT_FALSE(view->Walls().Slots()[0].Standing);
+  EXPECT_FALSE(view->Walls().Slots()[0].Root->GameObject().ActiveSelf());
   // The simulation drops the walls with the burst: nothing sinks.
   world.Boss->Lich.Walls.clear();
   world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
   Frame();
   EXPECT_FALSE(view->CancelSeen());
-  EXPECT_FALSE(view->WallSlots()[0].Sinking);
+  EXPECT_FALSE(view->Walls().Slots()[0].Sinking);
   int painted = 0;
   for (const auto& q : view->Guide()->PaintedQuads())
     if (q.Root.Get() != nullptr && q.Root->ActiveSelf()) ++painted;
   EXPECT_EQ(painted, 1);
   for (int i = 0; i < 36; ++i) Frame();  // 1.2 s: flash and shards gone
-  EXPECT_EQ(view->WallsBurstAt(), -std::numeric_limits<float>::infinity());
-  EXPECT_TRUE(view->WallsFlash().empty());
-  EXPECT_TRUE(view->Fragments().empty());
+  EXPECT_EQ(view->Walls().BurstAt(), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(view->Walls().Flashing().empty());
+  EXPECT_TRUE(view->Walls().Fragments().empty());
   EXPECT_EQ(Named("WallShard"), 20);
 }
 
 TEST_F(LichWalls, ABurstWithNoSeenWallsTakesTheWorldsOrDoesNothing) {
   Bind();
   view->OnMoment(sim::LichMoment::WallsBurst, Vec2(0, 0));
-  EXPECT_TRUE(view->Fragments().empty());
+  EXPECT_TRUE(view->Walls().Fragments().empty());
   EXPECT_TRUE(view->SpikeQueue().empty());
   world.Boss->Lich.Walls = {sim::RimeWall{Vec2(2, 2), Vec2(1, 0)}};
   view->OnMoment(sim::LichMoment::WallsBurst, Vec2(0, 0));
-  EXPECT_EQ(view->Fragments().size(), 10u);
+  EXPECT_EQ(view->Walls().Fragments().size(), 10u);
   EXPECT_EQ(view->SpikeQueue().size(), 14u);
   // The raise puts eight spikes along each wall at once.
   const std::size_t spikes = view->Spikes().size();
@@ -253,14 +254,16 @@ TEST_F(LichWalls, ABurstWithNoSeenWallsTakesTheWorldsOrDoesNothing) {
 
 TEST_F(LichWalls, The121stShardReusesTheOldestAndShardsLandWithABounce) {
   Bind();
-  for (int i = 0; i < LichView::MaxFragments; ++i)
-    view->AddFragment(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f), 0.5f, 1.0f);
-  const platform::Transform* oldest = view->Fragments().front().T.Get();
-  const platform::Transform* second = view->Fragments()[1].T.Get();
-  view->AddFragment(Vector3(1.0f, 1.0f, 0.0f), Vector3(0.0f), 0.5f, 1.0f);
-  ASSERT_EQ(view->Fragments().size(), 120u);
-  EXPECT_EQ(view->Fragments().back().T.Get(), oldest);
-  EXPECT_EQ(view->Fragments().front().T.Get(), second);
+  for (int i = 0; i < presentation::LichRimeWalls::MaxFragments; ++i)
+    view->Walls().AddFragment(view->WallsLent(), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f), 0.5f,
+                              1.0f);
+  const platform::Transform* oldest = view->Walls().Fragments().front().T.Get();
+  const platform::Transform* second = view->Walls().Fragments()[1].T.Get();
+  view->Walls().AddFragment(view->WallsLent(), Vector3(1.0f, 1.0f, 0.0f), Vector3(0.0f), 0.5f,
+                            1.0f);
+  ASSERT_EQ(view->Walls().Fragments().size(), 120u);
+  EXPECT_EQ(view->Walls().Fragments().back().T.Get(), oldest);
+  EXPECT_EQ(view->Walls().Fragments().front().T.Get(), second);
   EXPECT_EQ(Named("WallShard"), 120);
   EXPECT_NEAR(oldest->Position().x, 1.0f, 1e-6f);
 
@@ -268,17 +271,18 @@ TEST_F(LichWalls, The121stShardReusesTheOldestAndShardsLandWithABounce) {
   // speed and bounces a fifth of the fall; the move uses the speed before.
   Bind();
   view->ClearCombatPresentation();
-  view->AddFragment(Vector3(0.0f, 0.1f, 0.0f), Vector3(2.0f, -3.0f, 0.0f), 0.5f, 1.0f);
+  view->Walls().AddFragment(view->WallsLent(), Vector3(0.0f, 0.1f, 0.0f),
+                            Vector3(2.0f, -3.0f, 0.0f), 0.5f, 1.0f);
   const float dt = 1.0f / 30.0f;
-  view->DrawFragments(dt);
-  const LichView::Fragment& f = view->Fragments().back();
+  view->Walls().DrawFragments(dt);
+  const presentation::LichRimeWalls::Fragment& f = view->Walls().Fragments().back();
   EXPECT_TRUE(f.Landed);
   EXPECT_NEAR(f.T->Position().y, 0.08f, 1e-6f);
   EXPECT_NEAR(f.T->Position().x, 2.0f * dt, 1e-6f);
   EXPECT_NEAR(f.Velocity.x, 0.9f, 1e-6f);
   EXPECT_NEAR(f.Velocity.y, (3.0f + 16.0f * dt) * 0.2f, 1e-5f);
-  view->DrawFragments(dt);
-  view->DrawFragments(dt);
+  view->Walls().DrawFragments(dt);
+  view->Walls().DrawFragments(dt);
   EXPECT_NEAR(f.T->Position().y, 0.08f, 1e-6f);
 }
 
@@ -290,11 +294,11 @@ TEST_F(LichWalls, MissingAssetsLeaveOutCrystalsShardsOrWholeWalls) {
   Raise();
   Fuse();
   Frame();
-  ASSERT_EQ(view->WallSlots().size(), 2u);
-  EXPECT_NE(view->WallSlots()[0].Root.Get(), nullptr);
-  EXPECT_TRUE(view->WallSlots()[0].Crystals.empty());
+  ASSERT_EQ(view->Walls().Slots().size(), 2u);
+  EXPECT_NE(view->Walls().Slots()[0].Root.Get(), nullptr);
+  EXPECT_TRUE(view->Walls().Slots()[0].Crystals.empty());
   view->OnMoment(sim::LichMoment::WallsBurst, Vec2(0, 0));
-  EXPECT_TRUE(view->Fragments().empty());
+  EXPECT_TRUE(view->Walls().Fragments().empty());
 
   auto& bare = platform::GameObject::Create("Bare Lich");
   presentation::LichTemplate::Dress(bare);
@@ -305,8 +309,8 @@ TEST_F(LichWalls, MissingAssetsLeaveOutCrystalsShardsOrWholeWalls) {
   other->Bind(
       &loop, world.Boss->EnemyId, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
   Frame();
-  ASSERT_EQ(other->WallSlots().size(), 2u);
-  EXPECT_EQ(other->WallSlots()[0].Root.Get(), nullptr);
+  ASSERT_EQ(other->Walls().Slots().size(), 2u);
+  EXPECT_EQ(other->Walls().Slots()[0].Root.Get(), nullptr);
   platform::Destroy(bare);
 }
 

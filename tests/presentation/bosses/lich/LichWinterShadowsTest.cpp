@@ -46,10 +46,12 @@ class LichWinterShadows : public lich_testing::LichStage {
     world.Boss->Ai.StateStartTick = world.Tick - sinceTicks;
     world.Boss->Ai.StateEndTick = world.Tick + 300;
   }
-  float Strength() const { return view->ShadowMaterial()->GetVector(LichView::ShadowColourId).a; }
+  float Strength() const {
+    return view->ShadowMaterial()->GetVector(presentation::LichPillarShadows::ColourId).a;
+  }
   int Shown() const {
     int n = 0;
-    for (int i = 0; i < LichView::WinterShadowCount; ++i)
+    for (int i = 0; i < presentation::LichPillarShadows::Count; ++i)
       if (view->WinterShadow(i) != nullptr && view->WinterShadow(i)->Enabled()) ++n;
     return n;
   }

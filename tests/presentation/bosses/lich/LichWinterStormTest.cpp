@@ -179,7 +179,7 @@ TEST_F(LichWinterStorm, ALongFrameEmitsNoMoreThanATenthOfASecondWithNoShelterLef
   // 260, 55 and 120 a second for 0.1 s.
   int blast = 0, storm = 0;
   const float tickSeconds = F(sim::Tuning::TickSeconds);
-  const float d = 7.0f * tickSeconds / LichView::WinterBlastSeconds;
+  const float d = 7.0f * tickSeconds / presentation::LichAbsoluteWinter::BlastSeconds;
   const float reach =
       F(sim::Tuning::BossArenaRadius) * (1.0f - (1.0f - d) * (1.0f - d) * (1.0f - d));
   for (const platform::Particle& p : Mist().Particles()) {
@@ -256,7 +256,7 @@ TEST_F(LichWinterStorm, TheSwirlCirclesTheSeatDriftingOutAndIsStillAtIt) {
                        Case{{1.0f, 0.0f, 2.0f}, 1.2f, {0.0f, 0.0f, 0.0f}},
                        Case{{1.009f, 3.0f, 2.0f}, 1.2f, {0.0f, 0.0f, 0.0f}},
                        Case{{1.011f, 0.0f, 2.0f}, 1.0f, {0.1f, 0.0f, 1.0f}}}) {
-    const Vector3 v = LichView::Swirl(seat, c.Point, c.Speed);
+    const Vector3 v = presentation::LichAbsoluteWinter::Swirl(seat, c.Point, c.Speed);
     EXPECT_NEAR(v.x, c.Velocity.x, 1e-5f) << c.Point.x << ", " << c.Point.z;
     EXPECT_EQ(v.y, 0.0f);
     EXPECT_NEAR(v.z, c.Velocity.z, 1e-5f) << c.Point.x << ", " << c.Point.z;
@@ -266,7 +266,7 @@ TEST_F(LichWinterStorm, TheSwirlCirclesTheSeatDriftingOutAndIsStillAtIt) {
   boss.Seat = V(-4, 3);
   int inner = 0;
   for (int i = 0; i < 4000; ++i) {
-    const Vec2 p = LichView::StormSpot(boss, 10.0f);
+    const Vec2 p = presentation::LichAbsoluteWinter::StormSpot(boss, 10.0f);
     const float r = std::hypot(F(p.X) + 4.0f, F(p.Y) - 3.0f);
     ASSERT_LT(r, 8.8f + 1e-4f);
     inner += r < 4.4f ? 1 : 0;

@@ -72,7 +72,8 @@ TEST_F(LichWinterViewRun, Seed1WinterShadowsShelterWhereTheSimulationDoes) {
   ASSERT_NE(view, nullptr);
   const sim::BossState& boss = *World().Boss;
   ASSERT_TRUE(boss.Pillars);
-  EXPECT_FLOAT_EQ(view->ShadowMaterial()->GetVector(LichView::ShadowColourId).a, 1.0f);
+  EXPECT_FLOAT_EQ(view->ShadowMaterial()->GetVector(presentation::LichPillarShadows::ColourId).a,
+                  1.0f);
   const lich_testing::ShelterCount n = lich_testing::CheckShelter(*view, boss);
   std::printf(
       "seed 1 winter gathering from tick %d, light (%.3f, %.3f): %d points inside, "
@@ -97,7 +98,7 @@ TEST_F(LichWinterViewRun, Seed1WinterShadowsShelterWhereTheSimulationDoes) {
     if (platform::Renderer* r = renderer.Get()) {
       EXPECT_EQ(r->CastShadows(), cast);
     }
-  for (int i = 0; i < LichView::WinterShadowCount; ++i)
+  for (int i = 0; i < presentation::LichPillarShadows::Count; ++i)
     EXPECT_FALSE(view->WinterShadow(i)->Enabled()) << i;
 }
 

@@ -42,7 +42,7 @@ struct DrawnStrip {
 
 inline std::vector<DrawnStrip> DrawnStrips(const presentation::LichView& view) {
   std::vector<DrawnStrip> strips;
-  for (int i = 0; i < presentation::LichView::WinterShadowCount; ++i) {
+  for (int i = 0; i < presentation::LichPillarShadows::Count; ++i) {
     const platform::MeshRenderer* r = view.WinterShadow(i);
     if (r == nullptr || !r->Enabled()) continue;
     const auto positions = view.WinterShadowMesh(i)->Positions();

@@ -1,7 +1,5 @@
-// The Rime Wall's ice: a slab with crystals per wall that rises with an
-// overshoot, shakes and flickers as the fuse charges and sinks when
-// dispelled; the V band both the fuse and the burst flash draw; the
-// shards and delayed spike rows of the burst.
+// The Rime Wall's ice: the seeded slab meshes, the slots, each frame's rise,
+// charge and sink, the V band, the burst and its shards.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,8 +15,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Mesh.h"
-#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichGraveSpikes.h"
+#include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichRimeWalls.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichViewShared.h"
+#include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -44,9 +46,6 @@ constexpr float NoTime = -std::numeric_limits<float>::infinity();
 float Length() { return F(T::LichWallLength); }
 float HalfThick() { return F(T::LichWallThickness) * 0.5f; }
 float BlastHalf() { return F(T::LichWallBlastHalf); }
-Vec2 At(Vec2 p, Vec2 dir, float k) {
-  return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
-}
 Vector3 Flat(Vec2 v) { return Vector3(F(v.X), 0.0f, F(v.Y)); }
 Quaternion WallTurn(Vec2 axis) {
   const float yaw = std::atan2(F(axis.X), F(axis.Y)) * 180.0f / std::numbers::pi_v<float>;
@@ -68,9 +67,9 @@ struct Station {
 
 // ----- The slab mesh -----
 
-const platform::MeshPtr& LichView::WallMesh(int variant) {
+const platform::MeshPtr& LichRimeWalls::Mesh(int variant) {
   const auto v = static_cast<std::size_t>(variant & 1);
-  platform::MeshPtr& made = _wallMeshes[v];
+  platform::MeshPtr& made = _meshes[v];
   if (made != nullptr) return made;
   const float L = Length();
   const float b = HalfThick();
@@ -143,7 +142,7 @@ const platform::MeshPtr& LichView::WallMesh(int variant) {
     const Vector3 hub(0.0f, 0.5f * s.H, s.Z);
     for (std::size_t k = 0; k + 1 < ring.size(); ++k) tri(hub, ring[k], ring[k + 1]);
   }
-  std::vector<platform::Vector3>& crests = _wallCrests[v];
+  std::vector<platform::Vector3>& crests = _crests[v];
   crests.clear();
   for (int i = 1; i <= 7 && crests.size() < 3; ++i) {
     const Station& s = st[static_cast<std::size_t>(i)];
@@ -153,7 +152,7 @@ const platform::MeshPtr& LichView::WallMesh(int variant) {
   const std::size_t n = positions.size();
   std::vector<std::uint32_t> indices(n);
   for (std::size_t i = 0; i < n; ++i) indices[i] = static_cast<std::uint32_t>(i);
-  made = std::make_shared<platform::Mesh>(std::string(WallName) + std::to_string(v));
+  made = std::make_shared<platform::Mesh>(std::string(Name) + std::to_string(v));
   made->SetPositions(std::move(positions));
   made->SetNormals(std::move(normals));
   made->SetColors(std::vector<platform::Color>(n, platform::Color(1.0f)));
@@ -162,35 +161,51 @@ const platform::MeshPtr& LichView::WallMesh(int variant) {
   return made;
 }
 
-void LichView::DestroyWalls() {
-  for (platform::MeshPtr& mesh : _wallMeshes) mesh.reset();
-  _wallSlots.clear();
+void LichRimeWalls::Reserve() {
+  _fragments.reserve(MaxFragments);
+  _spareFragments.reserve(MaxFragments);
+}
+
+void LichRimeWalls::Clear() {
+  for (Slot& slot : _slots) Hide(slot);
+  for (Fragment& f : _fragments)
+    if (platform::Transform* t = f.T.Get()) {
+      t->GameObject().SetActive(false);
+      _spareFragments.push_back(std::move(f));
+    }
+  _fragments.clear();
+}
+
+void LichRimeWalls::Destroy() {
+  for (platform::MeshPtr& mesh : _meshes) mesh.reset();
+  _slots.clear();
   _fragments.clear();
   _spareFragments.clear();
 }
 
 // ----- Slots -----
 
-LichView::WallSlot& LichView::WallSlotAt(int i) {
-  while (static_cast<int>(_wallSlots.size()) <= i) _wallSlots.emplace_back();
-  WallSlot& slot = _wallSlots[static_cast<std::size_t>(i)];
-  platform::Transform* holder = Shapes();
-  if (slot.Root.Get() != nullptr || holder == nullptr || _iceMaterial == nullptr) return slot;
+LichRimeWalls::Slot& LichRimeWalls::SlotAt(const Lent& lent, int i) {
+  while (static_cast<int>(_slots.size()) <= i) _slots.emplace_back();
+  Slot& slot = _slots[static_cast<std::size_t>(i)];
+  platform::Transform* holder = lent.Holder;
+  if (slot.Root.Get() != nullptr || holder == nullptr || lent.Spikes->Ice() == nullptr) return slot;
   const int variant = i % 2;
-  const platform::MeshPtr& mesh = WallMesh(variant);
-  platform::GameObject& root = platform::GameObject::Create(WallName, holder);
+  const platform::MeshPtr& mesh = Mesh(variant);
+  platform::GameObject& root = platform::GameObject::Create(Name, holder);
   platform::GameObject& body = platform::GameObject::Create("Slab", &root.Transform());
-  auto& slab = body.AddComponent<platform::MeshRenderer>(mesh, _iceMaterial);
+  auto& slab = body.AddComponent<platform::MeshRenderer>(mesh, lent.Spikes->Ice());
   slab.SetCastShadows(false);
   slot.Root = &root.Transform();
   slot.Body = &body.Transform();
   slot.Slab = &slab;
   slot.Crystals.clear();
-  if (_spikeMesh != nullptr) {
-    const std::span<const Vector3> crests = WallCrests(variant);
+  if (lent.Spikes->Mesh() != nullptr) {
+    const std::span<const Vector3> crests = Crests(variant);
     for (std::size_t c = 0; c < crests.size(); ++c) {
       platform::GameObject& crystal = platform::GameObject::Create("Crystal", &body.Transform());
-      auto& renderer = crystal.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
+      auto& renderer =
+          crystal.AddComponent<platform::MeshRenderer>(lent.Spikes->Mesh(), lent.Spikes->Ice());
       renderer.SetCastShadows(false);
       const float tilt = (16.0f + 8.0f * static_cast<float>(c)) * (c % 2 == 1 ? -1.0f : 1.0f);
       const Quaternion turn =
@@ -207,13 +222,13 @@ LichView::WallSlot& LichView::WallSlotAt(int i) {
   return slot;
 }
 
-void LichView::Hide(WallSlot& slot) {
+void LichRimeWalls::Hide(Slot& slot) {
   slot.Standing = false;
   slot.Sinking = false;
   if (platform::Transform* root = slot.Root.Get()) root->GameObject().SetActive(false);
 }
 
-void LichView::Stand(WallSlot& slot, const sim::RimeWall& wall, int i) {
+void LichRimeWalls::Stand(Slot& slot, const sim::RimeWall& wall, int i) {
   slot.Centre = wall.Centre;
   slot.Axis = wall.Axis;
   slot.Standing = true;
@@ -226,11 +241,11 @@ void LichView::Stand(WallSlot& slot, const sim::RimeWall& wall, int i) {
   root->SetRotation(WallTurn(wall.Axis));
 }
 
-bool LichView::SameWalls(std::span<const sim::RimeWall> walls) const {
-  return std::equal(walls.begin(), walls.end(), _wallsSeen.begin(), _wallsSeen.end());
+bool LichRimeWalls::Same(std::span<const sim::RimeWall> walls) const {
+  return std::equal(walls.begin(), walls.end(), _seen.begin(), _seen.end());
 }
 
-void LichView::SetFlash(WallSlot& slot, float flash) {
+void LichRimeWalls::SetFlash(Slot& slot, float flash) {
   // Traded with each renderer, so a warm frame writes in place.
   const auto write = [this, flash](platform::MeshRenderer* r) {
     if (r == nullptr) return;
@@ -244,112 +259,114 @@ void LichView::SetFlash(WallSlot& slot, float flash) {
 
 // ----- Each frame -----
 
-bool LichView::TrackWalls(const sim::BossState& s, const sim::AiState& shown, float tick,
-                          float time, float dt) {
+bool LichRimeWalls::Track(const Lent& lent, const sim::BossState& s, const sim::AiState& shown,
+                          float tick, float time, float dt) {
   const std::vector<sim::RimeWall>& walls = s.Lich.Walls;
   if (!walls.empty()) {
-    if (!SameWalls(walls)) {
-      for (WallSlot& slot : _wallSlots)
+    if (!Same(walls)) {
+      for (Slot& slot : _slots)
         if (slot.Standing) Hide(slot);
-      _wallsSeen.assign(walls.begin(), walls.end());
+      _seen.assign(walls.begin(), walls.end());
       for (std::size_t i = 0; i < walls.size(); ++i) {
         const int k = static_cast<int>(i);
-        Stand(WallSlotAt(k), walls[i], k);
+        Stand(SlotAt(lent, k), walls[i], k);
       }
     }
     if (shown.State.Attack == sim::AiAttack::RimeWall && shown.State.Stage == sim::AiStage::Fuse) {
-      _wallRise = Clamp01(StateClock::Since(shown, tick) / WallRiseSeconds);
-      _wallCharge = Clamp01(StateClock::Phase(shown, tick));
+      _rise = Clamp01(StateClock::Since(shown, tick) / RiseSeconds);
+      _charge = Clamp01(StateClock::Phase(shown, tick));
     } else {
-      _wallRise = 1.0f;
-      _wallCharge = 0.0f;
+      _rise = 1.0f;
+      _charge = 0.0f;
     }
-    for (std::size_t i = 0; i < _wallSlots.size(); ++i)
-      if (_wallSlots[i].Standing) DrawStanding(_wallSlots[i], static_cast<int>(i), time, dt);
+    for (std::size_t i = 0; i < _slots.size(); ++i)
+      if (_slots[i].Standing) DrawStanding(lent, _slots[i], static_cast<int>(i), time, dt);
     return false;
   }
-  if (!_wallsSeen.empty()) {
-    DispelWalls();
+  if (!_seen.empty()) {
+    Dispel(lent);
     return true;
   }
   return false;
 }
 
-void LichView::DrawStanding(WallSlot& slot, int i, float time, float dt) {
+void LichRimeWalls::DrawStanding(const Lent& lent, Slot& slot, int i, float time, float dt) {
   float a = 1.0f;
-  if (_wallRise < 1.0f) {
-    const float r = _wallRise - 1.0f;
+  if (_rise < 1.0f) {
+    const float r = _rise - 1.0f;
     a = 1.0f + 2.6f * r * r * r + 1.6f * r * r;
   }
   const float h = 1.0f - a;
-  const float c = _wallCharge;
+  const float c = _charge;
   const float g = Smooth(Clamp01((c - 0.65f) / 0.35f));
   if (platform::Transform* body = slot.Body.Get()) {
     const Vector3 shake(0.03f * g * std::sin(61.0f * time + 5.0f * slot.Seed), 0.0f,
                         0.03f * g * std::cos(53.0f * time + 3.0f * slot.Seed));
     const Vector3 local = glm::inverse(WallTurn(slot.Axis)) * shake;
-    body->SetLocalPosition(local + Vector3(0.0f, -WallPeak * h, 0.0f));
+    body->SetLocalPosition(local + Vector3(0.0f, -Peak * h, 0.0f));
   }
   const float flash =
       Clamp01(0.5f * std::max(h, 0.0f) + 0.3f * std::pow(c, 2.5f) + 0.04f +
               0.3f * g * (0.5f + 0.5f * std::sin((30.0f * c + 14.0f) * time + slot.Seed)));
   SetFlash(slot, flash);
   const float L = Length();
-  if (_tele != nullptr) {
+  if (lent.Tele != nullptr) {
     const SimScalar reach = T::LichWallLength / 2 - SimScalar(1) / SimScalar(10);
     const SimScalar half = T::LichWallThickness / 2 + SimScalar(22) / SimScalar(100);
-    _tele->Shadow(i + 2,
-                  BossTelegraphs::Lane(slot.Centre - slot.Axis * reach,
-                                       slot.Centre + slot.Axis * reach, half),
-                  0.32f * std::min(a, 1.0f));
+    lent.Tele->Shadow(i + 2,
+                      BossTelegraphs::Lane(slot.Centre - slot.Axis * reach,
+                                           slot.Centre + slot.Axis * reach, half),
+                      0.32f * std::min(a, 1.0f));
   }
   const auto along = [&] {
     return Flat(At(slot.Centre, slot.Axis, Dice().Range(-L / 2.0f, L / 2.0f)));
   };
-  if (_parts.Burst.Get() != nullptr && Dice().Value() < (10.0f * c + 2.0f) * dt)
-    Mist(along() + platform::Axes::Up * 0.15f, 2, 0.3f, 0.35f);
+  if (lent.Misting && Dice().Value() < (10.0f * c + 2.0f) * dt)
+    lent.Puffs->Mist(along() + platform::Axes::Up * 0.15f, 2, 0.3f, 0.35f);
   if (Dice().Value() < (8.0f * c + 1.5f) * dt)
-    Glints(along() + platform::Axes::Up * WallShoulder, 2, 0.3f, 1.4f);
+    lent.Puffs->Glints(along() + platform::Axes::Up * Shoulder, 2, 0.3f, 1.4f);
 }
 
-void LichView::SinkWalls() {
+void LichRimeWalls::Sink(const Lent& lent) {
   const float now = Now();
   const float dt = platform::Time::DeltaTime();
-  for (std::size_t i = 0; i < _wallSlots.size(); ++i) {
-    WallSlot& slot = _wallSlots[i];
-    if (!slot.Standing && _tele != nullptr) _tele->Shadow(static_cast<int>(i) + 2, Shape{}, 0.0f);
+  for (std::size_t i = 0; i < _slots.size(); ++i) {
+    Slot& slot = _slots[i];
+    if (!slot.Standing && lent.Tele != nullptr)
+      lent.Tele->Shadow(static_cast<int>(i) + 2, Shape{}, 0.0f);
     if (!slot.Sinking) continue;
-    const float t = (now - slot.SinkAt) / WallSinkSeconds;
+    const float t = (now - slot.SinkAt) / SinkSeconds;
     platform::Transform* body = slot.Body.Get();
     if (t >= 1.0f || body == nullptr) {
       Hide(slot);
       continue;
     }
-    body->SetLocalPosition(Vector3(0.0f, -1.05f * WallPeak * t * t, 0.0f));
+    body->SetLocalPosition(Vector3(0.0f, -1.05f * Peak * t * t, 0.0f));
     SetFlash(slot, (1.0f - t) * 0.15f);
     if (Dice().Value() < 10.0f * dt)
-      Mist(Flat(At(slot.Centre, slot.Axis, Dice().Range(-2.0f, 2.0f))) + platform::Axes::Up * 0.15f,
-           2, 0.3f, 0.4f);
+      lent.Puffs->Mist(
+          Flat(At(slot.Centre, slot.Axis, Dice().Range(-2.0f, 2.0f))) + platform::Axes::Up * 0.15f,
+          2, 0.3f, 0.4f);
   }
 }
 
-void LichView::DispelWalls() {
+void LichRimeWalls::Dispel(const Lent& lent) {
   const float now = Now();
-  for (WallSlot& slot : _wallSlots) {
+  for (Slot& slot : _slots) {
     if (!slot.Standing) continue;
     slot.Standing = false;
     slot.Sinking = true;
     slot.SinkAt = now;
-    Mist(Flat(slot.Centre) + platform::Axes::Up * 0.25f, 10, 1.2f, 0.7f);
-    Glints(Flat(slot.Centre) + platform::Axes::Up * 0.8f, 6, 1.2f, 1.2f);
+    lent.Puffs->Mist(Flat(slot.Centre) + platform::Axes::Up * 0.25f, 10, 1.2f, 0.7f);
+    lent.Puffs->Glints(Flat(slot.Centre) + platform::Axes::Up * 0.8f, 6, 1.2f, 1.2f);
   }
-  _wallsSeen.clear();
+  _seen.clear();
 }
 
 // ----- The V band -----
 
-BossTelegraphs::Shape LichView::VBand(std::span<const sim::RimeWall> walls, int first,
-                                      std::deque<BandBuffer>& pool, int slot) {
+BossTelegraphs::Shape LichRimeWalls::VBand(std::span<const sim::RimeWall> walls, int first,
+                                           std::deque<BandBuffer>& pool, int slot) {
   const float L = Length();
   const sim::RimeWall& w0 = walls[static_cast<std::size_t>(first)];
   const bool pair = static_cast<std::size_t>(first) + 1 < walls.size();
@@ -371,35 +388,40 @@ BossTelegraphs::Shape LichView::VBand(std::span<const sim::RimeWall> walls, int 
                                   pool[static_cast<std::size_t>(slot)]);
 }
 
-void LichView::WallBands(const sim::BossState& s, std::vector<Shape>& into) {
+void LichRimeWalls::Bands(const sim::BossState& s, std::vector<Shape>& into) {
   const std::vector<sim::RimeWall>& walls = s.Lich.Walls;
   for (int k = 0; 2 * k < static_cast<int>(walls.size()); ++k)
     into.push_back(VBand(walls, 2 * k, _vBands, k));
 }
 
-void LichView::WallFlash() {
-  if (_wallsBurstAt == NoTime) return;
-  const float t = (Now() - _wallsBurstAt) / WallFlashSeconds;
+void LichRimeWalls::ForgetFlash() {
+  _burstAt = NoTime;
+  _flashing.clear();
+}
+
+void LichRimeWalls::Flash(const Lent& lent) {
+  if (_burstAt == NoTime) return;
+  const float t = (Now() - _burstAt) / FlashSeconds;
   if (t >= 1.0f) {
-    _wallsBurstAt = NoTime;
-    _wallsFlash.clear();
+    _burstAt = NoTime;
+    _flashing.clear();
     return;
   }
-  BossTelegraphs* guide = _guide.get();
+  BossTelegraphs* guide = lent.Guide;
   if (guide == nullptr) return;
   const platform::Color colour = LichLook::StrikeFlash(t);
   const float fade = std::pow(1.0f - t, 1.3f);
-  for (int i = 0; i < static_cast<int>(_wallsFlash.size()); i += 2)
-    guide->Paint(VBand(_wallsFlash, i, _vFlashes, i / 2), colour, 0.6f * (1.0f - t), fade, true);
+  for (int i = 0; i < static_cast<int>(_flashing.size()); i += 2)
+    guide->Paint(VBand(_flashing, i, _vFlashes, i / 2), colour, 0.6f * (1.0f - t), fade, true);
 }
 
 // ----- Moments -----
 
-void LichView::OnWallsRaised() {
-  if (_loop == nullptr || _loop->World().Boss == nullptr) return;
+void LichRimeWalls::Raised(const Lent& lent) {
+  if (lent.Loop == nullptr || lent.Loop->World().Boss == nullptr) return;
   const float L = Length();
   const float b = HalfThick();
-  for (const sim::RimeWall& wall : _loop->World().Boss->Lich.Walls) {
+  for (const sim::RimeWall& wall : lent.Loop->World().Boss->Lich.Walls) {
     const Vec2 q(-wall.Axis.Y, wall.Axis.X);
     const Vector3 q3 = Flat(q);
     for (int k = 0; k < 4; ++k) {
@@ -410,37 +432,38 @@ void LichView::OnWallsRaised() {
         const float height = Dice().Range(0.45f, 0.75f);
         const Vector3 lean = q3 * s * 0.9f + platform::Axes::Up;
         const float life = Dice().Range(0.25f, 0.35f);
-        AddSpike(at, height, lean, life, false, false, 0.1f, 0.55f, 0.0f);
+        lent.Spikes->Add(at, height, lean, life, false, false, 0.1f, 0.55f, 0.0f);
       }
     }
-    Mist(Flat(wall.Centre) + platform::Axes::Up * 0.2f, 14, 1.4f, 1.3f);
-    Glints(Flat(wall.Centre) + platform::Axes::Up * 1.0f, 22, 1.6f, 3.5f);
+    lent.Puffs->Mist(Flat(wall.Centre) + platform::Axes::Up * 0.2f, 14, 1.4f, 1.3f);
+    lent.Puffs->Glints(Flat(wall.Centre) + platform::Axes::Up * 1.0f, 22, 1.6f, 3.5f);
   }
 }
 
-void LichView::OnWallsBurst() {
-  if (_wallsSeen.empty() && _loop != nullptr && _loop->World().Boss != nullptr) {
-    const std::vector<sim::RimeWall>& walls = _loop->World().Boss->Lich.Walls;
-    _wallsSeen.assign(walls.begin(), walls.end());
+void LichRimeWalls::Burst(const Lent& lent) {
+  if (_seen.empty() && lent.Loop != nullptr && lent.Loop->World().Boss != nullptr) {
+    const std::vector<sim::RimeWall>& walls = lent.Loop->World().Boss->Lich.Walls;
+    _seen.assign(walls.begin(), walls.end());
   }
-  if (_wallsSeen.empty()) return;
+  if (_seen.empty()) return;
   const std::string* impact = nullptr;
-  if (_fx != nullptr) {
-    const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
+  if (lent.Effects != nullptr) {
+    const std::string& name =
+        lent.Effects->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
     if (!name.empty() && platform::Assets::Detail::HasTemplate(name)) impact = &name;
   }
   const float now = Now();
-  _wallsFlash = _wallsSeen;
-  _wallsBurstAt = now;
-  for (WallSlot& slot : _wallSlots)
+  _flashing = _seen;
+  _burstAt = now;
+  for (Slot& slot : _slots)
     if (slot.Standing) Hide(slot);
   const float L = Length();
   const float blast = BlastHalf();
-  for (const sim::RimeWall& wall : _wallsSeen) {
+  for (const sim::RimeWall& wall : _seen) {
     const Vec2 q(-wall.Axis.Y, wall.Axis.X);
     const Vector3 q3 = Flat(q);
     const Vector3 a3 = Flat(wall.Axis);
-    for (int k = 0; k < WallShards; ++k) {
+    for (int k = 0; k < Shards; ++k) {
       const float s = Dice().Range(-L / 2.0f, L / 2.0f);
       const float side = Dice().Value() < 0.5f ? -1.0f : 1.0f;
       const float height = Dice().Range(0.3f, 1.6f);
@@ -451,50 +474,51 @@ void LichView::OnWallsBurst() {
       const float life = Dice().Range(0.8f, 1.15f);
       const Vector3 at =
           game::SimSpace::ToWorld(At(wall.Centre, wall.Axis, s), height) + q3 * (0.2f * side);
-      AddFragment(at, q3 * side * out + a3 * along + platform::Axes::Up * up, size, life);
+      AddFragment(lent, at, q3 * side * out + a3 * along + platform::Axes::Up * up, size, life);
     }
     for (float d = 0.3f - L / 2.0f; d <= L / 2.0f - 0.3f + 0.001f; d += 0.62f)
       for (const float s : {-1.0f, 1.0f}) {
         const float h = Dice().Range(0.5f, 0.85f * blast);
         const float m = Clamp01(h / blast);
-        QueuedSpike spike;
+        LichGraveSpikes::Queued spike;
         spike.At = At(At(wall.Centre, wall.Axis, d + Dice().Range(-0.2f, 0.2f)), q, h * s);
         spike.Lean = q3 * s * (0.6f * m + 0.3f) + platform::Axes::Up;
         spike.Height = Dice().Range(0.8f, 1.3f);
         spike.Life = Dice().Range(0.45f, 0.6f);
         spike.Due = now + 0.12f * h / blast;
         spike.Rooted = false;
-        QueueSpike(spike);
+        lent.Spikes->Queue(spike);
       }
     for (const float s : {-1.0f, 1.0f}) {
       const float r = Dice().Range(0.3f, 0.8f);
-      QueuedSpike spike;
+      LichGraveSpikes::Queued spike;
       spike.At = At(At(wall.Centre, wall.Axis, (L / 2.0f + r) * s), q, Dice().Range(-0.5f, 0.5f));
       spike.Lean = a3 * 0.8f * s + platform::Axes::Up;
       spike.Height = Dice().Range(0.8f, 1.2f);
       spike.Life = 0.5f;
       spike.Due = now + 0.1f;
       spike.Rooted = false;
-      QueueSpike(spike);
+      lent.Spikes->Queue(spike);
     }
     if (impact != nullptr)
       if (platform::GameObject* copy = platform::Assets::Instantiate(*impact, nullptr)) {
         copy->Transform().SetPosition(game::SimSpace::ToWorld(wall.Centre, 0.6f));
         copy->Transform().SetRotation(platform::IdentityRotation);
-        _attackVfx.Own(copy);
+        lent.Vfx->Own(copy);
         WardenStrikes::ScaleParticles(*copy, 1.15f);
       }
-    Glints(Flat(wall.Centre) + platform::Axes::Up * 1.0f, 36, 1.8f, 6.0f);
-    Mist(Flat(wall.Centre) + platform::Axes::Up * 0.3f, 16, 1.6f, 2.4f);
+    lent.Puffs->Glints(Flat(wall.Centre) + platform::Axes::Up * 1.0f, 36, 1.8f, 6.0f);
+    lent.Puffs->Mist(Flat(wall.Centre) + platform::Axes::Up * 0.3f, 16, 1.6f, 2.4f);
   }
-  _wallsSeen.clear();
+  _seen.clear();
 }
 
 // ----- Shards -----
 
-void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life) {
-  platform::Transform* holder = Shapes();
-  if (_spikeMesh == nullptr || _iceMaterial == nullptr || holder == nullptr) return;
+void LichRimeWalls::AddFragment(const Lent& lent, Vector3 at, Vector3 velocity, float size,
+                                float life) {
+  platform::Transform* holder = lent.Holder;
+  if (lent.Spikes->Mesh() == nullptr || lent.Spikes->Ice() == nullptr || holder == nullptr) return;
   Fragment f;
   if (static_cast<int>(_fragments.size()) >= MaxFragments) {
     f = std::move(_fragments.front());
@@ -503,8 +527,9 @@ void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life)
     f = std::move(_spareFragments.back());
     _spareFragments.pop_back();
   } else {
-    platform::GameObject& object = platform::GameObject::Create(WallShardName, holder);
-    auto& renderer = object.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
+    platform::GameObject& object = platform::GameObject::Create(ShardName, holder);
+    auto& renderer =
+        object.AddComponent<platform::MeshRenderer>(lent.Spikes->Mesh(), lent.Spikes->Ice());
     renderer.SetCastShadows(false);
     f.T = &object.Transform();
     f.Renderer = &renderer;
@@ -530,7 +555,7 @@ void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life)
   _fragments.push_back(std::move(f));
 }
 
-void LichView::DrawFragments(float dt) {
+void LichRimeWalls::DrawFragments(float dt) {
   const float now = Now();
   for (int i = static_cast<int>(_fragments.size()) - 1; i >= 0; --i) {
     Fragment& f = _fragments[static_cast<std::size_t>(i)];

@@ -1,7 +1,6 @@
-// The Lich's one-off effects: blink departures and arrivals, ice erupting
-// along shattered frost, rings of spikes where a patch is struck, bursts on
-// entering particular states, the opening's three beats, and mist or glints
-// on rift and phase changes.
+// The Lich's one-off effects: the blink, the erupting frost, the struck
+// patch, the state entries, the opening's beats and the rift and phase
+// edges.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,8 +14,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichGraveSpikes.h"
+#include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichOneOffs.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichViewShared.h"
+#include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/combat/LichFrost.h"
@@ -44,38 +48,43 @@ int Nearest(float x) { return static_cast<int>(std::nearbyint(x)); }
 
 }  // namespace
 
-const std::array<float, 3>& LichView::IntroBeatAt() {
+void LichOneOffs::Reserve() { _erupted.reserve(16); }
+
+void LichOneOffs::Settle(bool inRift, int phase) {
+  _wasInRift = inRift;
+  _phaseSeen = phase;
+}
+
+const std::array<float, 3>& LichOneOffs::IntroBeatAt() {
   static const std::array<float, 3> at{0.0f, F(sim::Tuning::BossEmergeSeconds),
                                        LichLook::IntroCastSince};
   return at;
 }
 
-void LichView::HeavyImpact(Vec2 at, float height, float scale) {
-  if (_fx == nullptr) return;
-  const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
+void LichOneOffs::HeavyImpact(const Lent& lent, Vec2 at, float height, float scale) {
+  if (lent.Effects == nullptr) return;
+  const std::string& name =
+      lent.Effects->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
   platform::GameObject* root = platform::Assets::Instantiate(name, nullptr);
   if (root == nullptr) return;
   root->Transform().SetPosition(At(at, height));
   WardenStrikes::ScaleParticles(*root, scale);
-  _attackVfx.Own(root);
+  lent.Vfx->Own(root);
 }
 
-void LichView::OnBlinked(int stage, Vec2 at) {
-  if (_dead || _loop == nullptr) return;
-  const sim::SimWorld* world = EventWorld();
-  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
-  const Vec2 p = body != nullptr ? body->Position : game::SimSpace::ToSim(Transform().Position());
+void LichOneOffs::Blinked(const Lent& lent, int stage, Vec2 bodyAt, Vec2 at) {
+  const Vec2 p = bodyAt;
   if (stage == 1) {
-    Glints(At(p, 2.0f), 60, 1.4f, 4.0f);
-    Mist(At(at, 0.4f), 12, 0.8f, 0.6f);
+    lent.Puffs->Glints(At(p, 2.0f), 60, 1.4f, 4.0f);
+    lent.Puffs->Mist(At(at, 0.4f), 12, 0.8f, 0.6f);
   } else if (stage == 2) {
-    Mist(At(at, 1.2f), 34, 1.3f, 2.0f);
-    Glints(At(at, 2.0f), 50, 1.4f, 3.5f);
+    lent.Puffs->Mist(At(at, 1.2f), 34, 1.3f, 2.0f);
+    lent.Puffs->Glints(At(at, 2.0f), 50, 1.4f, 3.5f);
   }
 }
 
-float LichView::Centreline(const sim::FrostPatch& patch, Vec2& a, Vec2& b) {
+float LichOneOffs::Centreline(const sim::FrostPatch& patch, Vec2& a, Vec2& b) {
   if (patch.Shape == sim::FrostShape::Box) {
     a = patch.A - patch.B;
     b = patch.A + patch.B;
@@ -86,8 +95,8 @@ float LichView::Centreline(const sim::FrostPatch& patch, Vec2& a, Vec2& b) {
   return F(Vec2::Distance(a, b));
 }
 
-void LichView::Erupt() {
-  if (_frost == nullptr || !_frost->TryShattered(_erupted, Now())) return;
+void LichOneOffs::Erupt(const Lent& lent) {
+  if (lent.Frost == nullptr || !lent.Frost->TryShattered(_erupted, Now())) return;
   float total = 0.0f;
   Vec2 a, b;
   for (const sim::FrostPatch& patch : _erupted) total += Centreline(patch, a, b);
@@ -112,8 +121,8 @@ void LichView::Erupt() {
       const Vector3 lean = Vector3(sx * k, 0.0f, sy * k) * 0.6f + platform::Axes::Up;
       const float height = Dice().Range(1.4f, 2.1f);
       const float life = Dice().Range(0.55f, 0.7f);
-      AddSpike(point, height, lean, life, false, true, StrikeRiseSeconds, StrikeSpikeWidth,
-               StrikeSpikeFlash);
+      lent.Spikes->Add(point, height, lean, life, false, true, LichGraveSpikes::StrikeRiseSeconds,
+                       LichGraveSpikes::StrikeWidth, LichGraveSpikes::StrikeFlash);
       nextSpike += spacing;
       ++spikes;
     }
@@ -124,23 +133,24 @@ void LichView::Erupt() {
       const Vec2 point = m > 0.0001f ? Vec2(sim::FromSingle(F(b.X) - dx * back),
                                             sim::FromSingle(F(b.Y) - dy * back))
                                      : a;
-      HeavyImpact(point, 0.3f, 1.05f);
-      Glints(At(point, 0.5f), 18, 0.8f * w, 4.5f);
-      Mist(At(point, 0.2f), 6, 0.7f * w, 1.2f);
+      HeavyImpact(lent, point, 0.3f, 1.05f);
+      lent.Puffs->Glints(At(point, 0.5f), 18, 0.8f * w, 4.5f);
+      lent.Puffs->Mist(At(point, 0.2f), 6, 0.7f * w, 1.2f);
       ++bursts;
     }
     nextSpike -= m;
   }
 }
 
-void LichView::OnPatchShattered(Vec2 at, float radius) {
-  if (_dead || _fx == nullptr) return;
-  HeavyImpact(at, 0.3f, std::clamp(0.9f * radius, 1.2f, 3.6f));
-  Glints(At(at, 0.4f), Nearest(24.0f * radius), 0.8f * radius, 5.0f);
-  RingOfSpikes(at, 0.85f * radius, std::clamp(Nearest(3.5f * radius), 5, 14), 0.9f, 0.55f);
+void LichOneOffs::PatchShattered(const Lent& lent, Vec2 at, float radius) {
+  if (lent.Effects == nullptr) return;
+  HeavyImpact(lent, at, 0.3f, std::clamp(0.9f * radius, 1.2f, 3.6f));
+  lent.Puffs->Glints(At(at, 0.4f), Nearest(24.0f * radius), 0.8f * radius, 5.0f);
+  lent.Spikes->Ring(at, 0.85f * radius, std::clamp(Nearest(3.5f * radius), 5, 14), 0.9f, 0.55f);
 }
 
-void LichView::Entered(const sim::EnemyState& body, const sim::AiState& clock, float since) {
+void LichOneOffs::Entered(const Lent& lent, const sim::EnemyState& body, const sim::AiState& clock,
+                          float since) {
   if (clock.State == _stateSeen && clock.StateStartTick == _stateStartSeen) return;
   const sim::StateId was = _stateSeen;
   const bool first = _stateStartSeen == std::numeric_limits<int>::min();
@@ -150,27 +160,30 @@ void LichView::Entered(const sim::EnemyState& body, const sim::AiState& clock, f
   const Vec2 p = body.Position;
   const sim::StateId now = clock.State;
   if (LichLook::ReleasesVolley(was, now)) {
-    Glints(HandsAt(), 40, 0.5f, 6.0f);
-    if (_onShake) _onShake(p, LichLook::ShakeOf(AiAttack::IceSpearVolley));
+    lent.Puffs->Glints(lent.Hands, 40, 0.5f, 6.0f);
+    if (lent.OnShake != nullptr && *lent.OnShake)
+      (*lent.OnShake)(p, LichLook::ShakeOf(AiAttack::IceSpearVolley));
   }
   if (now.Attack == AiAttack::PillarWeb && now.Stage == AiStage::Recovery) {
-    Glints(HandsAt(), 50, 1.2f, 5.0f);
+    lent.Puffs->Glints(lent.Hands, 50, 1.2f, 5.0f);
   } else if (now.Attack == AiAttack::RimeWall && now.Stage == AiStage::Fuse) {
-    Glints(HandsAt(), 30, 0.6f, 3.0f);
+    lent.Puffs->Glints(lent.Hands, 30, 0.6f, 3.0f);
   } else if (now.Stage == AiStage::Staggered && was.Stage != AiStage::Staggered) {
-    HeavyImpact(p, 2.6f, 2.2f);
-    Glints(At(p, 2.6f), 90, 1.8f, 6.0f);
-    Mist(At(p, 0.5f), 40, 1.6f, 1.8f);
-    if (_onImpact) _onImpact(p, FeedbackRules::ShakeTier::None, 1.0f);
+    HeavyImpact(lent, p, 2.6f, 2.2f);
+    lent.Puffs->Glints(At(p, 2.6f), 90, 1.8f, 6.0f);
+    lent.Puffs->Mist(At(p, 0.5f), 40, 1.6f, 1.8f);
+    if (lent.OnImpact != nullptr && *lent.OnImpact)
+      (*lent.OnImpact)(p, FeedbackRules::ShakeTier::None, 1.0f);
   } else if (was.Stage == AiStage::Staggered && now.Stage != AiStage::Staggered &&
              now.Stage != AiStage::Dead) {
-    Mist(At(p, 0.5f), 30, 1.4f, 2.4f);
+    lent.Puffs->Mist(At(p, 0.5f), 30, 1.4f, 2.4f);
   } else if (now.Attack == AiAttack::AbsoluteWinter && now.Stage == AiStage::Gathering) {
-    Mist(At(p, 0.6f), 40, 2.0f, 2.5f);
+    lent.Puffs->Mist(At(p, 0.6f), 40, 2.0f, 2.5f);
   }
 }
 
-void LichView::IntroBeats(const sim::EnemyState& body, float since) {
+bool LichOneOffs::IntroBeats(const Lent& lent, const sim::EnemyState& body, float since) {
+  bool flared = false;
   const std::array<float, 3>& beats = IntroBeatAt();
   const int count = static_cast<int>(beats.size());
   if (_introBeat < 0) {
@@ -183,30 +196,33 @@ void LichView::IntroBeats(const sim::EnemyState& body, float since) {
     if (beats[static_cast<std::size_t>(beat)] + EnterLate < since) continue;
     const Vec2 p = body.Position;
     if (beat == 0) {
-      Mist(At(p, 0.3f), 70, 1.8f, 2.6f);
-      Glints(At(p, 0.5f), 40, 1.4f, 3.0f);
+      lent.Puffs->Mist(At(p, 0.3f), 70, 1.8f, 2.6f);
+      lent.Puffs->Glints(At(p, 0.5f), 40, 1.4f, 3.0f);
     } else if (beat == 1) {
-      Mist(At(p, 0.6f), 40, 2.2f, 1.6f);
+      lent.Puffs->Mist(At(p, 0.6f), 40, 2.2f, 1.6f);
     } else {
-      HeavyImpact(p, 2.8f, 2.6f);
-      RingOfSpikes(p, 3.4f, 14, 1.3f, 0.9f);
-      Mist(At(p, 0.3f), 90, 3.2f, 3.4f);
-      Glints(At(p, 2.6f), 120, 2.0f, 7.0f);
-      _pulseAt = _hitAt = Now();
-      if (_onImpact) _onImpact(p, FeedbackRules::ShakeTier::None, 1.0f);
-      if (_onShake) _onShake(p, static_cast<FeedbackRules::ShakeTier>(LichLook::IntroPoseShake));
+      HeavyImpact(lent, p, 2.8f, 2.6f);
+      lent.Spikes->Ring(p, 3.4f, 14, 1.3f, 0.9f);
+      lent.Puffs->Mist(At(p, 0.3f), 90, 3.2f, 3.4f);
+      lent.Puffs->Glints(At(p, 2.6f), 120, 2.0f, 7.0f);
+      flared = true;
+      if (lent.OnImpact != nullptr && *lent.OnImpact)
+        (*lent.OnImpact)(p, FeedbackRules::ShakeTier::None, 1.0f);
+      if (lent.OnShake != nullptr && *lent.OnShake)
+        (*lent.OnShake)(p, static_cast<FeedbackRules::ShakeTier>(LichLook::IntroPoseShake));
     }
   }
+  return flared;
 }
 
-void LichView::Edges(const sim::BossState& state, bool inRift) {
+void LichOneOffs::Edges(const Lent& lent, const sim::BossState& state, bool inRift) {
   if (inRift != _wasInRift) {
     _wasInRift = inRift;
-    Mist(Transform().Position() + platform::Axes::Up * 0.6f, 50, 1.6f, 2.2f);
+    lent.Puffs->Mist(lent.Body + platform::Axes::Up * 0.6f, 50, 1.6f, 2.2f);
   }
   if (static_cast<int>(state.Phase) != _phaseSeen) {
     _phaseSeen = static_cast<int>(state.Phase);
-    Glints(Transform().Position() + platform::Axes::Up * 2.5f, 40, 1.5f, 3.0f);
+    lent.Puffs->Glints(lent.Body + platform::Axes::Up * 2.5f, 40, 1.5f, 3.0f);
   }
 }
 

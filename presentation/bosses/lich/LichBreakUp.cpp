@@ -1,7 +1,5 @@
-// The Lich view after death: the body rears and trembles, glowing brighter,
-// then bursts into frost and breaks into its own mesh pieces, which fly,
-// bounce, tumble and shrink away. The same death always breaks the same
-// way: the pieces draw from a generator seeded by the enemy id.
+// The Lich's break-up: the rear, the burst, the cut into pieces and their
+// flight.
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -10,19 +8,18 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichBreakUp.h"
+#include "presentation/bosses/lich/LichGraveSpikes.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/ForgeBreak.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
-#include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
 
@@ -32,10 +29,6 @@ using platform::Vector3;
 using sim::Vec2;
 
 namespace {
-
-void Stop(platform::ParticleSystem* system) {
-  if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);
-}
 
 bool Excluded(std::string_view name) {
   return name.starts_with("OutlineHull") || name.starts_with("Glow");
@@ -50,12 +43,6 @@ void Sources(platform::Transform& at, std::vector<platform::Renderer*>& into) {
                            dynamic_cast<platform::MeshRenderer*>(r) != nullptr))
         into.push_back(r);
   for (int i = 0; i < at.ChildCount(); ++i) Sources(at.Child(i), into);
-}
-
-void DisableRenderers(platform::Transform& at) {
-  for (platform::Renderer* r : at.GameObject().GetComponents<platform::Renderer>())
-    if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr && r->Enabled()) r->SetEnabled(false);
-  for (int i = 0; i < at.ChildCount(); ++i) DisableRenderers(at.Child(i));
 }
 
 const LichLook::Pose& DeathPose() {
@@ -75,36 +62,37 @@ const LichLook::Pose& DeathPose() {
 
 }  // namespace
 
-void LichView::DrawDeath(float dt, float time) {
-  if (!_shattered) {
-    const float now = Now();
-    const float t = now - _deadAt;
-    const float d = Smooth(t / RearSeconds);
-    const float e = 0.05f * d;
-    Transform().SetPosition({_deadFloor.x + e * std::sin(53.0f * t), _deadY + 0.7f * d,
-                             _deadFloor.z + e * std::cos(47.0f * t)});
-    LichLook::Pose target = DeathPose();
-    target.Frost = 1.0f + 2.5f * d;
-    _pose = LichLook::Blend(_pose, target, 1.0f - std::exp(-6.0f * dt));
-    PoseRig(_pose);
-    if (t > 0.6f && dt > std::fmod(t, 0.25f)) _pulseAt = now;
-    Glow(_pose.Frost, 1.0f, time);
-    if (Dice().Value() < 0.6f)
-      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
-    if (t >= ShatterSeconds) Shatter();
-  }
-  DrawPieces(dt);
+void LichBreakUp::Begin(Vector3 at, Vec2 simAt) {
+  _dead = true;
+  _deadAt = Now();
+  _deadFloor = Vector3(at.x, 0.0f, at.z);
+  _deadY = at.y;
+  _deadSim = simAt;
 }
 
-void LichView::Shatter() {
+LichBreakUp::Rear LichBreakUp::RearAt(float dt) const {
+  const float t = Now() - _deadAt;
+  const float d = Smooth(t / RearSeconds);
+  const float e = 0.05f * d;
+  Rear rear;
+  rear.At = {_deadFloor.x + e * std::sin(53.0f * t), _deadY + 0.7f * d,
+             _deadFloor.z + e * std::cos(47.0f * t)};
+  rear.Target = DeathPose();
+  rear.Target.Frost = 1.0f + 2.5f * d;
+  rear.Pulse = t > 0.6f && dt > std::fmod(t, 0.25f);
+  rear.Due = t >= ShatterSeconds;
+  return rear;
+}
+
+void LichBreakUp::Shatter(const Lent& lent, Vector3 at) {
   _shattered = true;
   _shatteredAt = Now();
-  const Vector3 at = Transform().Position();
   const Vector3 c = at + platform::Axes::Up * 2.4f;
-  Mist(c, 80, 1.8f, 3.5f);
-  Glints(c, 160, 1.6f, 8.0f);
-  if (_fx != nullptr) {
-    const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
+  lent.Puffs->Mist(c, 80, 1.8f, 3.5f);
+  lent.Puffs->Glints(c, 160, 1.6f, 8.0f);
+  if (lent.Effects != nullptr) {
+    const std::string& name =
+        lent.Effects->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
     if (!name.empty() && platform::Assets::Detail::HasTemplate(name)) {
       const Vector3 up = platform::Axes::Up;
       const Vector3 right = platform::Axes::Right;
@@ -115,14 +103,14 @@ void LichView::Shatter() {
         }
     }
   }
-  if (_onImpact) _onImpact(_deadSim, FeedbackRules::ShakeTier::Heavy, 1.0f);
-  RingOfSpikes(_deadSim, 2.2f, 12, 1.4f, 1.6f);
+  if (lent.OnImpact != nullptr && *lent.OnImpact)
+    (*lent.OnImpact)(_deadSim, FeedbackRules::ShakeTier::Heavy, 1.0f);
+  lent.Spikes->Ring(_deadSim, 2.2f, 12, 1.4f, 1.6f);
 
-  platform::Random random(PieceSeed(_enemyId));
+  platform::Random random(PieceSeed(lent.EnemyId));
   const auto draw = [&random](float a, float b) { return a + (b - a) * random.Value(); };
   std::vector<platform::Renderer*> sources;
-  if (platform::Transform* model = _parts.Model.Get()) Sources(*model, sources);
-  platform::Transform* holder = Shapes();
+  if (lent.Model != nullptr) Sources(*lent.Model, sources);
   for (platform::Renderer* source : sources) {
     platform::MeshPtr mesh;
     platform::Matrix4 toWorld(1.0f);
@@ -138,7 +126,7 @@ void LichView::Shatter() {
     }
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
     for (ForgeBreak::Part& part : ForgeBreak::Cut(*mesh, toWorld, PieceCell)) {
-      platform::GameObject& object = platform::GameObject::Create(PieceName, holder);
+      platform::GameObject& object = platform::GameObject::Create(PieceName, lent.Holder);
       object.Transform().SetPosition(part.Centre);
       auto& renderer = object.AddComponent<platform::MeshRenderer>();
       renderer.SetMesh(part.Mesh);
@@ -162,17 +150,9 @@ void LichView::Shatter() {
       _pieces.push_back(std::move(piece));
     }
   }
-
-  DisableRenderers(Transform());
-  for (const auto& crystal : _parts.Crystals)
-    if (platform::MeshRenderer* r = crystal.Get()) r->SetEnabled(false);
-  if (platform::Light* light = _parts.Light.Get()) light->SetEnabled(false);
-  Stop(_parts.Mist.Get());
-  Stop(_parts.Motes.Get());
-  for (const auto& frost : _parts.HandFrost) Stop(frost.Get());
 }
 
-Vector3 LichView::Fly(Piece& piece, Vector3 at, float dt) {
+Vector3 LichBreakUp::Fly(Piece& piece, Vector3 at, float dt) {
   piece.Velocity.y -= 16.0f * dt;
   const float vx = piece.Velocity.x;
   const float vz = piece.Velocity.z;
@@ -189,7 +169,7 @@ Vector3 LichView::Fly(Piece& piece, Vector3 at, float dt) {
   return {at.x + vx * dt, y, at.z + vz * dt};
 }
 
-void LichView::DrawPieces(float dt) {
+void LichBreakUp::DrawPieces(float dt) {
   if (_pieces.empty()) return;
   const float a = Now() - _shatteredAt;
   for (std::size_t i = _pieces.size(); i-- > 0;) {
@@ -207,20 +187,10 @@ void LichView::DrawPieces(float dt) {
   }
 }
 
-void LichView::RingOfSpikes(Vec2 at, float radius, int count, float height, float life) {
-  const float start = Dice().Value() * 360.0f;
-  for (int i = 0; i < count; ++i) {
-    const float angle =
-        (start + 360.0f * static_cast<float>(i) / static_cast<float>(count)) * 0.0174532925f;
-    const float ux = std::cos(angle);
-    const float uy = std::sin(angle);
-    const float reach = radius * Dice().Range(0.7f, 1.0f);
-    const Vec2 point = at + Vec2(sim::FromSingle(ux * reach), sim::FromSingle(uy * reach));
-    const Vec2 u(sim::FromSingle(ux), sim::FromSingle(uy));
-    const Vector3 lean = game::SimSpace::ToWorld(u, 0.0f) * 0.55f + platform::Axes::Up;
-    AddSpike(point, height * Dice().Range(0.8f, 1.2f), lean, life, true, false, 0.1f, 0.55f, 0.0f);
-  }
-  AddSpike(at, 1.3f * height, platform::Axes::Up, life, true, false, 0.1f, 0.55f, 0.0f);
+void LichBreakUp::Destroy() {
+  for (Piece& piece : _pieces)
+    if (platform::Transform* t = piece.T.Get()) platform::Destroy(t->GameObject());
+  _pieces.clear();
 }
 
 }  // namespace presentation

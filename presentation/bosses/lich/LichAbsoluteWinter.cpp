@@ -1,6 +1,5 @@
-// Absolute Winter: the gathering warning over the whole arena but the pillar
-// shadows, the storm of the burst (tint, blast, mist and snow, never inside
-// a shadow), and the hand-over to the pillar shadows, drawn by their own part.
+// Absolute Winter: the gathering warning, the storm of the burst and the
+// hand-over to the pillar shadows.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,7 +19,9 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
-#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichAbsoluteWinter.h"
+#include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/ShownRoom.h"
@@ -48,7 +49,25 @@ constexpr float Pi = std::numbers::pi_v<float>;
 
 }  // namespace
 
-void LichView::Winter(const sim::BossState& s, const sim::AiState& shown, float tick) {
+void LichAbsoluteWinter::Bind(platform::MeshRenderer* prototype, platform::Transform& shapes) {
+  if (_painter == nullptr)
+    _painter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
+  _one.reserve(1);
+}
+
+void LichAbsoluteWinter::Clear() {
+  if (_painter != nullptr) _painter->Clear();
+  _shadows.End();
+}
+
+void LichAbsoluteWinter::Destroy() {
+  if (_painter != nullptr) _painter->Destroy();
+  _painter.reset();
+  _shadows.Destroy();
+}
+
+void LichAbsoluteWinter::Draw(const Lent& lent, const sim::BossState& s, const sim::AiState& shown,
+                              float tick, std::span<const Vec2> pillars) {
   const bool winter = shown.State.Attack == AiAttack::AbsoluteWinter;
   const bool gathering = winter && shown.State.Stage == AiStage::Gathering;
   const bool bursting = winter && shown.State.Stage == AiStage::Bursting;
@@ -61,7 +80,6 @@ void LichView::Winter(const sim::BossState& s, const sim::AiState& shown, float 
     progress = w > 0.0f ? Clamp01(since / w) : 1.0f;
     secondsLeft = std::max(0.0f, w - since);
   }
-  const std::span<const Vec2> pillars = s.Pillars ? Pillars(s.Seat) : std::span<const Vec2>();
   const Vec2 light = s.Lich.WinterSeat;
   static const float halfWidth = sim::ToSingle(sim::Tuning::WinterShadowWidth) * 0.5f;
   static const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
@@ -69,34 +87,35 @@ void LichView::Winter(const sim::BossState& s, const sim::AiState& shown, float 
   if (gathering)
     _one.push_back(BossTelegraphs::ArenaShadows(s.Seat, sim::Tuning::BossArenaRadius, pillars,
                                                 light, length, halfWidth));
-  if (BossTelegraphs* painter = _winter.get()) {
+  if (BossTelegraphs* painter = _painter.get()) {
     painter->Telegraph(_one, platform::Color(EnemyLook::TelegraphColour), progress, secondsLeft,
-                       !inWinter && _cancelSeen);
+                       !inWinter && lent.CancelSeen);
     painter->BeginPaint();
     if (bursting)
-      WinterStorm(s, pillars, light, halfWidth, tick - static_cast<float>(shown.StateStartTick));
+      Storm(lent, s, pillars, light, halfWidth, tick - static_cast<float>(shown.StateStartTick));
     painter->EndPaint();
   }
-  WinterShadows(inWinter ? pillars : std::span<const Vec2>(), light,
-                gathering ? Clamp01(3.0f * progress) : 1.0f);
-  HidePillarShadows(inWinter);
+  ShowShadows(lent, inWinter ? pillars : std::span<const Vec2>(), light,
+              gathering ? Clamp01(3.0f * progress) : 1.0f);
+  _shadows.HidePillars(inWinter);
 }
 
-void LichView::WinterStorm(const sim::BossState& s, std::span<const Vec2> pillars, Vec2 light,
-                           float halfWidth, float elapsedTicks) {
+void LichAbsoluteWinter::Storm(const Lent& lent, const sim::BossState& s,
+                               std::span<const Vec2> pillars, Vec2 light, float halfWidth,
+                               float elapsedTicks) {
   static const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   static const float window = sim::ToSingle(sim::Tuning::UltimateWindowSeconds);
   static const float radius = sim::ToSingle(sim::Tuning::BossArenaRadius);
   static const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
   const float t = std::max(0.0f, tickSeconds * elapsedTicks);
-  const float d = Clamp01(t / WinterBlastSeconds);
-  const float e = Clamp01((window - t) / WinterFadeSeconds);
+  const float d = Clamp01(t / BlastSeconds);
+  const float e = Clamp01((window - t) / FadeSeconds);
   const float h = e * e * (3.0f - 2.0f * e);
   const float reach = std::max(0.3f, radius * (1.0f - (1.0f - d) * (1.0f - d) * (1.0f - d)));
   const float pulse = LichLook::WinterPulse(elapsedTicks) *
                       (0.35f + 0.65f * Clamp01(game::Preferences::FlashScale()));
 
-  if (BossTelegraphs* painter = _winter.get())
+  if (BossTelegraphs* painter = _painter.get())
     painter->Paint(BossTelegraphs::ArenaShadows(s.Seat, sim::Tuning::BossArenaRadius, pillars,
                                                 light, length, halfWidth),
                    platform::Color(0.38f, 0.67f, 1.0f, 0.14f * h + 0.17f * pulse), 0.0f, 1.0f,
@@ -105,30 +124,31 @@ void LichView::WinterStorm(const sim::BossState& s, std::span<const Vec2> pillar
   const float dt = std::min(platform::Time::DeltaTime(), StormFrameCap);
   const float seatX = sim::ToSingle(s.Seat.X), seatY = sim::ToSingle(s.Seat.Y);
   const Vector3 seat = game::SimSpace::ToWorld(s.Seat, 0.0f);
-  platform::ParticleSystem* mist = _parts.Burst.Get();
+  platform::ParticleSystem* mist = lent.Mist;
   if (d < 1.0f && mist != nullptr) {
-    for (int k = Owed(_blastMist, 260.0f, dt); k > 0; --k) {
+    for (int k = LichTornado::Owed(_blastMist, 260.0f, dt); k > 0; --k) {
       const float angle = Dice().Range(0.0f, 2.0f * Pi);
       const float dx = std::cos(angle), dy = std::sin(angle);
       const float r = reach * Dice().Range(0.75f, 0.95f);
       const Vec2 at(sim::FromSingle(seatX + dx * r), sim::FromSingle(seatY + dy * r));
       if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
-      StormMist(at, Vector3(1.6f * dx, 0.5f, 1.6f * dy), 0.8f, Dice().Range(1.4f, 2.2f), 0.42f);
+      StormMist(*mist, at, Vector3(1.6f * dx, 0.5f, 1.6f * dy), 0.8f, Dice().Range(1.4f, 2.2f),
+                0.42f);
     }
   } else {
     _blastMist = 0.0f;
   }
   if (mist != nullptr)
-    for (int k = Owed(_stormMist, 55.0f * h, dt); k > 0; --k) {
+    for (int k = LichTornado::Owed(_stormMist, 55.0f * h, dt); k > 0; --k) {
       const Vec2 at = StormSpot(s, radius);
       if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
       const Vector3 wind =
           Swirl(seat, game::SimSpace::ToWorld(at, 0.0f), 1.2f) + platform::Axes::Up * 0.15f;
-      StormMist(at, wind, 1.2f, Dice().Range(1.6f, 2.4f), 0.24f + 0.06f * pulse);
+      StormMist(*mist, at, wind, 1.2f, Dice().Range(1.6f, 2.4f), 0.24f + 0.06f * pulse);
     }
-  if (platform::ParticleSystem* snow = _parts.Glints.Get()) {
+  if (platform::ParticleSystem* snow = lent.Snow) {
     platform::EmitParams p;
-    for (int k = Owed(_stormSnow, 120.0f * h, dt); k > 0; --k) {
+    for (int k = LichTornado::Owed(_stormSnow, 120.0f * h, dt); k > 0; --k) {
       const Vec2 at = StormSpot(s, radius);
       if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
       const Vector3 point = game::SimSpace::ToWorld(at, Dice().Range(0.3f, 2.6f));
@@ -140,26 +160,25 @@ void LichView::WinterStorm(const sim::BossState& s, std::span<const Vec2> pillar
   }
 }
 
-void LichView::StormMist(Vec2 spot, Vector3 velocity, float life, float size, float alpha) {
-  platform::ParticleSystem* mist = _parts.Burst.Get();
-  if (mist == nullptr) return;
+void LichAbsoluteWinter::StormMist(platform::ParticleSystem& mist, Vec2 spot, Vector3 velocity,
+                                   float life, float size, float alpha) {
   platform::EmitParams p;
   p.Position = game::SimSpace::ToWorld(spot, Dice().Range(0.2f, 0.8f));
   p.Velocity = velocity;
   p.StartLifetime = life;
   p.StartSize = size;
   p.StartColor = platform::Color32::From(platform::Color(0.86f, 0.95f, 1.0f, alpha));
-  mist->Emit(p, 1);
+  mist.Emit(p, 1);
 }
 
-Vec2 LichView::StormSpot(const sim::BossState& s, float radius) {
+Vec2 LichAbsoluteWinter::StormSpot(const sim::BossState& s, float radius) {
   const float angle = Dice().Range(0.0f, 2.0f * Pi);
   const float r = std::sqrt(Dice().Value()) * radius * 0.88f;
   return {sim::FromSingle(sim::ToSingle(s.Seat.X) + r * std::cos(angle)),
           sim::FromSingle(sim::ToSingle(s.Seat.Y) + r * std::sin(angle))};
 }
 
-Vector3 LichView::Swirl(Vector3 seat, Vector3 point, float speed) {
+Vector3 LichAbsoluteWinter::Swirl(Vector3 seat, Vector3 point, float speed) {
   const Vector3 flat(point.x - seat.x, 0.0f, point.z - seat.z);
   const float length = std::sqrt(flat.x * flat.x + flat.z * flat.z);
   if (length <= 0.01f) return Vector3(0.0f);
@@ -168,10 +187,11 @@ Vector3 LichView::Swirl(Vector3 seat, Vector3 point, float speed) {
   return (0.1f * r + turn) * speed;
 }
 
-void LichView::WinterShadows(std::span<const Vec2> pillars, Vec2 light, float strength) {
-  const sim::SimWorld* world = _loop != nullptr ? &_loop->World() : nullptr;
+void LichAbsoluteWinter::ShowShadows(const Lent& lent, std::span<const Vec2> pillars, Vec2 light,
+                                     float strength) {
+  const sim::SimWorld* world = lent.Loop != nullptr ? &lent.Loop->World() : nullptr;
   const Vec2 seat = world != nullptr && world->Boss != nullptr ? world->Boss->Seat : Vec2::Zero;
-  _pillarShadows.Show(Shapes(), pillars, light, seat, strength);
+  _shadows.Show(lent.Holder, pillars, light, seat, strength);
 }
 
 }  // namespace presentation
