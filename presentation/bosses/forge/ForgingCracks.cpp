@@ -123,9 +123,16 @@ void ForgingCracks::Flush(bool growing) {
   _alphas.clear();
 }
 
-bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, float flash,
-                         bool bursting, float dt) {
-  const float now = platform::Time::ScaledTime();
+void ForgingCracks::AddPoint(sim::Vec2 at, float band, float burn) {
+  _points.push_back(at);
+  _bandHalves.push_back(band);
+  _halves.push_back(burn);
+  _alphas.push_back(1.0f);
+}
+
+// Lays this frame's ribbons along the dormant cracks grown so far: joined
+// runs of full segments, each growing head ending its run.
+ForgingCracks::Traced ForgingCracks::Trace(const sim::SimWorld& world, float tick) {
   const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   const float growSpeed = sim::ToSingle(sim::Tuning::GreatForgingGrowSpeed);
   _tips.clear();
@@ -134,13 +141,12 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
     b->Clear();
   Flush(false);
   const float burn = sim::ToSingle(sim::Tuning::GreatForgingBurnWidth) * 0.5f;
-  std::optional<int> live;
-  bool appeared = false;
+  Traced traced;
   bool lastFull = false;
   sim::Vec2 lastEnd{};
   for (const auto& h : world.Hazards) {
     if (h == nullptr || h->Kind != sim::HazardKind::DormantCrack) continue;
-    live = live.has_value() ? std::min(*live, h->LiveTick) : h->LiveTick;
+    traced.Live = traced.Live.has_value() ? std::min(*traced.Live, h->LiveTick) : h->LiveTick;
     const sim::Vec2 seg = h->SegmentEnd - h->Position;
     const float len = sim::ToSingle(seg.Length());
     const float since = tick - static_cast<float>(h->AppearTick);
@@ -154,48 +160,92 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
       lastFull = false;
       continue;
     }
-    appeared = true;
+    traced.Appeared = true;
     const bool joins = lastFull && (h->Position - lastEnd).LengthSquared().Raw <= 4294;
     if (!joins) {
       Flush(false);
-      _points.push_back(h->Position);
-      _bandHalves.push_back(sim::ToSingle(h->Radius));
-      _halves.push_back(burn);
-      _alphas.push_back(1.0f);
+      AddPoint(h->Position, sim::ToSingle(h->Radius), burn);
     }
     const sim::Vec2 end = g >= 1.0f ? h->SegmentEnd : h->Position + seg * sim::FromSingle(g);
-    _points.push_back(end);
-    _bandHalves.push_back(sim::ToSingle(h->Radius));
-    _halves.push_back(burn);
-    _alphas.push_back(1.0f);
+    AddPoint(end, sim::ToSingle(h->Radius), burn);
     lastFull = g >= 1.0f;
     lastEnd = end;
     if (!lastFull) Flush(true);
   }
   Flush(false);
+  return traced;
+}
 
+// With the cracks gone after a burst, the molten seams cool away; false once
+// nothing is left to show.
+bool ForgingCracks::DrawCooling(float now) {
   platform::Transform* root = _root.Get();
-  if (!appeared) {
-    if (_built && _burstSeen && _goneAt == -std::numeric_limits<float>::infinity()) _goneAt = now;
-    const float b = Clamp01((now - _goneAt) / FadeSeconds);
-    if (!_built || !_burstSeen || b >= 1.0f) {
-      Hide();
-      _built = false;
-      _burstSeen = false;
-      return false;
-    }
-    if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
-    const float f = 1.0f - b;
-    for (platform::MeshRenderer* r : {_band.Get(), _bandRim.Get(), _char.Get(), _glint.Get()})
-      Show(r, false);
-    Show(_molten.Get(), true);
-    Show(_glow.Get(), true);
-    CrackRibbons::Tint(_molten.Get(), _block, 0.35f + 0.85f * std::min(f * f, 1.0f), f);
-    CrackRibbons::Tint(_glow.Get(), _block, 1.4f * f * f, f);
-    return true;
+  if (_built && _burstSeen && _goneAt == -std::numeric_limits<float>::infinity()) _goneAt = now;
+  const float b = Clamp01((now - _goneAt) / FadeSeconds);
+  if (!_built || !_burstSeen || b >= 1.0f) {
+    Hide();
+    _built = false;
+    _burstSeen = false;
+    return false;
   }
+  if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
+  const float f = 1.0f - b;
+  for (platform::MeshRenderer* r : {_band.Get(), _bandRim.Get(), _char.Get(), _glint.Get()})
+    Show(r, false);
+  Show(_molten.Get(), true);
+  Show(_glow.Get(), true);
+  CrackRibbons::Tint(_molten.Get(), _block, 0.35f + 0.85f * std::min(f * f, 1.0f), f);
+  CrackRibbons::Tint(_glow.Get(), _block, 1.4f * f * f, f);
+  return true;
+}
+
+void ForgingCracks::DrawBurst(float flash, Color rim) {
+  _burstSeen = true;
+  const float s = flash >= 0.0f && std::isfinite(flash) ? flash * 0.45f : 0.0f;
+  const float w = 0.25f * (0.5f + 0.5f * std::cos(2.0f * Pi * s * 3.0f));
+  const float r = flash >= 0.0f && flash < 1.0f ? 1.0f - flash : 0.0f;
+  const float k = Clamp01(0.5f * r * r);
+  const Color hot =
+      Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w), Scaled(ForgeLook::Flare, 2.2f), k);
+  CrackRibbons::Paint(_band.Get(), _block, hot, 0.75f + 0.2f * r);
+  CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
+  CrackRibbons::Tint(_molten.Get(), _block, 1.6f + 0.8f * r, 1.0f);
+  CrackRibbons::Tint(_glow.Get(), _block, 1.5f + w + 1.6f * r, 1.0f);
+  for (platform::MeshRenderer* on : {_band.Get(), _bandRim.Get(), _molten.Get(), _glow.Get()})
+    Show(on, true);
+  Show(_char.Get(), false);
+  Show(_glint.Get(), false);
+}
+
+// Before they go live the cracks lie charred with a glint, their band
+// pulsing faster as the moment nears.
+void ForgingCracks::DrawDormant(float now, float left, float fuse, float dt, Color rim) {
+  Show(_molten.Get(), false);
+  Show(_glow.Get(), false);
+  CrackRibbons::Tint(_char.Get(), _block, 1.0f, 1.0f);
+  CrackRibbons::Tint(_glint.Get(), _block, 0.7f + 0.35f * (0.5f + 0.5f * std::sin(11.0f * now)),
+                     1.0f);
+  Show(_char.Get(), true);
+  Show(_glint.Get(), true);
+  const float stepped = _phase + PulseHz(left) * dt;
+  _phase = Clamp01(stepped - std::floor(stepped));
+  const float e = 0.5f + 0.5f * std::sin(2.0f * Pi * _phase);
+  CrackRibbons::Paint(_band.Get(), _block,
+                      Scaled(EnemyLook::TelegraphColour, 0.9f + 0.9f * e * (0.35f + 0.65f * fuse)),
+                      0.55f + 0.25f * e + 0.2f * fuse);
+  CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
+  Show(_band.Get(), true);
+  Show(_bandRim.Get(), true);
+}
+
+bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, float flash,
+                         bool bursting, float dt) {
+  const float now = platform::Time::ScaledTime();
+  const Traced traced = Trace(world, tick);
+  if (!traced.Appeared) return DrawCooling(now);
 
   _goneAt = -std::numeric_limits<float>::infinity();
+  platform::Transform* root = _root.Get();
   if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
   _bandBuild.To(*_bandMesh);
   _moltenBuild.To(*_moltenMesh);
@@ -206,42 +256,14 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
 
   const Color rim = Scaled(DangerLook::HostileRim, 1.3f);
   if (bursting) {
-    _burstSeen = true;
-    const float s = flash >= 0.0f && std::isfinite(flash) ? flash * 0.45f : 0.0f;
-    const float w = 0.25f * (0.5f + 0.5f * std::cos(2.0f * Pi * s * 3.0f));
-    const float r = flash >= 0.0f && flash < 1.0f ? 1.0f - flash : 0.0f;
-    const float k = Clamp01(0.5f * r * r);
-    const Color hot =
-        Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w), Scaled(ForgeLook::Flare, 2.2f), k);
-    CrackRibbons::Paint(_band.Get(), _block, hot, 0.75f + 0.2f * r);
-    CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
-    CrackRibbons::Tint(_molten.Get(), _block, 1.6f + 0.8f * r, 1.0f);
-    CrackRibbons::Tint(_glow.Get(), _block, 1.5f + w + 1.6f * r, 1.0f);
-    for (platform::MeshRenderer* on : {_band.Get(), _bandRim.Get(), _molten.Get(), _glow.Get()})
-      Show(on, true);
-    Show(_char.Get(), false);
-    Show(_glint.Get(), false);
+    DrawBurst(flash, rim);
     return true;
   }
-
-  Show(_molten.Get(), false);
-  Show(_glow.Get(), false);
-  CrackRibbons::Tint(_char.Get(), _block, 1.0f, 1.0f);
-  CrackRibbons::Tint(_glint.Get(), _block, 0.7f + 0.35f * (0.5f + 0.5f * std::sin(11.0f * now)),
-                     1.0f);
-  Show(_char.Get(), true);
-  Show(_glint.Get(), true);
-  const float left =
-      live.has_value() ? (static_cast<float>(*live) - tick) * tickSeconds : PulseRampSeconds;
-  const float stepped = _phase + PulseHz(left) * dt;
-  _phase = Clamp01(stepped - std::floor(stepped));
-  const float e = 0.5f + 0.5f * std::sin(2.0f * Pi * _phase);
-  CrackRibbons::Paint(_band.Get(), _block,
-                      Scaled(EnemyLook::TelegraphColour, 0.9f + 0.9f * e * (0.35f + 0.65f * fuse)),
-                      0.55f + 0.25f * e + 0.2f * fuse);
-  CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
-  Show(_band.Get(), true);
-  Show(_bandRim.Get(), true);
+  const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
+  const float left = traced.Live.has_value()
+                         ? (static_cast<float>(*traced.Live) - tick) * tickSeconds
+                         : PulseRampSeconds;
+  DrawDormant(now, left, fuse, dt, rim);
   return true;
 }
 

@@ -5,6 +5,7 @@
 // after the last crack is gone. Every ribbon is rebuilt each frame into
 // kept lists and dynamic meshes.
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -65,6 +66,16 @@ class ForgingCracks {
  private:
   platform::MeshRenderer* Layer(const char* name, const platform::MaterialPtr& material,
                                 const platform::MeshPtr& mesh, float lift);
+  struct Traced {
+    bool Appeared = false;
+    // The earliest tick a traced crack goes live.
+    std::optional<int> Live;
+  };
+  Traced Trace(const sim::SimWorld& world, float tick);
+  void AddPoint(sim::Vec2 at, float band, float burn);
+  bool DrawCooling(float now);
+  void DrawBurst(float flash, platform::Color rim);
+  void DrawDormant(float now, float left, float fuse, float dt, platform::Color rim);
   void Flush(bool growing);
   void Show(platform::MeshRenderer* renderer, bool on);
   void Hide();
