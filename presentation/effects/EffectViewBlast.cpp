@@ -38,6 +38,71 @@ platform::ParticleSettings& ShapingScratch() {
 float Draw() { return platform::Random::Global().Value(); }
 float Between(float from, float to) { return from + (to - from) * Draw(); }
 
+// How one particle of its role leaves the ground: its launch up and out,
+// its height and how far its start waits on the ripple; the role's own
+// life, size and spin go into `p`. A bed particle is one of the fireball's
+// low rolling bed.
+struct Launch {
+  float Up = 0.0f, Sideways = 0.0f, Lift = 0.0f, Factor = 1.0f;
+};
+
+Launch LaunchOf(EruptionRole role, bool bed, bool horizontal, float systemLift, float share,
+                float& size, platform::EmitParams& p) {
+  Launch l;
+  switch (role) {
+    case EruptionRole::Tongue: {
+      float wide = 0.0f, high = 0.0f, launch = 1.0f;
+      if (Draw() < 0.35f) {
+        wide = Between(1.0f, 1.45f);
+        high = Between(0.6f, 0.8f);
+        launch = Between(0.45f, 0.7f);
+      } else {
+        wide = Between(0.7f, 1.05f);
+        high = Between(0.88f, 1.0f);
+      }
+      p.StartLifetime = 0.55f * Between(0.8f, 1.0f);
+      p.Rotation = Between(-BlastFill::EruptionLean, BlastFill::EruptionLean);
+      p.AngularVelocity3D =
+          Vector3(0.0f, 0.0f, Between(-BlastFill::EruptionSway, BlastFill::EruptionSway));
+      p.StartSize3D = Vector3(size * 0.7f * wide, size * 1.15f * high, 1.0f);
+      l.Up = (3.5f + 2.0f * share) * launch;
+      l.Sideways = l.Up * std::tan(Between(2.0f, 6.0f) * 3.14159265f / 180.0f);
+      break;
+    }
+    case EruptionRole::Fireball:
+      if (!bed) {
+        size *= 1.4f;
+        l.Up = 3.8f + 2.2f * share;
+        p.StartLifetime = Between(0.5f, 0.75f);
+      } else {
+        size *= 1.4f * Between(0.9f, 1.3f);
+        l.Up = 0.3f + 0.9f * share;
+        p.StartLifetime = Between(0.45f, 0.7f);
+        l.Factor = BlastFill::EruptionBedRipple;
+      }
+      l.Lift = size * 0.35f;
+      break;
+    case EruptionRole::Smoke:
+      l.Up = 1.4f + 0.8f * share;
+      p.StartLifetime = Between(1.2f, 1.5f);
+      l.Lift = std::max(systemLift, size * 0.35f);
+      break;
+    case EruptionRole::Ember:
+      l.Up = 4.5f + 3.0f * share;
+      p.StartLifetime = Between(0.9f, 1.4f);
+      break;
+    case EruptionRole::Other:
+    case EruptionRole::Flash:
+      if (!horizontal) {
+        l.Up = Between(0.5f, 1.0f) * 1.6f;
+        l.Lift = std::max(systemLift, size * 0.35f);
+        l.Factor = 0.0f;
+      }
+      break;
+  }
+  return l;
+}
+
 }  // namespace
 
 void EffectView::RememberExplosion() {
@@ -151,63 +216,13 @@ void EffectView::EmitBlastFill() {
       float b = smallest + (largest - smallest) * Draw();
       const float share = Draw();
       platform::EmitParams params;
-      float up = 0.0f, sideways = 0.0f, lift = 0.0f, factor = 1.0f;
-      switch (role) {
-        case EruptionRole::Tongue: {
-          float wide = 0.0f, high = 0.0f, launch = 1.0f;
-          if (Draw() < 0.35f) {
-            wide = Between(1.0f, 1.45f);
-            high = Between(0.6f, 0.8f);
-            launch = Between(0.45f, 0.7f);
-          } else {
-            wide = Between(0.7f, 1.05f);
-            high = Between(0.88f, 1.0f);
-          }
-          params.StartLifetime = 0.55f * Between(0.8f, 1.0f);
-          params.Rotation = Between(-BlastFill::EruptionLean, BlastFill::EruptionLean);
-          params.AngularVelocity3D =
-              Vector3(0.0f, 0.0f, Between(-BlastFill::EruptionSway, BlastFill::EruptionSway));
-          params.StartSize3D = Vector3(b * 0.7f * wide, b * 1.15f * high, 1.0f);
-          up = (3.5f + 2.0f * share) * launch;
-          sideways = up * std::tan(Between(2.0f, 6.0f) * 3.14159265f / 180.0f);
-          break;
-        }
-        case EruptionRole::Fireball:
-          if (k < count) {
-            b *= 1.4f;
-            up = 3.8f + 2.2f * share;
-            params.StartLifetime = Between(0.5f, 0.75f);
-          } else {
-            b *= 1.4f * Between(0.9f, 1.3f);
-            up = 0.3f + 0.9f * share;
-            params.StartLifetime = Between(0.45f, 0.7f);
-            factor = BlastFill::EruptionBedRipple;
-          }
-          lift = b * 0.35f;
-          break;
-        case EruptionRole::Smoke:
-          up = 1.4f + 0.8f * share;
-          params.StartLifetime = Between(1.2f, 1.5f);
-          lift = std::max(systemLift, b * 0.35f);
-          break;
-        case EruptionRole::Ember:
-          up = 4.5f + 3.0f * share;
-          params.StartLifetime = Between(0.9f, 1.4f);
-          break;
-        case EruptionRole::Other:
-        case EruptionRole::Flash:
-          if (!horizontal) {
-            up = Between(0.5f, 1.0f) * 1.6f;
-            lift = std::max(systemLift, b * 0.35f);
-            factor = 0.0f;
-          }
-          break;
-      }
+      const Launch launch = LaunchOf(role, k >= count, horizontal, systemLift, share, b, params);
       const float u = Draw(), v = Draw(), w = Draw();
       const Vector2 p = BlastFill::PointInCapsule(half, inner, u, v, w);
       const float side = axis.x * p.y - axis.y * p.x >= 0.0f ? 1.0f : -1.0f;
-      Vector3 position(centre.x + p.x, centre.y + lift, centre.z + p.y);
-      Vector3 velocity(-axis.y * side * sideways, up, axis.x * side * sideways);
+      Vector3 position(centre.x + p.x, centre.y + launch.Lift, centre.z + p.y);
+      Vector3 velocity(-axis.y * side * launch.Sideways, launch.Up,
+                       axis.x * side * launch.Sideways);
       if (local) {
         position = system->Transform().InverseTransformPoint(position);
         velocity = system->Transform().InverseTransformDirection(velocity);
@@ -216,7 +231,7 @@ void EffectView::EmitBlastFill() {
       params.Velocity = velocity;
       if (!params.StartSize3D) params.StartSize = b;
       const float delay =
-          factor * BlastFill::EruptionDelay(std::abs(glm::dot(axis, p)) / reach, Draw());
+          launch.Factor * BlastFill::EruptionDelay(std::abs(glm::dot(axis, p)) / reach, Draw());
       if (delay <= 0.0f)
         system->Emit(params, 1);
       else

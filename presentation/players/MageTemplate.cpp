@@ -412,241 +412,252 @@ struct ClassPieces {
   Color Glow;
 };
 
-void BuildPieces(Built& b, Transform& chest, Transform& head, Transform& staff) {
-  const std::array<ClassPieces, 3> classes{{
-      {sim::ClassId::Pyromancer,
-       "flame",
-       {0.5f, 0.1f, 0.06f, 1.0f},
-       {1.0f, 0.55f, 0.12f, 1.0f},
-       ElementPalette::Fire},
-      {sim::ClassId::Cryomancer,
-       "frost",
-       {0.1f, 0.3f, 0.5f, 1.0f},
-       {0.85f, 0.96f, 1.0f, 1.0f},
-       ElementPalette::Frost},
-      {sim::ClassId::Stormcaller,
-       "storm",
-       {0.18f, 0.1f, 0.4f, 1.0f},
-       {0.7f, 0.55f, 1.0f, 1.0f},
-       ElementPalette::Storm},
-  }};
-  for (const ClassPieces& c : classes) {
-    const std::string key = c.Key;
-    // Cape.
-    {
-      CosmeticWear::Piece piece;
-      piece.Id = key + "-adept-cape";
-      piece.Slot = game::CosmeticSlot::Cape;
-      auto& cape = Part(
-          piece.Id, chest,
-          Mesh::Cape("Cosmetic Cape " + key, 0.46f, 0.78f, 1.12f, 0.22f, platform::Colors::White,
-                     c.Hem, c.Class == sim::ClassId::Stormcaller ? 5 : 3),
-          {TwoSided(Lit("Cosmetic Cape " + key, c.Cloth, 0.15f))}, {0.0f, 0.2f, 0.02f});
-      auto& embers =
-          Particles("Cape Motes", cape.Transform(), c.Glow, 6.0f, {0.04f, 0.08f}, 0.9f, 0.3f);
-      platform::MainModule main = embers.Main();
-      main.PlayOnAwake = true;
-      embers.SetMain(main);
-      embers.Transform().SetLocalPosition({0.0f, -1.0f, -0.3f});
-      piece.Root = &cape.GameObject();
-      piece.Ambient.emplace_back(&embers);
-      piece.Rates.push_back(6.0f);
-      cape.GameObject().SetActive(false);
-      b.Parts.Body.emplace_back(&cape);
-      b.Wear.Pieces.push_back(std::move(piece));
+constexpr std::array<ClassPieces, 3> Classes{{
+    {sim::ClassId::Pyromancer,
+     "flame",
+     {0.5f, 0.1f, 0.06f, 1.0f},
+     {1.0f, 0.55f, 0.12f, 1.0f},
+     ElementPalette::Fire},
+    {sim::ClassId::Cryomancer,
+     "frost",
+     {0.1f, 0.3f, 0.5f, 1.0f},
+     {0.85f, 0.96f, 1.0f, 1.0f},
+     ElementPalette::Frost},
+    {sim::ClassId::Stormcaller,
+     "storm",
+     {0.18f, 0.1f, 0.4f, 1.0f},
+     {0.7f, 0.55f, 1.0f, 1.0f},
+     ElementPalette::Storm},
+}};
+
+void CapePiece(Built& b, const ClassPieces& c, Transform& chest) {
+  const std::string key = c.Key;
+  CosmeticWear::Piece piece;
+  piece.Id = key + "-adept-cape";
+  piece.Slot = game::CosmeticSlot::Cape;
+  auto& cape =
+      Part(piece.Id, chest,
+           Mesh::Cape("Cosmetic Cape " + key, 0.46f, 0.78f, 1.12f, 0.22f, platform::Colors::White,
+                      c.Hem, c.Class == sim::ClassId::Stormcaller ? 5 : 3),
+           {TwoSided(Lit("Cosmetic Cape " + key, c.Cloth, 0.15f))}, {0.0f, 0.2f, 0.02f});
+  auto& embers =
+      Particles("Cape Motes", cape.Transform(), c.Glow, 6.0f, {0.04f, 0.08f}, 0.9f, 0.3f);
+  platform::MainModule main = embers.Main();
+  main.PlayOnAwake = true;
+  embers.SetMain(main);
+  embers.Transform().SetLocalPosition({0.0f, -1.0f, -0.3f});
+  piece.Root = &cape.GameObject();
+  piece.Ambient.emplace_back(&embers);
+  piece.Rates.push_back(6.0f);
+  cape.GameObject().SetActive(false);
+  b.Parts.Body.emplace_back(&cape);
+  b.Wear.Pieces.push_back(std::move(piece));
+}
+
+void HatPiece(Built& b, const ClassPieces& c, Transform& head) {
+  const std::string key = c.Key;
+  CosmeticWear::Piece piece;
+  piece.Id = key + "-master-hat";
+  piece.Slot = game::CosmeticSlot::Hat;
+  const float height = c.Class == sim::ClassId::Pyromancer ? 0.72f : 0.6f;
+  const float brim = c.Class == sim::ClassId::Cryomancer ? 0.44f : 0.36f;
+  const float droop = c.Class == sim::ClassId::Stormcaller ? 0.26f : 0.12f;
+  MeshPtr hatMesh =
+      HatMesh("Cosmetic Hat " + key, brim, 0.17f, height, droop, platform::Colors::White);
+  const MaterialPtr calm = Glowing("Cosmetic Hat Band " + key, c.Hem, 0.6f);
+  auto& hat = Part(piece.Id, head, hatMesh, {Lit("Cosmetic Hat " + key, c.Cloth, 0.2f), calm},
+                   {0.0f, MageLook::HatLift + 0.06f, 0.0f});
+  if (c.Class == sim::ClassId::Cryomancer)
+    for (int i = 0; i < 5; ++i) {
+      const float a = 6.2832f * static_cast<float>(i) / 5.0f;
+      Part("Frost Spike", hat.Transform(), Crystal("Hat Spike", 0.03f, 0.16f),
+           {Glowing("Cosmetic Hat Ice", c.Hem, 0.5f)},
+           {0.18f * std::sin(a), 0.08f, 0.18f * std::cos(a)},
+           platform::Euler(12.0f * std::cos(a), 0.0f, -12.0f * std::sin(a)));
     }
-    // Hat.
-    {
-      CosmeticWear::Piece piece;
-      piece.Id = key + "-master-hat";
-      piece.Slot = game::CosmeticSlot::Hat;
-      const float height = c.Class == sim::ClassId::Pyromancer ? 0.72f : 0.6f;
-      const float brim = c.Class == sim::ClassId::Cryomancer ? 0.44f : 0.36f;
-      const float droop = c.Class == sim::ClassId::Stormcaller ? 0.26f : 0.12f;
-      MeshPtr hatMesh =
-          HatMesh("Cosmetic Hat " + key, brim, 0.17f, height, droop, platform::Colors::White);
-      const MaterialPtr calm = Glowing("Cosmetic Hat Band " + key, c.Hem, 0.6f);
-      auto& hat = Part(piece.Id, head, hatMesh, {Lit("Cosmetic Hat " + key, c.Cloth, 0.2f), calm},
-                       {0.0f, MageLook::HatLift + 0.06f, 0.0f});
-      if (c.Class == sim::ClassId::Cryomancer)
-        for (int i = 0; i < 5; ++i) {
-          const float a = 6.2832f * static_cast<float>(i) / 5.0f;
-          Part("Frost Spike", hat.Transform(), Crystal("Hat Spike", 0.03f, 0.16f),
-               {Glowing("Cosmetic Hat Ice", c.Hem, 0.5f)},
-               {0.18f * std::sin(a), 0.08f, 0.18f * std::cos(a)},
-               platform::Euler(12.0f * std::cos(a), 0.0f, -12.0f * std::sin(a)));
-        }
-      auto& sparks =
-          Particles("Hat Motes", hat.Transform(), c.Glow, 5.0f, {0.04f, 0.07f}, 0.8f, 0.25f);
-      sparks.Transform().SetLocalPosition({0.0f, 0.45f, -0.1f});
-      platform::MainModule main = sparks.Main();
-      main.PlayOnAwake = true;
-      sparks.SetMain(main);
-      auto& fury =
-          Particles("Hat Ultimate", hat.Transform(), c.Glow, 0.0f, {0.08f, 0.14f}, 0.6f, 0.8f);
-      main = fury.Main();
-      main.PlayOnAwake = true;
-      fury.SetMain(main);
-      piece.Root = &hat.GameObject();
-      piece.Ambient.emplace_back(&sparks);
-      piece.Rates.push_back(5.0f);
-      piece.Ultimate.emplace_back(&fury);
-      piece.UltimateRates.push_back(30.0f);
-      piece.UltimateGlow = Glowing("Cosmetic Hat Band Ultimate " + key, c.Glow, 3.0f);
-      piece.Loose = hatMesh;
-      piece.LooseCentre = {0.0f, 0.18f, 0.0f};
-      piece.LooseSpot = {-0.62f, 0.2f, 0.3f};
-      hat.GameObject().SetActive(false);
-      b.Parts.Body.emplace_back(&hat);
-      b.Wear.Pieces.push_back(std::move(piece));
-    }
-    // Staff: the shaft mesh goes to the props; the head is the piece's own.
-    {
-      CosmeticWear::Piece piece;
-      piece.Id = key + "-archmage-staff";
-      piece.Slot = game::CosmeticSlot::Staff;
-      GameObject& root = GameObject::Create(piece.Id, &staff);
-      auto& carrier = root.AddComponent<platform::MeshRenderer>(
-          ShaftMesh("Cosmetic Staff " + key, 1.12f, 0.07f), Lit("Cosmetic Staff " + key, kWood));
-      carrier.SetEnabled(false);
-      const MaterialPtr gem = Glowing("Cosmetic Staff Gem " + key, c.Glow, 2.2f);
-      const MaterialPtr metal = Lit("Cosmetic Staff Metal " + key, kGold, 0.7f);
-      GameObject& headObject = GameObject::Create("Head", &root.Transform());
-      headObject.Transform().SetLocalPosition({0.0f, 1.26f, 0.0f});
-      switch (c.Class) {
-        case sim::ClassId::Pyromancer:
-          Part("Crescent", root.Transform(), platform::MeshBuilders::Ring(0.1f, 0.14f, 24),
-               {TwoSided(metal)}, {0.0f, 1.24f, 0.0f}, platform::Euler(90.0f, 0.0f, 0.0f));
-          Part("Flame Gem", root.Transform(), Crystal("Flame Gem", 0.07f, 0.22f), {gem},
-               {0.0f, 1.25f, 0.0f});
-          break;
-        case sim::ClassId::Cryomancer:
-          for (int i = 0; i < 3; ++i)
-            Part("Ice Shard", root.Transform(), Crystal("Ice Shard", 0.045f, 0.3f), {gem},
-                 {0.04f * static_cast<float>(i - 1), 1.24f, 0.0f},
-                 platform::Euler(0.0f, 0.0f, -18.0f * static_cast<float>(i - 1)));
-          break;
-        default:
-          Part("Storm Ring", root.Transform(), platform::MeshBuilders::Ring(0.13f, 0.16f, 24),
-               {TwoSided(metal)}, {0.0f, 1.26f, 0.0f}, platform::Euler(0.0f, 0.0f, 0.0f),
-               Vector3(1.0f, 1.0f, 1.0f));
-          Part("Storm Orb", root.Transform(), platform::MeshBuilders::Sphere(0.07f, 16, 10), {gem},
-               {0.0f, 1.26f, 0.0f});
-          break;
-      }
-      auto& glowOrb = Emitter("Glow Orb", root.Transform(), 16);
-      glowOrb.SetMaterial(Additive("Staff Glow Orb"));
-      auto& glowMotes = Emitter("Glow Motes", root.Transform(), 96);
-      auto& glowTrail = Emitter("Glow Trail", root.Transform(), 64);
-      piece.Cast = &root.AddComponent<StaffGlow>(&glowOrb, &glowMotes, &glowTrail);
-      SignatureStaff(*piece.Cast, root.Transform(), c.Class);
-      piece.Head = &headObject.Transform();
-      auto& ambient = Particles("Staff Motes", headObject.Transform(), c.Glow, 8.0f, {0.03f, 0.07f},
-                                0.7f, 0.3f);
-      platform::MainModule main = ambient.Main();
-      main.PlayOnAwake = true;
-      ambient.SetMain(main);
-      piece.Ambient.emplace_back(&ambient);
-      piece.Rates.push_back(8.0f);
-      piece.Root = &root;
-      root.SetActive(false);
-      b.Wear.Pieces.push_back(std::move(piece));
-    }
+  auto& sparks = Particles("Hat Motes", hat.Transform(), c.Glow, 5.0f, {0.04f, 0.07f}, 0.8f, 0.25f);
+  sparks.Transform().SetLocalPosition({0.0f, 0.45f, -0.1f});
+  platform::MainModule main = sparks.Main();
+  main.PlayOnAwake = true;
+  sparks.SetMain(main);
+  auto& fury = Particles("Hat Ultimate", hat.Transform(), c.Glow, 0.0f, {0.08f, 0.14f}, 0.6f, 0.8f);
+  main = fury.Main();
+  main.PlayOnAwake = true;
+  fury.SetMain(main);
+  piece.Root = &hat.GameObject();
+  piece.Ambient.emplace_back(&sparks);
+  piece.Rates.push_back(5.0f);
+  piece.Ultimate.emplace_back(&fury);
+  piece.UltimateRates.push_back(30.0f);
+  piece.UltimateGlow = Glowing("Cosmetic Hat Band Ultimate " + key, c.Glow, 3.0f);
+  piece.Loose = hatMesh;
+  piece.LooseCentre = {0.0f, 0.18f, 0.0f};
+  piece.LooseSpot = {-0.62f, 0.2f, 0.3f};
+  hat.GameObject().SetActive(false);
+  b.Parts.Body.emplace_back(&hat);
+  b.Wear.Pieces.push_back(std::move(piece));
+}
+
+// The staff's head in the class's shape, over its gem.
+void StaffHead(Transform& root, sim::ClassId owner, const MaterialPtr& gem,
+               const MaterialPtr& metal) {
+  switch (owner) {
+    case sim::ClassId::Pyromancer:
+      Part("Crescent", root, platform::MeshBuilders::Ring(0.1f, 0.14f, 24), {TwoSided(metal)},
+           {0.0f, 1.24f, 0.0f}, platform::Euler(90.0f, 0.0f, 0.0f));
+      Part("Flame Gem", root, Crystal("Flame Gem", 0.07f, 0.22f), {gem}, {0.0f, 1.25f, 0.0f});
+      break;
+    case sim::ClassId::Cryomancer:
+      for (int i = 0; i < 3; ++i)
+        Part("Ice Shard", root, Crystal("Ice Shard", 0.045f, 0.3f), {gem},
+             {0.04f * static_cast<float>(i - 1), 1.24f, 0.0f},
+             platform::Euler(0.0f, 0.0f, -18.0f * static_cast<float>(i - 1)));
+      break;
+    default:
+      Part("Storm Ring", root, platform::MeshBuilders::Ring(0.13f, 0.16f, 24), {TwoSided(metal)},
+           {0.0f, 1.26f, 0.0f}, platform::Euler(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+      Part("Storm Orb", root, platform::MeshBuilders::Sphere(0.07f, 16, 10), {gem},
+           {0.0f, 1.26f, 0.0f});
+      break;
   }
 }
 
-void BuildMage(GameObject& root) {
-  platform::StandInAssets::Register();
-  const auto rig = platform::Assets::Find<platform::Rig>("Rigs/Mage");
-  GameObject& model = GameObject::Create("Model", &root.Transform());
-  Built b;
-  PlayerView::Parts& parts = b.Parts;
-  parts.Model = &model.Transform();
-  if (rig != nullptr) rig->Build(&model.Transform());
-  Transform& base = model.Transform();
-  const auto bone = [&](const char* name) -> Transform& {
-    Transform* found = platform::FindBone(base, name);
-    return found != nullptr ? *found : base;
-  };
-  // Arms hang from the shoulders, 20 degrees out from the body, before the
-  // animator takes its rest pose.
-  bone("Shoulder.L")
-      .SetLocalRotation(platform::AngleAxis(90.0f - MageLook::ArmAbduct, platform::Axes::Forward));
-  bone("Shoulder.R")
-      .SetLocalRotation(platform::AngleAxis(MageLook::ArmAbduct - 90.0f, platform::Axes::Forward));
+// The shaft mesh goes to the props; the head is the piece's own.
+void StaffPiece(Built& b, const ClassPieces& c, Transform& staff) {
+  const std::string key = c.Key;
+  CosmeticWear::Piece piece;
+  piece.Id = key + "-archmage-staff";
+  piece.Slot = game::CosmeticSlot::Staff;
+  GameObject& root = GameObject::Create(piece.Id, &staff);
+  auto& carrier = root.AddComponent<platform::MeshRenderer>(
+      ShaftMesh("Cosmetic Staff " + key, 1.12f, 0.07f), Lit("Cosmetic Staff " + key, kWood));
+  carrier.SetEnabled(false);
+  const MaterialPtr gem = Glowing("Cosmetic Staff Gem " + key, c.Glow, 2.2f);
+  const MaterialPtr metal = Lit("Cosmetic Staff Metal " + key, kGold, 0.7f);
+  GameObject& headObject = GameObject::Create("Head", &root.Transform());
+  headObject.Transform().SetLocalPosition({0.0f, 1.26f, 0.0f});
+  StaffHead(root.Transform(), c.Class, gem, metal);
+  auto& glowOrb = Emitter("Glow Orb", root.Transform(), 16);
+  glowOrb.SetMaterial(Additive("Staff Glow Orb"));
+  auto& glowMotes = Emitter("Glow Motes", root.Transform(), 96);
+  auto& glowTrail = Emitter("Glow Trail", root.Transform(), 64);
+  piece.Cast = &root.AddComponent<StaffGlow>(&glowOrb, &glowMotes, &glowTrail);
+  SignatureStaff(*piece.Cast, root.Transform(), c.Class);
+  piece.Head = &headObject.Transform();
+  auto& ambient =
+      Particles("Staff Motes", headObject.Transform(), c.Glow, 8.0f, {0.03f, 0.07f}, 0.7f, 0.3f);
+  platform::MainModule main = ambient.Main();
+  main.PlayOnAwake = true;
+  ambient.SetMain(main);
+  piece.Ambient.emplace_back(&ambient);
+  piece.Rates.push_back(8.0f);
+  piece.Root = &root;
+  root.SetActive(false);
+  b.Wear.Pieces.push_back(std::move(piece));
+}
 
-  const MaterialPtr robe = Lit("Mage Robe", kUndyed, 0.15f);
+void BuildPieces(Built& b, Transform& chest, Transform& head, Transform& staff) {
+  for (const ClassPieces& c : Classes) {
+    CapePiece(b, c, chest);
+    HatPiece(b, c, head);
+    StaffPiece(b, c, staff);
+  }
+}
+
+Transform& Bone(Transform& base, const char* name) {
+  Transform* found = platform::FindBone(base, name);
+  return found != nullptr ? *found : base;
+}
+
+Transform& Bone(Transform& base, const std::string& name) { return Bone(base, name.c_str()); }
+
+struct MageMaterials {
+  MaterialPtr Robe, Skin, Trim, Leather, Wood, Dark;
+};
+
+// The undyed robe, with the class materials that dye it, and the rest.
+MageMaterials MakeMageMaterials(PlayerView::Parts& parts) {
+  MageMaterials m;
+  m.Robe = Lit("Mage Robe", kUndyed, 0.15f);
   for (const sim::ClassId id :
        {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller})
     parts.ClassMaterials.push_back(
         Lit(ClassLook::MaterialName(id), ClassLook::RobeColor(id), 0.15f));
-  const MaterialPtr skin = Lit("Mage Skin", kSkin, 0.2f);
-  const MaterialPtr trim = Lit("Mage Trim", kGold, 0.6f);
-  const MaterialPtr leather = Lit("Mage Leather", kLeather, 0.3f);
-  const MaterialPtr wood = Lit("Mage Staff", kWood, 0.35f);
-  const MaterialPtr dark = Lit("Mage Eyes", {0.08f, 0.06f, 0.06f, 1.0f}, 0.9f);
+  m.Skin = Lit("Mage Skin", kSkin, 0.2f);
+  m.Trim = Lit("Mage Trim", kGold, 0.6f);
+  m.Leather = Lit("Mage Leather", kLeather, 0.3f);
+  m.Wood = Lit("Mage Staff", kWood, 0.35f);
+  m.Dark = Lit("Mage Eyes", {0.08f, 0.06f, 0.06f, 1.0f}, 0.9f);
+  return m;
+}
 
-  Transform& hips = bone("Hips");
-  Transform& chest = bone("Chest");
-  Transform& head = bone("Head");
-  parts.Body.emplace_back(&Part("Robe", hips, SkirtMesh(), {robe}, {0.0f, 0.0f, 0.0f}));
-  Part("Hem", hips, BandMesh("Mage Hem", 0.332f, -0.675f, -0.61f), {trim}, {});
+void BuildLowerBody(PlayerView::Parts& parts, Transform& base, const MageMaterials& m) {
+  Transform& hips = Bone(base, "Hips");
+  parts.Body.emplace_back(&Part("Robe", hips, SkirtMesh(), {m.Robe}, {0.0f, 0.0f, 0.0f}));
+  Part("Hem", hips, BandMesh("Mage Hem", 0.332f, -0.675f, -0.61f), {m.Trim}, {});
   // Dark breeches and tall boots: what the robe leaves of the legs reads as
   // two dark strokes against the floor.
   const MaterialPtr breeches = Lit("Mage Breeches", kBreeches, 0.2f);
   for (const char* side : {"L", "R"}) {
     const std::string tag = std::string(".") + side;
-    Part("Thigh" + tag, bone(("UpperLeg" + tag).c_str()),
-         LimbMesh("Mage Thigh", 0.1f, 0.08f, 0.42f), {breeches}, {});
-    Part("Shin" + tag, bone(("LowerLeg" + tag).c_str()), LimbMesh("Mage Shin", 0.08f, 0.07f, 0.3f),
+    Part("Thigh" + tag, Bone(base, "UpperLeg" + tag), LimbMesh("Mage Thigh", 0.1f, 0.08f, 0.42f),
          {breeches}, {});
-    Transform& foot = bone(("Foot" + tag).c_str());
-    Part("Boot" + tag, foot, LimbMesh("Mage Boot", 0.085f, 0.08f, 0.2f), {leather},
+    Part("Shin" + tag, Bone(base, "LowerLeg" + tag), LimbMesh("Mage Shin", 0.08f, 0.07f, 0.3f),
+         {breeches}, {});
+    Transform& foot = Bone(base, "Foot" + tag);
+    Part("Boot" + tag, foot, LimbMesh("Mage Boot", 0.085f, 0.08f, 0.2f), {m.Leather},
          {0.0f, 0.16f, 0.0f});
-    Part("Toe" + tag, foot, Named("Box"), {leather}, {0.0f, -0.01f, 0.07f},
+    Part("Toe" + tag, foot, Named("Box"), {m.Leather}, {0.0f, -0.01f, 0.07f},
          platform::IdentityRotation, {0.14f, 0.1f, 0.26f});
   }
-  Part("Belt", hips, BandMesh("Mage Belt", 0.222f, 0.02f, 0.1f), {leather}, {});
-  Part("Buckle", hips, Named("Box"), {trim}, {0.0f, 0.06f, 0.22f}, platform::IdentityRotation,
+  Part("Belt", hips, BandMesh("Mage Belt", 0.222f, 0.02f, 0.1f), {m.Leather}, {});
+  Part("Buckle", hips, Named("Box"), {m.Trim}, {0.0f, 0.06f, 0.22f}, platform::IdentityRotation,
        {0.07f, 0.06f, 0.02f});
-  parts.Body.emplace_back(&Part("Torso", chest, TorsoMesh(), {robe}, {0.0f, 0.0f, 0.0f}));
-  Part("Collar", chest, CollarMesh(), {trim}, {});
+}
+
+void BuildUpperBody(PlayerView::Parts& parts, Transform& base, const MageMaterials& m) {
+  Transform& chest = Bone(base, "Chest");
+  Transform& head = Bone(base, "Head");
+  parts.Body.emplace_back(&Part("Torso", chest, TorsoMesh(), {m.Robe}, {0.0f, 0.0f, 0.0f}));
+  Part("Collar", chest, CollarMesh(), {m.Trim}, {});
   for (const char* side : {"L", "R"}) {
     const float s = side[0] == 'L' ? -1.0f : 1.0f;
     const std::string tag = std::string(".") + side;
     // The sleeve runs along the arm's own x axis.
     const Quaternion along = platform::AngleAxis(s * -90.0f, platform::Axes::Forward);
-    parts.Body.emplace_back(&Part("Sleeve" + tag, bone(("UpperArm" + tag).c_str()), SleeveMesh(),
-                                  {robe}, {-s * 0.03f, 0.0f, 0.0f}, along));
-    Part("Hand" + tag, bone(("Hand" + tag).c_str()), platform::MeshBuilders::Sphere(0.065f, 12, 8),
-         {skin}, {s * 0.04f, 0.0f, 0.0f});
+    parts.Body.emplace_back(&Part("Sleeve" + tag, Bone(base, "UpperArm" + tag), SleeveMesh(),
+                                  {m.Robe}, {-s * 0.03f, 0.0f, 0.0f}, along));
+    Part("Hand" + tag, Bone(base, "Hand" + tag), platform::MeshBuilders::Sphere(0.065f, 12, 8),
+         {m.Skin}, {s * 0.04f, 0.0f, 0.0f});
   }
-  Part("Face", head, platform::MeshBuilders::Sphere(0.14f, 20, 14), {skin}, {0.0f, 0.1f, 0.0f});
+  Part("Face", head, platform::MeshBuilders::Sphere(0.14f, 20, 14), {m.Skin}, {0.0f, 0.1f, 0.0f});
   for (const float s : {-1.0f, 1.0f})
-    Part("Eye", head, platform::MeshBuilders::Sphere(0.022f, 8, 6), {dark},
+    Part("Eye", head, platform::MeshBuilders::Sphere(0.022f, 8, 6), {m.Dark},
          {s * 0.05f, 0.13f, 0.125f});
   Part(
       "Beard", head,
       Mesh::Lathe("Mage Beard", {{0.0f, 0.0f}, {0.09f, 0.02f}, {0.06f, -0.12f}, {0.0f, -0.2f}}, 12),
       {Lit("Mage Beard", kBeard, 0.1f)}, {0.0f, 0.06f, 0.09f}, platform::Euler(-15.0f, 0.0f, 0.0f));
+}
 
-  // The undyed hat takes the class material with the robe.
-  MeshPtr hatMesh = HatMesh("Mage Hat", 0.36f, 0.16f, 0.55f, 0.14f, platform::Colors::White);
-  auto& hat = Part("Hat", head, hatMesh, {robe, trim}, {0.0f, MageLook::HatLift + 0.06f, 0.0f});
-  parts.Body.emplace_back(&hat);
-  auto& loose = Part("Loose Hat", root.Transform(), hatMesh, {robe, trim}, {});
-  loose.GameObject().SetActive(false);
+struct MageStaff {
+  Transform* Staff = nullptr;
+  platform::MeshRenderer* Shaft = nullptr;
+  GameObject* DefaultHead = nullptr;
+};
 
-  // The staff stands up from the hanging hand, tipped a little out and forward.
-  Transform& staff = bone("Staff");
+// The staff stands up from the hanging hand, tipped a little out and
+// forward; its tip carries the cast glow and the charge.
+MageStaff BuildStaff(PlayerView::Parts& parts, Transform& base, const MageMaterials& m) {
+  Transform& staff = Bone(base, "Staff");
   staff.SetLocalRotation(platform::Euler(MageLook::StaffTiltForward, 0.0f,
                                          90.0f - MageLook::ArmAbduct - MageLook::StaffTiltOut));
   parts.Staff = &staff;
   parts.Props.emplace_back(&staff.GameObject());
-  auto& shaft = Part("Shaft", staff, ShaftMesh("Mage Staff", 1.1f, 0.06f), {wood}, {});
+  auto& shaft = Part("Shaft", staff, ShaftMesh("Mage Staff", 1.1f, 0.06f), {m.Wood}, {});
   GameObject& defaultHead = GameObject::Create("Staff Head", &staff);
   Part("Claw", defaultHead.Transform(), platform::MeshBuilders::Ring(0.07f, 0.095f, 20),
-       {TwoSided(trim)}, {0.0f, 1.14f, 0.0f}, platform::Euler(90.0f, 0.0f, 0.0f));
+       {TwoSided(m.Trim)}, {0.0f, 1.14f, 0.0f}, platform::Euler(90.0f, 0.0f, 0.0f));
   Part("Gem", defaultHead.Transform(), Crystal("Mage Gem", 0.06f, 0.16f),
        {Glowing("Mage Gem", UiPalette::Ember, 1.6f)}, {0.0f, 1.17f, 0.0f});
   parts.StaffTip = {0.0f, 1.17f, 0.0f};
@@ -661,6 +672,10 @@ void BuildMage(GameObject& root) {
   parts.Charge.emplace_back(&Particles("Charge", tip.Transform(), UiPalette::Fire.Glow, 30.0f,
                                        {0.08f, 0.16f}, 0.4f, 0.3f));
   parts.Charge.front()->SetEmissionEnabled(false);
+  return {&staff, &shaft, &defaultHead};
+}
+
+void BuildBurning(PlayerView::Parts& parts, Transform& chest) {
   // Faint alone: the flames are big and many, and add up.
   const Color flame{UiPalette::Fire.Glow.r, UiPalette::Fire.Glow.g * 0.8f, UiPalette::Fire.Glow.b,
                     0.16f};
@@ -670,15 +685,17 @@ void BuildMage(GameObject& root) {
   burnShape.Radius = 0.3f;
   burning.SetShape(burnShape);
   parts.Burning = &burning;
+}
 
-  // A thin shell that brightens toward its edge, so the mage stays in view.
+// A thin shell that brightens toward its edge, so the mage stays in view.
+void BuildWardBubble(PlayerView::Parts& parts, Transform& root) {
   const MaterialPtr shell = Translucent("Velmora/Lit", "Ward Bubble", PlayerView::WardBubbleColour);
   shell->SetColor("_RimColor", {0.7f, 0.95f, 1.0f, 1.0f});
   shell->SetFloat("_RimStrength", 1.4f);
   shell->SetFloat("_RimPower", 2.5f);
   shell->SetFloat("_Glossiness", 0.8f);
   auto& bubble = Part(
-      "Ward Bubble", root.Transform(),
+      "Ward Bubble", root,
       Mesh::Merge("Ward Bubble", {{platform::MeshBuilders::Sphere(1.0f, 32, 20),
                                    platform::Matrix4(1.0f), 0, Color(1.0f, 1.0f, 1.0f, 0.35f)}}),
       {shell}, {0.0f, PlayerView::WardBubbleHeight, 0.0f}, platform::IdentityRotation,
@@ -686,8 +703,12 @@ void BuildMage(GameObject& root) {
   bubble.SetCastShadows(false);
   bubble.SetEnabled(false);
   parts.WardBubble = &bubble;
+}
+
+void BuildRallyTrails(PlayerView::Parts& parts, Transform& base) {
   for (const char* hand : {"Hand.L", "Hand.R"}) {
-    GameObject& trailObject = GameObject::Create(std::string("Rally Trail ") + hand, &bone(hand));
+    GameObject& trailObject =
+        GameObject::Create(std::string("Rally Trail ") + hand, &Bone(base, hand));
     auto& renderer = trailObject.AddComponent<platform::TrailRenderer>();
     renderer.SetEmitting(false);
     renderer.SetTime(0.3f);
@@ -696,6 +717,74 @@ void BuildMage(GameObject& root) {
                        Color(UiPalette::Ember.r, UiPalette::Ember.g, UiPalette::Ember.b, 0.0f));
     parts.RallyTrails.emplace_back(&renderer);
   }
+}
+
+// The props follow the death and rise through eased curves.
+void SetPropCurves(MageProps::Setup& props) {
+  std::vector<float> fall(MageLook::PropCurvePoints);
+  std::vector<float> rise(MageLook::PropCurvePoints);
+  for (int i = 0; i < MageLook::PropCurvePoints; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(MageLook::PropCurvePoints - 1);
+    fall[static_cast<std::size_t>(i)] = t * t * (3.0f - 2.0f * t);
+    rise[static_cast<std::size_t>(i)] = std::sqrt(t);
+  }
+  props.FallCurve = std::move(fall);
+  props.RiseCurve = std::move(rise);
+}
+
+// Where the dropped staff and hat lie and hover.
+void SetPropSpots(MageProps::Setup& props) {
+  props.StaffFloor = {{0.55f, 0.04f, 0.1f}, platform::Euler(90.0f, 12.0f, 0.0f)};
+  props.StaffHover = {{0.45f, 0.9f, 0.2f}, platform::Euler(0.0f, 0.0f, -8.0f)};
+  props.HatSpot = {-0.62f, 0.2f, 0.3f};
+  props.HatFloorRot = platform::Euler(-6.0f, 35.0f, 8.0f);
+  props.HatCentre = {0.0f, 0.18f, 0.0f};
+}
+
+void AddGait(GameObject& root, Transform& base, platform::Animator& animator) {
+  MageGait::Setup gait;
+  gait.Animator = &animator;
+  const char* gaitBones[MageGait::BoneCount] = {"Hips",       "Spine",      "Shoulder.L",
+                                                "UpperLeg.L", "LowerLeg.L", "Foot.L",
+                                                "UpperLeg.R", "LowerLeg.R", "Foot.R"};
+  for (int i = 0; i < MageGait::BoneCount; ++i)
+    gait.Bones[static_cast<std::size_t>(i)] = platform::FindBone(base, gaitBones[i]);
+  root.AddComponent<MageGait>(std::move(gait));
+}
+
+void BuildMage(GameObject& root) {
+  platform::StandInAssets::Register();
+  const auto rig = platform::Assets::Find<platform::Rig>("Rigs/Mage");
+  GameObject& model = GameObject::Create("Model", &root.Transform());
+  Built b;
+  PlayerView::Parts& parts = b.Parts;
+  parts.Model = &model.Transform();
+  if (rig != nullptr) rig->Build(&model.Transform());
+  Transform& base = model.Transform();
+  // Arms hang from the shoulders, 20 degrees out from the body, before the
+  // animator takes its rest pose.
+  Bone(base, "Shoulder.L")
+      .SetLocalRotation(platform::AngleAxis(90.0f - MageLook::ArmAbduct, platform::Axes::Forward));
+  Bone(base, "Shoulder.R")
+      .SetLocalRotation(platform::AngleAxis(MageLook::ArmAbduct - 90.0f, platform::Axes::Forward));
+
+  const MageMaterials m = MakeMageMaterials(parts);
+  Transform& chest = Bone(base, "Chest");
+  Transform& head = Bone(base, "Head");
+  BuildLowerBody(parts, base, m);
+  BuildUpperBody(parts, base, m);
+
+  // The undyed hat takes the class material with the robe.
+  MeshPtr hatMesh = HatMesh("Mage Hat", 0.36f, 0.16f, 0.55f, 0.14f, platform::Colors::White);
+  auto& hat = Part("Hat", head, hatMesh, {m.Robe, m.Trim}, {0.0f, MageLook::HatLift + 0.06f, 0.0f});
+  parts.Body.emplace_back(&hat);
+  auto& loose = Part("Loose Hat", root.Transform(), hatMesh, {m.Robe, m.Trim}, {});
+  loose.GameObject().SetActive(false);
+
+  const MageStaff staff = BuildStaff(parts, base, m);
+  BuildBurning(parts, chest);
+  BuildWardBubble(parts, root.Transform());
+  BuildRallyTrails(parts, base);
   parts.ShellMaterial = Translucent("Velmora/Unlit", "Phantom Shell", {1.0f, 1.0f, 1.0f, 0.5f});
   parts.DashMaterial = Translucent("Velmora/Particle", "Dash Dust", {1.0f, 1.0f, 1.0f, 0.6f});
   BuildAuras(root.Transform(), parts);
@@ -705,41 +794,21 @@ void BuildMage(GameObject& root) {
   animator.SetController(MageController(model.Transform()));
   parts.Animator = &model.AddComponent<CharacterAnimator>(&animator);
 
-  // The props follow the death and rise through eased curves.
-  std::vector<float> fall(MageLook::PropCurvePoints);
-  std::vector<float> rise(MageLook::PropCurvePoints);
-  for (int i = 0; i < MageLook::PropCurvePoints; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(MageLook::PropCurvePoints - 1);
-    fall[static_cast<std::size_t>(i)] = t * t * (3.0f - 2.0f * t);
-    rise[static_cast<std::size_t>(i)] = std::sqrt(t);
-  }
+  SetPropCurves(b.Props);
   b.Props.Animator = &animator;
-  b.Props.Staff = &staff;
-  b.Props.StaffMesh = &shaft;
+  b.Props.Staff = staff.Staff;
+  b.Props.StaffMesh = staff.Shaft;
   b.Props.Hat = &hat;
   b.Props.Head = &head;
   b.Props.LooseHat = &loose;
-  b.Props.FallCurve = std::move(fall);
-  b.Props.RiseCurve = std::move(rise);
-  b.Props.StaffFloor = {{0.55f, 0.04f, 0.1f}, platform::Euler(90.0f, 12.0f, 0.0f)};
-  b.Props.StaffHover = {{0.45f, 0.9f, 0.2f}, platform::Euler(0.0f, 0.0f, -8.0f)};
-  b.Props.HatSpot = {-0.62f, 0.2f, 0.3f};
-  b.Props.HatFloorRot = platform::Euler(-6.0f, 35.0f, 8.0f);
-  b.Props.HatCentre = {0.0f, 0.18f, 0.0f};
-  MageGait::Setup gait;
-  gait.Animator = &animator;
-  const char* gaitBones[MageGait::BoneCount] = {"Hips",       "Spine",      "Shoulder.L",
-                                                "UpperLeg.L", "LowerLeg.L", "Foot.L",
-                                                "UpperLeg.R", "LowerLeg.R", "Foot.R"};
-  for (int i = 0; i < MageGait::BoneCount; ++i)
-    gait.Bones[static_cast<std::size_t>(i)] = platform::FindBone(base, gaitBones[i]);
-  root.AddComponent<MageGait>(std::move(gait));
+  SetPropSpots(b.Props);
+  AddGait(root, base, animator);
   auto& props = root.AddComponent<MageProps>(std::move(b.Props));
   parts.Carried = &props;
 
-  BuildPieces(b, chest, head, staff);
+  BuildPieces(b, chest, head, *staff.Staff);
   GameObject& noCape = GameObject::Create("Cape Default", &chest);
-  b.Wear.Defaults = {&noCape, &hat.GameObject(), &defaultHead};
+  b.Wear.Defaults = {&noCape, &hat.GameObject(), staff.DefaultHead};
   b.Wear.Props = &props;
   parts.Wear = &root.AddComponent<CosmeticWear>(std::move(b.Wear));
   root.AddComponent<PlayerView>(std::move(parts));

@@ -50,16 +50,25 @@ constexpr float MannequinLift = 0.3f;
 
 }  // namespace
 
-void RoomView::DressSanctuary(const game::HubData& hub) {
-  if (_sanctuary.Get() != nullptr) return;
-  RoomAssets::Register();
-  platform::EffectShaders::Register();
-  auto& root = platform::GameObject::Create("Sanctuary", &Transform());
-  const Vector2 portal = ToV2(hub.Portal());
-  // The crystal floats over the courtyard's middle, between the pedestals
-  // and the run portal.
+namespace {
+
+platform::MaterialPtr LavaMaterial(const char* name) {
+  return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround, name);
+}
+
+platform::MaterialPtr AdditiveParticles(const char* name) {
+  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
+  material->SetFloat("_SrcBlend", 5.0f);
+  material->SetFloat("_DstBlend", 1.0f);
+  material->SetFloat("_ZWrite", 0.0f);
+  return material;
+}
+
+// The crystal floats over the courtyard's middle, between the pedestals and
+// the run portal.
+platform::Transform& MakeCrystal(platform::Transform& root, Vector2 portal) {
   const Vector2 middle = portal * 0.45f;
-  auto& crystal = platform::GameObject::Create("Sanctuary Crystal", &root.Transform());
+  auto& crystal = platform::GameObject::Create("Sanctuary Crystal", &root);
   crystal.Transform().SetLocalPosition({middle.x, 2.4f, middle.y});
   auto crystalMaterial =
       std::make_shared<platform::Material>(RoomAssets::CrystalShader, "Sanctuary Crystal");
@@ -75,10 +84,13 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
   crystalLight.SetColor({0.7f, 0.85f, 1.0f, 1.0f});
   crystalLight.SetIntensity(1.2f);
   crystalLight.SetRange(6.0f);
+  return crystal.Transform();
+}
 
+std::vector<platform::Light*> MakeLanterns(platform::Transform& root, Vector2 portal) {
   std::vector<platform::Light*> lanterns;
   for (const float side : {-1.0f, 1.0f}) {
-    auto& lantern = platform::GameObject::Create("Lantern Light", &root.Transform());
+    auto& lantern = platform::GameObject::Create("Lantern Light", &root);
     lantern.Transform().SetLocalPosition({portal.x + side * 4.6f, 2.2f, portal.y - 0.5f});
     auto& light = lantern.AddComponent<platform::Light>(platform::LightType::Point);
     light.SetColor(HubLook::Ember());
@@ -86,119 +98,141 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
     light.SetRange(5.0f);
     lanterns.push_back(&light);
   }
+  return lanterns;
+}
 
-  const auto lava = [](const char* name) {
-    return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround, name);
-  };
-  platform::Renderer* inlay = nullptr;
-  platform::Light* waystoneLight = nullptr;
-  platform::ParticleSystem* motes = nullptr;
-  if (hub.HasWaystone()) {
-    const Vector2 w = ToV2(hub.Waystone());
-    auto ring = std::make_shared<platform::Mesh>("Waystone Inlay");
-    VoteRing::Loop(*ring, 1.2f, 1.2f, 0.5f, 0.2f);
-    inlay = &VoteRing::Flat(root.Transform(), "Waystone Inlay", ring, lava("Waystone Inlay"),
-                            {w.x, 0.015f, w.y});
-    auto& light = platform::GameObject::Create("Waystone Light", &root.Transform());
-    light.Transform().SetLocalPosition({w.x, 1.6f, w.y});
-    waystoneLight = &light.AddComponent<platform::Light>(platform::LightType::Point);
-    waystoneLight->SetRange(5.0f);
-    auto& moteObject = platform::GameObject::Create("Waystone Motes", &root.Transform());
-    moteObject.Transform().SetLocalPosition({w.x, 0.2f, w.y});
-    moteObject.Transform().SetLocalRotation(platform::Euler(-90.0f, 0.0f, 0.0f));
-    motes = &moteObject.AddComponent<platform::ParticleSystem>();
-    platform::ParticleSettings s = motes->Settings();
-    s.Main.PlayOnAwake = false;
-    s.Main.StartLifetime = platform::MinMaxCurve(1.2f, 2.0f);
-    s.Main.StartSpeed = platform::MinMaxCurve(0.4f, 0.9f);
-    s.Main.StartSize = platform::MinMaxCurve(0.05f, 0.1f);
-    s.Main.MaxParticles = 64;
-    s.Shape.Type = platform::ShapeType::Circle;
-    s.Shape.Radius = 0.9f;
-    motes->SetSettings(s);
-    auto moteMaterial = std::make_shared<platform::Material>("Velmora/Particle", "Waystone Motes");
-    moteMaterial->SetFloat("_SrcBlend", 5.0f);
-    moteMaterial->SetFloat("_DstBlend", 1.0f);
-    moteMaterial->SetFloat("_ZWrite", 0.0f);
-    motes->SetMaterial(moteMaterial);
-  }
-  // Banners hang either side of the rift, outside the lanterns, in the
-  // sanctuary's violet with gold trim and a gold rune.
-  std::vector<SanctuaryHubView::Cloth> banners;
-  {
-    auto clothMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Sanctuary Banner");
-    clothMaterial->SetColor("_Color", {0.30f, 0.14f, 0.42f, 1.0f});
-    clothMaterial->SetFloat("_Glossiness", 0.1f);
-    auto poleMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Banner Pole");
-    poleMaterial->SetColor("_Color", {0.32f, 0.22f, 0.14f, 1.0f});
-    auto goldLine = std::make_shared<platform::Material>("Velmora/Unlit", "Banner Gold");
-    goldLine->SetColor("_Color", HubLook::HostGold() * 1.2f);
-    constexpr int Rows = SanctuaryHubView::ClothRows, Cols = SanctuaryHubView::ClothColumns;
-    constexpr float Width = 1.3f, Top = 4.45f, Bottom = 1.75f;
-    std::vector<Vector3> rest;
-    std::vector<Vector2> uv;
-    for (int r = 0; r < Rows; ++r)
-      for (int c = 0; c < Cols; ++c) {
-        const float u = static_cast<float>(c) / (Cols - 1), v = static_cast<float>(r) / (Rows - 1);
-        // The hem ends in a point at the middle.
-        const float hem = 0.35f * (1.0f - std::abs(2.0f * u - 1.0f)) * v * v;
-        rest.emplace_back((u - 0.5f) * Width, Top - (Top - Bottom) * v - hem, 0.0f);
-        uv.emplace_back(u, 1.0f - v);
-      }
-    std::vector<std::uint32_t> triangles;
-    for (int r = 0; r + 1 < Rows; ++r)
-      for (int c = 0; c + 1 < Cols; ++c) {
-        const auto a = static_cast<std::uint32_t>(r * Cols + c), b = a + 1,
-                   d = a + static_cast<std::uint32_t>(Cols), e = d + 1;
-        // Both faces: the cloth is seen from either side as it sways.
-        triangles.insert(triangles.end(), {a, d, b, b, d, e, a, b, d, b, e, d});
-      }
-    auto cloth = std::make_shared<platform::Mesh>("Sanctuary Banner");
-    cloth->SetPositions(rest);
-    cloth->SetUv0(uv);
-    cloth->SetIndices(0, triangles);
-    cloth->RecalculateNormals();
-    cloth->RecalculateBounds();
-    const std::vector<Vector3> glyph{{0.0f, 3.5f, -0.02f}, {0.32f, 3.05f, -0.02f},
-                                     {0.0f, 2.6f, -0.02f}, {-0.32f, 3.05f, -0.02f},
-                                     {0.0f, 3.5f, -0.02f}, {0.0f, 2.35f, -0.02f}};
-    const auto line = [&](platform::Transform& parent, const char* name, float width) {
-      auto& o = platform::GameObject::Create(name, &parent);
-      auto& l = o.AddComponent<platform::LineRenderer>();
-      l.SetMaterial(goldLine);
-      l.SetUseWorldSpace(false);
-      l.SetWidth(width, width);
-      l.SetCastShadows(false);
-      l.SetReceiveShadows(false);
-      return &l;
-    };
-    int index = 0;
-    for (const float side : {-1.0f, 1.0f}) {
-      auto& holder = platform::GameObject::Create("Sanctuary Banner", &root.Transform());
-      holder.Transform().SetLocalPosition({portal.x + side * 6.2f, 0.0f, portal.y - 0.2f});
-      auto& pole = platform::GameObject::Create("Banner Pole", &holder.Transform());
-      pole.Transform().SetLocalPosition({0.0f, Top + 0.05f, 0.0f});
-      pole.Transform().SetLocalRotation(platform::Euler(0.0f, 0.0f, 90.0f));
-      pole.Transform().SetLocalScale({0.07f, 0.8f, 0.07f});
-      pole.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Cylinder"),
-                                                poleMaterial);
-      auto& body = platform::GameObject::Create("Banner Cloth", &holder.Transform());
-      auto& filter = body.AddComponent<platform::MeshRenderer>(cloth, clothMaterial);
-      SanctuaryHubView::Cloth banner;
-      banner.Filter = &filter;
-      banner.Rest = rest;
-      banner.Origin = Vector3(0.0f);
-      banner.Trim = {line(holder.Transform(), "Banner Trim", 0.06f),
-                     line(holder.Transform(), "Banner Trim", 0.06f)};
-      banner.Emblem = line(holder.Transform(), "Banner Emblem", 0.05f);
-      banner.Glyph = glyph;
-      banner.Phase = 1.9f * static_cast<float>(index++);
-      banners.push_back(std::move(banner));
+struct WaystoneDressing {
+  platform::Renderer* Inlay = nullptr;
+  platform::Light* Light = nullptr;
+  platform::ParticleSystem* Motes = nullptr;
+};
+
+WaystoneDressing MakeWaystone(platform::Transform& root, Vector2 w) {
+  WaystoneDressing made;
+  auto ring = std::make_shared<platform::Mesh>("Waystone Inlay");
+  VoteRing::Loop(*ring, 1.2f, 1.2f, 0.5f, 0.2f);
+  made.Inlay = &VoteRing::Flat(root, "Waystone Inlay", ring, LavaMaterial("Waystone Inlay"),
+                               {w.x, 0.015f, w.y});
+  auto& light = platform::GameObject::Create("Waystone Light", &root);
+  light.Transform().SetLocalPosition({w.x, 1.6f, w.y});
+  made.Light = &light.AddComponent<platform::Light>(platform::LightType::Point);
+  made.Light->SetRange(5.0f);
+  auto& moteObject = platform::GameObject::Create("Waystone Motes", &root);
+  moteObject.Transform().SetLocalPosition({w.x, 0.2f, w.y});
+  moteObject.Transform().SetLocalRotation(platform::Euler(-90.0f, 0.0f, 0.0f));
+  made.Motes = &moteObject.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings s = made.Motes->Settings();
+  s.Main.PlayOnAwake = false;
+  s.Main.StartLifetime = platform::MinMaxCurve(1.2f, 2.0f);
+  s.Main.StartSpeed = platform::MinMaxCurve(0.4f, 0.9f);
+  s.Main.StartSize = platform::MinMaxCurve(0.05f, 0.1f);
+  s.Main.MaxParticles = 64;
+  s.Shape.Type = platform::ShapeType::Circle;
+  s.Shape.Radius = 0.9f;
+  made.Motes->SetSettings(s);
+  made.Motes->SetMaterial(AdditiveParticles("Waystone Motes"));
+  return made;
+}
+
+constexpr float BannerWidth = 1.3f, BannerTop = 4.45f, BannerBottom = 1.75f;
+
+// The banner's cloth at rest, a grid whose hem ends in a point at the middle.
+struct BannerCloth {
+  std::vector<Vector3> Rest;
+  platform::MeshPtr Mesh;
+};
+
+BannerCloth MakeBannerCloth() {
+  constexpr int Rows = SanctuaryHubView::ClothRows, Cols = SanctuaryHubView::ClothColumns;
+  BannerCloth made;
+  std::vector<Vector2> uv;
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      const float u = static_cast<float>(c) / (Cols - 1), v = static_cast<float>(r) / (Rows - 1);
+      const float hem = 0.35f * (1.0f - std::abs(2.0f * u - 1.0f)) * v * v;
+      made.Rest.emplace_back((u - 0.5f) * BannerWidth,
+                             BannerTop - (BannerTop - BannerBottom) * v - hem, 0.0f);
+      uv.emplace_back(u, 1.0f - v);
     }
+  std::vector<std::uint32_t> triangles;
+  for (int r = 0; r + 1 < Rows; ++r)
+    for (int c = 0; c + 1 < Cols; ++c) {
+      const auto a = static_cast<std::uint32_t>(r * Cols + c), b = a + 1,
+                 d = a + static_cast<std::uint32_t>(Cols), e = d + 1;
+      // Both faces: the cloth is seen from either side as it sways.
+      triangles.insert(triangles.end(), {a, d, b, b, d, e, a, b, d, b, e, d});
+    }
+  made.Mesh = std::make_shared<platform::Mesh>("Sanctuary Banner");
+  made.Mesh->SetPositions(made.Rest);
+  made.Mesh->SetUv0(uv);
+  made.Mesh->SetIndices(0, triangles);
+  made.Mesh->RecalculateNormals();
+  made.Mesh->RecalculateBounds();
+  return made;
+}
+
+platform::LineRenderer* GoldLine(platform::Transform& parent, const char* name, float width,
+                                 const platform::MaterialPtr& gold) {
+  auto& o = platform::GameObject::Create(name, &parent);
+  auto& l = o.AddComponent<platform::LineRenderer>();
+  l.SetMaterial(gold);
+  l.SetUseWorldSpace(false);
+  l.SetWidth(width, width);
+  l.SetCastShadows(false);
+  l.SetReceiveShadows(false);
+  return &l;
+}
+
+// Banners hang either side of the rift, outside the lanterns, in the
+// sanctuary's violet with gold trim and a gold rune.
+std::vector<SanctuaryHubView::Cloth> MakeBanners(platform::Transform& root, Vector2 portal) {
+  auto clothMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Sanctuary Banner");
+  clothMaterial->SetColor("_Color", {0.30f, 0.14f, 0.42f, 1.0f});
+  clothMaterial->SetFloat("_Glossiness", 0.1f);
+  auto poleMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Banner Pole");
+  poleMaterial->SetColor("_Color", {0.32f, 0.22f, 0.14f, 1.0f});
+  auto goldLine = std::make_shared<platform::Material>("Velmora/Unlit", "Banner Gold");
+  goldLine->SetColor("_Color", HubLook::HostGold() * 1.2f);
+  const BannerCloth cloth = MakeBannerCloth();
+  const std::vector<Vector3> glyph{{0.0f, 3.5f, -0.02f}, {0.32f, 3.05f, -0.02f},
+                                   {0.0f, 2.6f, -0.02f}, {-0.32f, 3.05f, -0.02f},
+                                   {0.0f, 3.5f, -0.02f}, {0.0f, 2.35f, -0.02f}};
+  std::vector<SanctuaryHubView::Cloth> banners;
+  int index = 0;
+  for (const float side : {-1.0f, 1.0f}) {
+    auto& holder = platform::GameObject::Create("Sanctuary Banner", &root);
+    holder.Transform().SetLocalPosition({portal.x + side * 6.2f, 0.0f, portal.y - 0.2f});
+    auto& pole = platform::GameObject::Create("Banner Pole", &holder.Transform());
+    pole.Transform().SetLocalPosition({0.0f, BannerTop + 0.05f, 0.0f});
+    pole.Transform().SetLocalRotation(platform::Euler(0.0f, 0.0f, 90.0f));
+    pole.Transform().SetLocalScale({0.07f, 0.8f, 0.07f});
+    pole.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Cylinder"),
+                                              poleMaterial);
+    auto& body = platform::GameObject::Create("Banner Cloth", &holder.Transform());
+    auto& filter = body.AddComponent<platform::MeshRenderer>(cloth.Mesh, clothMaterial);
+    SanctuaryHubView::Cloth banner;
+    banner.Filter = &filter;
+    banner.Rest = cloth.Rest;
+    banner.Origin = Vector3(0.0f);
+    banner.Trim = {GoldLine(holder.Transform(), "Banner Trim", 0.06f, goldLine),
+                   GoldLine(holder.Transform(), "Banner Trim", 0.06f, goldLine)};
+    banner.Emblem = GoldLine(holder.Transform(), "Banner Emblem", 0.05f, goldLine);
+    banner.Glyph = glyph;
+    banner.Phase = 1.9f * static_cast<float>(index++);
+    banners.push_back(std::move(banner));
   }
-  auto& arcHolder = platform::GameObject::Create("Sanctuary Countdown", &root.Transform());
+  return banners;
+}
+
+struct CountdownDressing {
+  platform::MeshRenderer* Arc = nullptr;
+  platform::Transform* Head = nullptr;
+};
+
+CountdownDressing MakeCountdown(platform::Transform& root, Vector2 portal) {
+  auto& arcHolder = platform::GameObject::Create("Sanctuary Countdown", &root);
   arcHolder.Transform().SetLocalPosition({portal.x, 0.02f, portal.y - 2.8f});
-  auto arcMaterial = lava("Sanctuary Countdown");
+  auto arcMaterial = LavaMaterial("Sanctuary Countdown");
   arcMaterial->SetColor("_Color", HubLook::MarkerRim);
   auto& arc = arcHolder.AddComponent<platform::MeshRenderer>(nullptr, arcMaterial);
   arc.SetCastShadows(false);
@@ -209,17 +243,33 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
   head.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Sphere"),
                                             headMaterial);
   head.Transform().SetLocalScale(platform::Vector3(0.28f));
+  return {&arc, &head.Transform()};
+}
 
+}  // namespace
+
+void RoomView::DressSanctuary(const game::HubData& hub) {
+  if (_sanctuary.Get() != nullptr) return;
+  RoomAssets::Register();
+  platform::EffectShaders::Register();
+  auto& root = platform::GameObject::Create("Sanctuary", &Transform());
+  const Vector2 portal = ToV2(hub.Portal());
+  platform::Transform& crystal = MakeCrystal(root.Transform(), portal);
+  std::vector<platform::Light*> lanterns = MakeLanterns(root.Transform(), portal);
+  const WaystoneDressing waystone =
+      hub.HasWaystone() ? MakeWaystone(root.Transform(), ToV2(hub.Waystone())) : WaystoneDressing{};
+  std::vector<SanctuaryHubView::Cloth> banners = MakeBanners(root.Transform(), portal);
+  const CountdownDressing countdown = MakeCountdown(root.Transform(), portal);
   _sanctuary = &root.AddComponent<SanctuaryHubView>();
   _sanctuary->Bind(_setup.Runner);
-  _sanctuary->Configure({.Crystal = &crystal.Transform(),
+  _sanctuary->Configure({.Crystal = &crystal,
                          .Banners = std::move(banners),
                          .Lanterns = lanterns,
-                         .Inlay = inlay,
-                         .WaystoneLight = waystoneLight,
-                         .Motes = motes,
-                         .Countdown = &arc,
-                         .CountdownHead = &head.Transform(),
+                         .Inlay = waystone.Inlay,
+                         .WaystoneLight = waystone.Light,
+                         .Motes = waystone.Motes,
+                         .Countdown = countdown.Arc,
+                         .CountdownHead = countdown.Head,
                          .RiftRunes = {}});
 }
 
@@ -270,102 +320,102 @@ void RoomView::DressMannequin(const game::HubData& hub) {
   _mannequin->Step();
 }
 
-void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
-  if (_stations.Get() != nullptr) return;
-  auto& root = platform::GameObject::Create("Hub Stations", &Transform());
-  HubStationsView::Parts parts;
-  // One label anchor per station, over the station; none for an absent one.
+namespace {
+
+// Where a station stands in this courtyard; nothing for one it lacks.
+// Pedestals are taken in turn, so `pedestal` counts the ones met so far.
+std::optional<sim::Vec2> StationPoint(const game::HubStations::Station& station,
+                                      const game::HubData& hub, const game::HubPoints& points,
+                                      int& pedestal) {
+  switch (station.Kind) {
+    case game::HubPromptKind::Pedestal: {
+      const int index = pedestal++;
+      if (index < static_cast<int>(points.Pedestals.size()))
+        return points.Pedestals[static_cast<std::size_t>(index)];
+      return std::nullopt;
+    }
+    case game::HubPromptKind::Rift:
+      return hub.Portal();
+    case game::HubPromptKind::Practice:
+      if (hub.HasPracticePortal()) return hub.PracticePortal();
+      return std::nullopt;
+    case game::HubPromptKind::Waystone:
+      if (hub.HasWaystone()) return hub.Waystone();
+      return std::nullopt;
+    case game::HubPromptKind::Ledger:
+      if (hub.HasLedger()) return hub.Ledger();
+      return std::nullopt;
+    case game::HubPromptKind::Companions:
+      if (hub.HasCompanions()) return hub.Companions();
+      return std::nullopt;
+    case game::HubPromptKind::Wardrobe:
+      if (hub.HasWardrobe()) return hub.Wardrobe();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// One label anchor per station, over the station; none for an absent one.
+void MakeLabelAnchors(platform::Transform& root, const game::HubData& hub,
+                      HubStationsView::Parts& parts) {
   const game::HubPoints points = hub.ToPoints();
   const auto stations = game::HubStations::All();
   int pedestal = 0;
   for (const auto& station : stations) {
-    std::optional<sim::Vec2> at;
-    switch (station.Kind) {
-      case game::HubPromptKind::Pedestal:
-        if (pedestal < static_cast<int>(points.Pedestals.size()))
-          at = points.Pedestals[static_cast<std::size_t>(pedestal)];
-        ++pedestal;
-        break;
-      case game::HubPromptKind::Rift:
-        at = hub.Portal();
-        break;
-      case game::HubPromptKind::Practice:
-        if (hub.HasPracticePortal()) at = hub.PracticePortal();
-        break;
-      case game::HubPromptKind::Waystone:
-        if (hub.HasWaystone()) at = hub.Waystone();
-        break;
-      case game::HubPromptKind::Ledger:
-        if (hub.HasLedger()) at = hub.Ledger();
-        break;
-      case game::HubPromptKind::Companions:
-        if (hub.HasCompanions()) at = hub.Companions();
-        break;
-      case game::HubPromptKind::Wardrobe:
-        if (hub.HasWardrobe()) at = hub.Wardrobe();
-        break;
-      default:
-        break;
-    }
+    const std::optional<sim::Vec2> at = StationPoint(station, hub, points, pedestal);
     if (!at) {
       parts.LabelAnchors.push_back(nullptr);
       continue;
     }
-    auto& anchor =
-        platform::GameObject::Create(std::string(station.Name) + " Label", &root.Transform());
+    auto& anchor = platform::GameObject::Create(std::string(station.Name) + " Label", &root);
     const Vector2 p = ToV2(*at);
     anchor.Transform().SetLocalPosition({p.x, 2.4f, p.y});
     parts.LabelAnchors.push_back(&anchor.Transform());
     if (station.Kind == game::HubPromptKind::Ledger) {
-      auto& page = platform::GameObject::Create("Ledger Page", &root.Transform());
+      auto& page = platform::GameObject::Create("Ledger Page", &root);
       page.Transform().SetLocalPosition({p.x, 1.1f, p.y});
       parts.LedgerPage = &page.Transform();
     }
   }
-  // A row of four seat plates: the run portal's before the gate, the
-  // practice portal's before its face.
-  const auto row = [&](const char* name, Vector2 centre, Vector2 across,
-                       std::vector<platform::Renderer*>& markers,
-                       std::vector<platform::Renderer*>& rims) {
-    if (!kit.MarkerPlate.IsSet()) return;
-    auto& holder = platform::GameObject::Create(name, &root.Transform());
-    const ThemePiece& piece = kit.MarkerPlate;
-    for (int i = 0; i < 4; ++i) {
-      const Vector2 at = centre + across * (MarkerSpacing * (static_cast<float>(i) - 1.5f));
-      auto& seat = platform::GameObject::Create("Marker " + std::to_string(i), &holder.Transform());
-      seat.Transform().SetLocalPosition({at.x, 0.0f, at.y});
-      auto& fit = platform::GameObject::Create("Fit", &seat.Transform());
-      fit.Transform().SetLocalScale(piece.Scale);
-      fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
-                                        0.03f - piece.Scale.y * (piece.Size.y + piece.Bottom),
-                                        -piece.Centre.z * piece.Scale.z});
-      platform::GameObject& plate =
-          platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
-      plate.SetActive(true);
-      auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
-      if (renderer != nullptr) {
-        if (kit.MarkerMaterial != nullptr) renderer->SetMaterial(kit.MarkerMaterial);
-        renderer->SetCastShadows(false);
-        renderer->SetEnabled(false);
-      }
-      markers.push_back(renderer);
-      rims.push_back(kit.MarkerRimMesh != nullptr && kit.MarkerGlow != nullptr
-                         ? &VoteRing::Flat(seat.Transform(), "Rim", kit.MarkerRimMesh,
-                                           kit.MarkerGlow, {0.0f, 0.01f, 0.0f})
-                         : nullptr);
+}
+
+// A row of four seat plates across `centre`, each with its rim.
+void MakeMarkerRow(platform::Transform& root, const ThemeKit& kit, const char* name, Vector2 centre,
+                   Vector2 across, std::vector<platform::Renderer*>& markers,
+                   std::vector<platform::Renderer*>& rims) {
+  if (!kit.MarkerPlate.IsSet()) return;
+  auto& holder = platform::GameObject::Create(name, &root);
+  const ThemePiece& piece = kit.MarkerPlate;
+  for (int i = 0; i < 4; ++i) {
+    const Vector2 at = centre + across * (MarkerSpacing * (static_cast<float>(i) - 1.5f));
+    auto& seat = platform::GameObject::Create("Marker " + std::to_string(i), &holder.Transform());
+    seat.Transform().SetLocalPosition({at.x, 0.0f, at.y});
+    auto& fit = platform::GameObject::Create("Fit", &seat.Transform());
+    fit.Transform().SetLocalScale(piece.Scale);
+    fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
+                                      0.03f - piece.Scale.y * (piece.Size.y + piece.Bottom),
+                                      -piece.Centre.z * piece.Scale.z});
+    platform::GameObject& plate =
+        platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
+    plate.SetActive(true);
+    auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
+    if (renderer != nullptr) {
+      if (kit.MarkerMaterial != nullptr) renderer->SetMaterial(kit.MarkerMaterial);
+      renderer->SetCastShadows(false);
+      renderer->SetEnabled(false);
     }
-  };
-  const Vector2 rift = ToV2(hub.Portal());
-  row("Rift Markers", rift + Vector2(0.0f, -(sim::ToSingle(hub.RunGateRadius()) + 0.8f)),
-      {1.0f, 0.0f}, parts.Markers, parts.MarkerRims);
-  if (hub.HasPracticePortal()) {
-    const Vector2 facing = ToV2(hub.PracticeFacing());
-    const Vector2 across(-facing.y, facing.x);
-    row("Practice Markers", ToV2(hub.PracticePortal()) + facing * 1.3f, across,
-        parts.PracticeMarkers, parts.PracticeMarkerRims);
+    markers.push_back(renderer);
+    rims.push_back(kit.MarkerRimMesh != nullptr && kit.MarkerGlow != nullptr
+                       ? &VoteRing::Flat(seat.Transform(), "Rim", kit.MarkerRimMesh, kit.MarkerGlow,
+                                         {0.0f, 0.01f, 0.0f})
+                       : nullptr);
   }
-  // The guide trail's dots: soft additive sprites placed by the view.
-  auto& dotsObject = platform::GameObject::Create("Guide Dots", &root.Transform());
+}
+
+// The guide trail's dots: soft additive sprites placed by the view.
+platform::ParticleSystem& MakeGuideDots(platform::Transform& root) {
+  auto& dotsObject = platform::GameObject::Create("Guide Dots", &root);
   auto& dots = dotsObject.AddComponent<platform::ParticleSystem>();
   platform::ParticleSettings s = dots.Settings();
   s.Main.PlayOnAwake = false;
@@ -373,17 +423,79 @@ void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
   s.Main.MaxParticles = 96;
   s.Emission.RateOverTime = platform::MinMaxCurve(0.0f);
   dots.SetSettings(s);
-  auto dotMaterial = std::make_shared<platform::Material>("Velmora/Particle", "Guide Dots");
-  dotMaterial->SetFloat("_SrcBlend", 5.0f);
-  dotMaterial->SetFloat("_DstBlend", 1.0f);
-  dotMaterial->SetFloat("_ZWrite", 0.0f);
-  dots.SetMaterial(dotMaterial);
-  parts.GuideDots = &dots;
+  dots.SetMaterial(AdditiveParticles("Guide Dots"));
+  return dots;
+}
 
+}  // namespace
+
+void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
+  if (_stations.Get() != nullptr) return;
+  auto& root = platform::GameObject::Create("Hub Stations", &Transform());
+  HubStationsView::Parts parts;
+  MakeLabelAnchors(root.Transform(), hub, parts);
+  // The run portal's seats before the gate, the practice portal's before its face.
+  const Vector2 rift = ToV2(hub.Portal());
+  MakeMarkerRow(root.Transform(), kit, "Rift Markers",
+                rift + Vector2(0.0f, -(sim::ToSingle(hub.RunGateRadius()) + 0.8f)), {1.0f, 0.0f},
+                parts.Markers, parts.MarkerRims);
+  if (hub.HasPracticePortal()) {
+    const Vector2 facing = ToV2(hub.PracticeFacing());
+    const Vector2 across(-facing.y, facing.x);
+    MakeMarkerRow(root.Transform(), kit, "Practice Markers",
+                  ToV2(hub.PracticePortal()) + facing * 1.3f, across, parts.PracticeMarkers,
+                  parts.PracticeMarkerRims);
+  }
+  parts.GuideDots = &MakeGuideDots(root.Transform());
   _stations = &root.AddComponent<HubStationsView>();
   _stations->Configure(parts);
   _stations->Bind(_setup.Runner, _sanctuary.Get());
 }
+
+namespace {
+
+struct FloorBounds {
+  Vector2 Lo;
+  Vector2 Hi;
+};
+
+// The floor spans the inside of the wall boxes.
+FloorBounds HubFloorBounds(const game::HubData& hub) {
+  Vector2 lo(1e9f), hi(-1e9f);
+  float thickness = 1e9f;
+  for (const auto& wall : hub.Walls()) {
+    lo = glm::min(lo, wall.Min);
+    hi = glm::max(hi, wall.Max);
+    thickness = std::min({thickness, wall.Max.x - wall.Min.x, wall.Max.y - wall.Min.y});
+  }
+  if (hub.Walls().empty()) lo = Vector2(-12.0f), hi = Vector2(12.0f), thickness = 0.0f;
+  return {lo + thickness, hi - thickness};
+}
+
+struct SidedWall {
+  RoomView::WallLine Line;
+  sim::WallSide Side;
+};
+
+// A wall box's face toward the courtyard, clipped to the floor.
+SidedWall HubWallLine(const game::HubData::Wall& wall, Vector2 lo, Vector2 hi) {
+  const Vector2 size = wall.Max - wall.Min;
+  const Vector2 mid = (wall.Min + wall.Max) * 0.5f;
+  if (size.x >= size.y) {
+    const bool north = mid.y > 0.0f;
+    const float face = north ? wall.Min.y : wall.Max.y;
+    const float from = std::max(wall.Min.x, lo.x), to = std::min(wall.Max.x, hi.x);
+    return {{{from, face}, {1.0f, 0.0f}, {0.0f, north ? -1.0f : 1.0f}, to - from},
+            north ? sim::WallSide::North : sim::WallSide::South};
+  }
+  const bool east = mid.x > 0.0f;
+  const float face = east ? wall.Min.x : wall.Max.x;
+  const float from = std::max(wall.Min.y, lo.y), to = std::min(wall.Max.y, hi.y);
+  return {{{face, from}, {0.0f, 1.0f}, {east ? -1.0f : 1.0f, 0.0f}, to - from},
+          east ? sim::WallSide::East : sim::WallSide::West};
+}
+
+}  // namespace
 
 void RoomView::BuildHub(const game::HubData& hub) {
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
@@ -404,17 +516,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
   _torches = 0;
   _lights = 0;
   _seed = HubSeed;
-  // The floor spans the inside of the wall boxes.
-  Vector2 lo(1e9f), hi(-1e9f);
-  float thickness = 1e9f;
-  for (const auto& wall : hub.Walls()) {
-    lo = glm::min(lo, wall.Min);
-    hi = glm::max(hi, wall.Max);
-    thickness = std::min({thickness, wall.Max.x - wall.Min.x, wall.Max.y - wall.Min.y});
-  }
-  if (hub.Walls().empty()) lo = Vector2(-12.0f), hi = Vector2(12.0f), thickness = 0.0f;
-  lo += thickness;
-  hi -= thickness;
+  const auto [lo, hi] = HubFloorBounds(hub);
   const float surface = Surface();
   const bool large = !kit->FloorLarge.empty();
   const float step = large ? 4.0f : 2.0f;
@@ -428,23 +530,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
     }
   _floorAnchors.clear();
   for (const auto& wall : hub.Walls()) {
-    const Vector2 size = wall.Max - wall.Min;
-    const Vector2 mid = (wall.Min + wall.Max) * 0.5f;
-    WallLine line;
-    sim::WallSide side;
-    if (size.x >= size.y) {
-      const bool north = mid.y > 0.0f;
-      const float face = north ? wall.Min.y : wall.Max.y;
-      const float from = std::max(wall.Min.x, lo.x), to = std::min(wall.Max.x, hi.x);
-      line = {{from, face}, {1.0f, 0.0f}, {0.0f, north ? -1.0f : 1.0f}, to - from};
-      side = north ? sim::WallSide::North : sim::WallSide::South;
-    } else {
-      const bool east = mid.x > 0.0f;
-      const float face = east ? wall.Min.x : wall.Max.x;
-      const float from = std::max(wall.Min.y, lo.y), to = std::min(wall.Max.y, hi.y);
-      line = {{face, from}, {0.0f, 1.0f}, {east ? -1.0f : 1.0f, 0.0f}, to - from};
-      side = east ? sim::WallSide::East : sim::WallSide::West;
-    }
+    const auto [line, side] = HubWallLine(wall, lo, hi);
     if (line.Length <= 0.0f) continue;
     _at.clear();
     _atFlush.clear();

@@ -68,22 +68,15 @@ void Limb(const std::string& name, Transform& bone, float length, float radius,
        {0.0f, -0.5f * length, 0.0f});
 }
 
-}  // namespace
+using Bones = std::array<Transform*, ColossusRig::BoneCount>;
 
-void Dress(GameObject& root) {
-  RegisterForgeViewCopyHook();
-  // The stand-in figure steps aside for the Colossus.
-  if (Transform* figure = root.Transform().Find("Model")) figure->GameObject().SetActive(false);
+struct ForgeMaterials {
+  MaterialPtr Iron, Plate, Rivet, Furnace, Head;
+};
 
-  const MaterialPtr iron = Lit("Forge Iron", Iron, 0.35f);
-  const MaterialPtr plate = Lit("Forge Plate", Plate, 0.5f);
-  const MaterialPtr rivet = Lit("Forge Rivet", Rivet, 0.7f);
-  const MaterialPtr furnaceMat = Hot("Forge Furnace", Molten);
-  const MaterialPtr headMat = Hot("Forge Hammer Head", Color{0.45f, 0.2f, 0.1f, 1.0f});
-
-  Transform& model = GameObject::Create("Colossus", &root.Transform()).Transform();
-  model.SetLocalScale(Vector3(RigScale / ForgeLook::Scale));
-  std::array<Transform*, ColossusRig::BoneCount> bones{};
+// The Colossus's bones, each at its rest offset under its parent.
+Bones BuildRig(Transform& model) {
+  Bones bones{};
   for (int i = 0; i < ColossusRig::BoneCount; ++i) {
     const std::string_view name = ColossusRig::Bones[static_cast<std::size_t>(i)];
     const int parent = ColossusRig::ParentOf[static_cast<std::size_t>(i)];
@@ -92,70 +85,83 @@ void Dress(GameObject& root) {
     bone.SetLocalPosition(ColossusRig::RestOffset(name));
     bones[static_cast<std::size_t>(i)] = &bone;
   }
-  const auto B = [&bones](std::string_view name) -> Transform& {
-    return *bones[static_cast<std::size_t>(ColossusRig::Index(name))];
-  };
+  return bones;
+}
 
-  ForgeView::Parts parts;
-  parts.Model = &model;
+Transform& BoneOf(const Bones& bones, std::string_view name) {
+  return *bones[static_cast<std::size_t>(ColossusRig::Index(name))];
+}
 
+void BuildTorso(ForgeView::Parts& parts, const Bones& bones, const ForgeMaterials& m) {
   // Torso: a heavy pelvis, a banded waist and a barrel chest of plates with
   // the furnace glowing through its front grate.
-  Part("Pelvis", B("Hips"), Build::Box({2.1f, 0.7f, 1.2f}), iron, {0.0f, -0.05f, 0.0f});
-  Part("Waist", B("Spine"), Build::Cylinder(0.8f, 0.6f, 14), plate, {0.0f, 0.25f, 0.0f});
-  Part("Chest", B("Chest"), Build::Box({3.0f, 1.7f, 1.8f}), iron, {0.0f, 0.5f, 0.0f});
-  Part("Chest Plate", B("Chest"), Build::Box({2.4f, 1.2f, 0.2f}), plate, {0.0f, 0.55f, 0.92f});
+  Part("Pelvis", BoneOf(bones, "Hips"), Build::Box({2.1f, 0.7f, 1.2f}), m.Iron,
+       {0.0f, -0.05f, 0.0f});
+  Part("Waist", BoneOf(bones, "Spine"), Build::Cylinder(0.8f, 0.6f, 14), m.Plate,
+       {0.0f, 0.25f, 0.0f});
+  Part("Chest", BoneOf(bones, "Chest"), Build::Box({3.0f, 1.7f, 1.8f}), m.Iron, {0.0f, 0.5f, 0.0f});
+  Part("Chest Plate", BoneOf(bones, "Chest"), Build::Box({2.4f, 1.2f, 0.2f}), m.Plate,
+       {0.0f, 0.55f, 0.92f});
   for (const float x : {-1.05f, 1.05f})
-    Part("Pauldron", B("Chest"), Build::Sphere(0.75f, 14, 10), plate, {x * 1.5f, 0.85f, 0.0f});
+    Part("Pauldron", BoneOf(bones, "Chest"), Build::Sphere(0.75f, 14, 10), m.Plate,
+         {x * 1.5f, 0.85f, 0.0f});
   for (const float x : {-0.95f, 0.95f})
     for (const float y : {0.1f, 1.0f})
-      Part("Rivet", B("Chest"), Build::Sphere(0.09f, 8, 6), rivet, {x, y, 1.03f});
-  parts.Furnace.emplace_back(&Part("Furnace", B("Chest"), Build::Box({1.1f, 0.75f, 0.1f}),
-                                   furnaceMat, {0.0f, 0.5f, 1.04f}));
-  parts.Furnace.emplace_back(&Part("Chimney Mouth", B("Chest"), Build::Cylinder(0.18f, 0.1f, 10),
-                                   furnaceMat, {0.7f, 1.42f, -0.55f}));
-  Part("Chimney", B("Chest"), Build::Cylinder(0.22f, 0.8f, 10), iron, {0.7f, 1.1f, -0.55f});
-  Part("Head", B("Head"), Build::Box({0.9f, 0.8f, 0.95f}), iron, {0.0f, 0.35f, 0.0f});
-  parts.Furnace.emplace_back(
-      &Part("Visor", B("Head"), Build::Box({0.7f, 0.12f, 0.08f}), furnaceMat, {0.0f, 0.42f, 0.5f}));
+      Part("Rivet", BoneOf(bones, "Chest"), Build::Sphere(0.09f, 8, 6), m.Rivet, {x, y, 1.03f});
+  parts.Furnace.emplace_back(&Part("Furnace", BoneOf(bones, "Chest"),
+                                   Build::Box({1.1f, 0.75f, 0.1f}), m.Furnace,
+                                   {0.0f, 0.5f, 1.04f}));
+  parts.Furnace.emplace_back(&Part("Chimney Mouth", BoneOf(bones, "Chest"),
+                                   Build::Cylinder(0.18f, 0.1f, 10), m.Furnace,
+                                   {0.7f, 1.42f, -0.55f}));
+  Part("Chimney", BoneOf(bones, "Chest"), Build::Cylinder(0.22f, 0.8f, 10), m.Iron,
+       {0.7f, 1.1f, -0.55f});
+  Part("Head", BoneOf(bones, "Head"), Build::Box({0.9f, 0.8f, 0.95f}), m.Iron, {0.0f, 0.35f, 0.0f});
+  parts.Furnace.emplace_back(&Part("Visor", BoneOf(bones, "Head"), Build::Box({0.7f, 0.12f, 0.08f}),
+                                   m.Furnace, {0.0f, 0.42f, 0.5f}));
+}
 
+void BuildLimbs(const Bones& bones, const ForgeMaterials& m) {
   // Limbs: iron segments with rounded joints; fists and flat feet.
   for (const char* side : {".R", ".L"}) {
     const std::string s(side);
-    Limb("Upper Arm", B("UpperArm" + s), ColossusRig::UpperArm, 0.36f, iron);
-    Limb("Forearm", B("Forearm" + s), ColossusRig::Forearm, 0.4f, plate);
-    Part("Fist", B("Hand" + s), Build::Box({0.7f, 0.6f, 0.7f}), iron, {0.0f, -0.25f, 0.0f});
-    Limb("Thigh", B("Thigh" + s), ColossusRig::Thigh, 0.45f, plate);
-    Limb("Shin", B("Shin" + s), ColossusRig::Shin, 0.42f, iron);
-    Part("Foot", B("Foot" + s), Build::Box({0.8f, 0.3f, 1.2f}), iron, {0.0f, -0.1f, 0.2f});
+    Limb("Upper Arm", BoneOf(bones, "UpperArm" + s), ColossusRig::UpperArm, 0.36f, m.Iron);
+    Limb("Forearm", BoneOf(bones, "Forearm" + s), ColossusRig::Forearm, 0.4f, m.Plate);
+    Part("Fist", BoneOf(bones, "Hand" + s), Build::Box({0.7f, 0.6f, 0.7f}), m.Iron,
+         {0.0f, -0.25f, 0.0f});
+    Limb("Thigh", BoneOf(bones, "Thigh" + s), ColossusRig::Thigh, 0.45f, m.Plate);
+    Limb("Shin", BoneOf(bones, "Shin" + s), ColossusRig::Shin, 0.42f, m.Iron);
+    Part("Foot", BoneOf(bones, "Foot" + s), Build::Box({0.8f, 0.3f, 1.2f}), m.Iron,
+         {0.0f, -0.1f, 0.2f});
   }
+}
 
-  // The hammer: a haft from the grip and a head 2.6 m along it, in metres.
-  GameObject& hammer = GameObject::Create("Hammer", &root.Transform());
+// The hammer: a haft from the grip and a head 2.6 m along it, in metres.
+Transform& BuildHammer(Transform& root, ForgeView::Parts& parts, const ForgeMaterials& m) {
+  GameObject& hammer = GameObject::Create("Hammer", &root);
   parts.Hammer = &hammer.Transform();
-  Part("Haft", hammer.Transform(), Build::Cylinder(0.12f, 3.1f, 10), plate, {0.0f, 1.3f, 0.0f});
+  Part("Haft", hammer.Transform(), Build::Cylinder(0.12f, 3.1f, 10), m.Plate, {0.0f, 1.3f, 0.0f});
   parts.HammerHead.emplace_back(&Part("Hammer Head", hammer.Transform(),
-                                      Build::Box({1.3f, 0.9f, 0.9f}), headMat,
+                                      Build::Box({1.3f, 0.9f, 0.9f}), m.Head,
                                       {0.0f, ForgeLook::HeadDistance, 0.0f}));
+  return hammer.Transform();
+}
 
-  // Glow cards: the furnace's halo and the hammer head's.
-  auto glowCard = [&](const char* name, Transform& on, Vector3 at, float size, Color colour,
-                      bool onHammer) {
-    auto material = Additive(std::string(name) + " Card");
-    material->SetColor("_Color", colour);
-    platform::MeshRenderer& card = Part(name, on, Build::Quad({size, size}), material, at);
-    parts.GlowCards.emplace_back(&card);
-    parts.GlowColours.push_back(colour);
-    parts.GlowOnHammer.push_back(onHammer ? 1.0f : 0.0f);
-  };
-  glowCard("GlowFurnace", B("Chest"), {0.0f, 0.5f, 1.3f}, 2.6f, Color{1.0f, 0.45f, 0.12f, 0.8f},
-           false);
-  glowCard("GlowHammer", hammer.Transform(), {0.0f, ForgeLook::HeadDistance, 0.0f}, 2.4f,
-           Color{1.0f, 0.55f, 0.2f, 0.7f}, true);
+// A glow card: the furnace's halo or the hammer head's.
+void GlowCard(ForgeView::Parts& parts, const char* name, Transform& on, Vector3 at, float size,
+              Color colour, bool onHammer) {
+  auto material = Additive(std::string(name) + " Card");
+  material->SetColor("_Color", colour);
+  platform::MeshRenderer& card = Part(name, on, Build::Quad({size, size}), material, at);
+  parts.GlowCards.emplace_back(&card);
+  parts.GlowColours.push_back(colour);
+  parts.GlowOnHammer.push_back(onHammer ? 1.0f : 0.0f);
+}
 
+void BuildAnvil(Transform& root, ForgeView::Parts& parts) {
   // The anvil the toss copies: a hot iron block with a horn and its halo,
   // kept hidden on the template.
-  GameObject& anvil = GameObject::Create("Anvil", &root.Transform());
+  GameObject& anvil = GameObject::Create("Anvil", &root);
   const MaterialPtr anvilMat = Hot("Forge Anvil", Color{0.4f, 0.18f, 0.08f, 1.0f});
   Part("Anvil Base", anvil.Transform(), Build::Box({0.9f, 0.5f, 0.7f}), anvilMat,
        {0.0f, -0.3f, 0.0f});
@@ -167,21 +173,48 @@ void Dress(GameObject& root) {
   Part("GlowAnvil", anvil.Transform(), Build::Quad({2.2f, 2.2f}), anvilGlow, {});
   anvil.SetActive(false);
   parts.Anvil = &anvil.Transform();
+}
 
-  // Sparks and embers.
-  parts.RimSparks = &Emitter("Rim Sparks", root.Transform(), Color{1.6f, 0.7f, 0.2f, 1.0f}, 0.0f,
-                             0.16f, 0.6f, 0.0f, {}, 0.0f, 600, 0.6f);
+// Sparks and embers.
+void BuildEmbers(Transform& root, ForgeView::Parts& parts, const Bones& bones, Transform& hammer) {
+  parts.RimSparks = &Emitter("Rim Sparks", root, Color{1.6f, 0.7f, 0.2f, 1.0f}, 0.0f, 0.16f, 0.6f,
+                             0.0f, {}, 0.0f, 600, 0.6f);
   parts.RimSparks->SetEmissionEnabled(false);
-  parts.Embers = &Emitter("Embers", B("Chest"), ForgeLook::Ember, 14.0f, 0.22f, 1.6f, 1.2f,
-                          {0.0f, 0.6f, 0.9f}, 0.6f, 120, -0.05f);
-  parts.Chimneys.emplace_back(&Emitter("Chimney Smoke", B("Chest"), Color{0.25f, 0.22f, 0.2f, 0.5f},
-                                       6.0f, 0.7f, 2.2f, 1.5f, {0.7f, 1.6f, -0.55f}, 0.15f, 60,
-                                       -0.1f));
-  parts.HeadEmbers = &Emitter("Hammer Embers", hammer.Transform(), ForgeLook::Ember, 0.0f, 0.14f,
-                              0.7f, 0.8f, {0.0f, ForgeLook::HeadDistance, 0.0f}, 0.45f, 160, 0.3f);
-  ForgeBursts::AddSystems(parts, root.Transform(), B("Chest"), hammer.Transform());
+  parts.Embers = &Emitter("Embers", BoneOf(bones, "Chest"), ForgeLook::Ember, 14.0f, 0.22f, 1.6f,
+                          1.2f, {0.0f, 0.6f, 0.9f}, 0.6f, 120, -0.05f);
+  parts.Chimneys.emplace_back(&Emitter("Chimney Smoke", BoneOf(bones, "Chest"),
+                                       Color{0.25f, 0.22f, 0.2f, 0.5f}, 6.0f, 0.7f, 2.2f, 1.5f,
+                                       {0.7f, 1.6f, -0.55f}, 0.15f, 60, -0.1f));
+  parts.HeadEmbers = &Emitter("Hammer Embers", hammer, ForgeLook::Ember, 0.0f, 0.14f, 0.7f, 0.8f,
+                              {0.0f, ForgeLook::HeadDistance, 0.0f}, 0.45f, 160, 0.3f);
+  ForgeBursts::AddSystems(parts, root, BoneOf(bones, "Chest"), hammer);
   ForgeBursts::RegisterOneShots(parts);
+}
 
+}  // namespace
+
+void Dress(GameObject& root) {
+  RegisterForgeViewCopyHook();
+  // The stand-in figure steps aside for the Colossus.
+  if (Transform* figure = root.Transform().Find("Model")) figure->GameObject().SetActive(false);
+
+  const ForgeMaterials m{Lit("Forge Iron", Iron, 0.35f), Lit("Forge Plate", Plate, 0.5f),
+                         Lit("Forge Rivet", Rivet, 0.7f), Hot("Forge Furnace", Molten),
+                         Hot("Forge Hammer Head", Color{0.45f, 0.2f, 0.1f, 1.0f})};
+  Transform& model = GameObject::Create("Colossus", &root.Transform()).Transform();
+  model.SetLocalScale(Vector3(RigScale / ForgeLook::Scale));
+  const Bones bones = BuildRig(model);
+  ForgeView::Parts parts;
+  parts.Model = &model;
+  BuildTorso(parts, bones, m);
+  BuildLimbs(bones, m);
+  Transform& hammer = BuildHammer(root.Transform(), parts, m);
+  GlowCard(parts, "GlowFurnace", BoneOf(bones, "Chest"), {0.0f, 0.5f, 1.3f}, 2.6f,
+           Color{1.0f, 0.45f, 0.12f, 0.8f}, false);
+  GlowCard(parts, "GlowHammer", hammer, {0.0f, ForgeLook::HeadDistance, 0.0f}, 2.4f,
+           Color{1.0f, 0.55f, 0.2f, 0.7f}, true);
+  BuildAnvil(root.Transform(), parts);
+  BuildEmbers(root.Transform(), parts, bones, hammer);
   root.AddComponent<ForgeView>(std::move(parts));
 }
 

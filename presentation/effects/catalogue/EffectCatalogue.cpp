@@ -301,438 +301,528 @@ void AddLaneCrack(GameObject& root, const char* name, Color colour, float life, 
   crack.SetSettings(settings);
 }
 
+// What one effect template is made of, for the parts that build it.
+struct Making {
+  GameObject& Root;
+  Transform& At;
+  EffectView::Authored& A;
+  const Palette& P;
+  float W;
+  Element Which;
+  ElementView View;
+  Kind Form;
+};
+
+// One rig per reaction, placed over the longest stretch of it.
+EffectView::Systems ReactionRig(Transform& at, const char* name, Color colour, float speed,
+                                float rise, bool soft, bool stretched) {
+  ParticleSystem& system = System(at, {.Name = name,
+                                       .Colour = colour,
+                                       .Rate = 28.0f,
+                                       .Life = soft ? 0.7f : 0.3f,
+                                       .Speed = speed,
+                                       .Size = soft ? 0.35f : 0.07f,
+                                       .SizeMax = soft ? 0.6f : 0.12f,
+                                       .Radius = 0.4f,
+                                       .Shape = platform::ShapeType::Box,
+                                       .World = true,
+                                       .Rise = rise,
+                                       .Soft = soft,
+                                       .Stretched = stretched});
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.PlayOnAwake = false;
+  settings.Shape.Scale = Vector3(0.3f, 0.3f, 2.0f);
+  system.SetSettings(settings);
+  return EffectView::Systems{&system};
+}
+
+ParticleSystem& BeamEnd(Transform& at, const char* name, float rate, float size) {
+  return System(at, {.Name = name,
+                     .Colour = Lightning::PlainBeam,
+                     .Rate = rate,
+                     .Life = 0.18f,
+                     .Speed = 1.6f,
+                     .Size = size,
+                     .SizeMax = size * 1.8f,
+                     .Radius = 0.12f,
+                     .World = true,
+                     .Stretched = true});
+}
+
+ParticleSystem& BeamContact(Transform& at, const char* name, float size, bool stretched) {
+  ParticleSystem& system = System(at, {.Name = name,
+                                       .Colour = Lightning::Core,
+                                       .Rate = 0.0f,
+                                       .Life = 0.22f,
+                                       .Speed = 3.0f,
+                                       .Size = size,
+                                       .SizeMax = size * 2.0f,
+                                       .Radius = 0.15f,
+                                       .World = true,
+                                       .Stretched = stretched});
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.MaxParticles = 48;
+  system.SetSettings(settings);
+  return system;
+}
+
+// The storm beam's hand and tip glows, and crackle thrown where it touches.
+void AddStormBeamParts(Transform& at, StormBeam& storm) {
+  storm.Hand = &BeamEnd(at, "Hand", 30.0f, 0.05f);
+  storm.Tip = &BeamEnd(at, "Tip", 40.0f, 0.07f);
+  storm.ContactCrackle = &BeamContact(at, "Contact crackle", 0.09f, true);
+  storm.ContactSparks = &BeamContact(at, "Contact sparks", 0.04f, false);
+}
+
+Transform& OrbGlow(ParticleSystem& ball, const char* name, Color colour, float size) {
+  ParticleSystem& system = System(ball.Transform(), {.Name = name,
+                                                     .Colour = colour,
+                                                     .Rate = 30.0f,
+                                                     .Life = 0.15f,
+                                                     .Speed = 0.0f,
+                                                     .Size = size,
+                                                     .Radius = 0.05f});
+  return system.Transform();
+}
+
+// A storm orb: lightning about the ball and a burst thrown as it breaks.
+void AddStormOrb(GameObject& root, Transform& at, ParticleSystem& ball) {
+  auto& orb = root.AddComponent<StormOrb>();
+  orb.Core = Find(LightningName);
+  orb.Halo = Find(HaloName);
+  orb.Ball = &ball.Transform();
+  orb.CoreGlow = &OrbGlow(ball, "Core glow", Lightning::Core, 0.5f);
+  orb.Glow = &OrbGlow(ball, "Outer glow", Lightning::Halo, 1.6f);
+  ParticleSystem& burst = System(at, {.Name = "Burst",
+                                      .Colour = Lightning::Core,
+                                      .Rate = 0.0f,
+                                      .Life = 0.3f,
+                                      .Speed = 4.0f,
+                                      .Size = 0.06f,
+                                      .SizeMax = 0.12f,
+                                      .Radius = 0.3f,
+                                      .World = true,
+                                      .Stretched = true});
+  platform::ParticleSettings settings = burst.Settings();
+  settings.Main.MaxParticles = 64;
+  settings.Main.PlayOnAwake = false;
+  burst.SetSettings(settings);
+  orb.Burst = {&burst};
+  orb.BurstCounts = {16};
+  orb.AuthoredRadius = 3.0f;
+}
+
+void AddOrb(const Making& m) {
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  ParticleSystem& ball = System(at, {.Name = "Orb",
+                                     .Colour = p.Core,
+                                     .Rate = 50.0f,
+                                     .Life = 0.2f,
+                                     .Speed = 0.2f,
+                                     .Size = 0.9f,
+                                     .Radius = 0.1f});
+  ball.Transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+  a.RadiusSized = {&ball};
+  a.Tinted.push_back(&ball);
+  if (m.Which == Element::Storm) AddStormOrb(m.Root, m.At, ball);
+}
+
+// The storm lance: its charge glow at the hand and the crack of its release.
+void AddStormLance(GameObject& root, Transform& at, const Palette& p, float w,
+                   ParticleSystem& gather) {
+  auto& lance = root.AddComponent<StormLance>();
+  lance.Core = Find(LightningName);
+  lance.Halo = Find(HaloName);
+  lance.Gather = {&gather};
+  lance.GatherRates = {18.0f * w};
+  lance.Hand = &GameObject::Create("Hand", &at).Transform();
+  lance.Glow = &System(*lance.Hand.Get(), {.Name = "Charge glow",
+                                           .Colour = Lightning::Core,
+                                           .Rate = 24.0f,
+                                           .Life = 0.25f,
+                                           .Speed = 0.1f,
+                                           .Size = 0.6f,
+                                           .SizeMax = 0.9f,
+                                           .Radius = 0.1f});
+  // What the lance shows as it is released, the crack its strike
+  // stretches along the line, under one "Release" a boss's lane
+  // switches off: the lane lays its own crack on the floor.
+  Transform& release = GameObject::Create("Release", &at).Transform();
+  ParticleSystem& crack = System(release, {.Name = "Crack",
+                                           .Colour = p.Glow,
+                                           .Rate = 0.0f,
+                                           .Life = 0.5f,
+                                           .Speed = 0.0f,
+                                           .Size = 1.0f,
+                                           .Radius = 0.01f,
+                                           .World = true,
+                                           .Loop = false,
+                                           .Flat = true});
+  platform::MainModule main = crack.Main();
+  main.PlayOnAwake = false;
+  crack.SetMain(main);
+  lance.Crack = {&crack};
+  // The floor crack a boss's lance lane leaves: a dark scorch under a
+  // thin glowing seam, one flat quad each that the caller sizes to the
+  // lane's width and stretches along its length before playing it.
+  AddLaneCrack(root, "CrackScorch", {0.05f, 0.045f, 0.08f, 0.85f}, 1.6f, true);
+  AddLaneCrack(root, "CrackGlow", Lightning::Glow, 1.1f, false);
+}
+
+// The strike a boss's distant thunder lands with: sparks thrown up and
+// out from a ring the size of the thunder's reach.
+void AddThunderStrike(Transform& at) {
+  ParticleSystem& discharge =
+      System(at, {.Name = "Discharge",
+                  .Colour = Lightning::Core,
+                  .Rate = 0.0f,
+                  .Life = 0.45f,
+                  .Speed = 5.0f,
+                  .Size = 0.08f,
+                  .SizeMax = 0.16f,
+                  .Radius = 0.5f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
+                  .Shape = platform::ShapeType::Circle,
+                  .World = true,
+                  .Loop = false,
+                  .Burst = 40,
+                  .Gravity = 0.4f,
+                  .Rise = 2.5f,
+                  .Stretched = true});
+  ParticleSystem& strikeFlash = System(
+      discharge.Transform(), {.Name = "Flash",
+                              .Colour = Lightning::Glow,
+                              .Rate = 0.0f,
+                              .Life = 0.3f,
+                              .Speed = 0.0f,
+                              .Size = 2.0f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
+                              .Radius = 0.01f,
+                              .World = true,
+                              .Loop = false,
+                              .Burst = 1,
+                              .Flat = true});
+  for (ParticleSystem* system : {&discharge, &strikeFlash}) {
+    platform::MainModule main = system->Main();
+    main.PlayOnAwake = false;
+    system->SetMain(main);
+  }
+}
+
+struct Explosion {
+  ParticleSystem* Blast = nullptr;
+  ParticleSystem* Debris = nullptr;
+};
+
+// The burst's blast: its flash with shards and smoke thrown from it, and
+// a fire burst's tongues.
+Explosion AddExplosion(const Making& m) {
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  const float w = m.W;
+  const Element element = m.Which;
+  const ElementView view = m.View;
+  GameObject& blast = GameObject::Create("Explosion", &at);
+  SystemSpec flash{.Name = "Flash",
+                   .Colour = p.Core,
+                   .Rate = 0.0f,
+                   .Life = 0.2f,
+                   .Speed = 0.0f,
+                   .Size = 2.4f * w,
+                   .Radius = 0.1f,
+                   .Loop = false,
+                   .Burst = 3};
+  ParticleSystem& explosion = System(blast.Transform(), flash);
+  explosion.GameObject().SetName("Blast");
+  {
+    platform::MainModule main = explosion.Main();
+    main.PlayOnAwake = false;
+    explosion.SetMain(main);
+  }
+  SystemSpec shards{.Name = "Shards",
+                    .Colour = p.Glow,
+                    .Rate = 0.0f,
+                    .Life = p.Life,
+                    // A share of the footprint: the view turns it into a
+                    // speed by the burst's reach and the shards' life.
+                    .Speed = 0.9f * w,
+                    .Size = 0.1f,
+                    .SizeMax = 0.22f,
+                    .Radius = 0.3f,
+                    .World = true,
+                    .Loop = false,
+                    .Burst = static_cast<int>(36.0f * w),
+                    .Gravity = element == Element::Fire ? -0.2f : 0.6f,
+                    .Stretched = true};
+  ParticleSystem& debris = System(explosion.Transform(), shards);
+  SystemSpec smoke{.Name = "Smoke",
+                   .Colour = p.Ember,
+                   .Rate = 0.0f,
+                   .Life = 1.2f,
+                   .Speed = 1.2f,
+                   .Size = 0.9f,
+                   .SizeMax = 1.6f * w,
+                   .Radius = 0.6f,
+                   .World = true,
+                   .Loop = false,
+                   .Burst = 10,
+                   .Rise = 0.6f,
+                   .Soft = true};
+  ParticleSystem& puff = System(explosion.Transform(), smoke);
+  for (ParticleSystem* system : {&debris, &puff}) {
+    platform::MainModule main = system->Main();
+    main.PlayOnAwake = false;
+    system->SetMain(main);
+  }
+  // Fire bursts lick up in standing tongues of flame, a fire wall's
+  // eruption along its whole length.
+  if (element == Element::Fire) {
+    ParticleSystem& tongues = System(explosion.Transform(), {.Name = "Tongues",
+                                                             .Colour = p.Core,
+                                                             .Rate = 0.0f,
+                                                             .Life = 0.5f,
+                                                             .Speed = 0.5f,
+                                                             .Size = 0.9f,
+                                                             .SizeMax = 1.4f * w,
+                                                             .Radius = 0.5f,
+                                                             .World = true,
+                                                             .Loop = false,
+                                                             .Burst = 8});
+    platform::ParticleSettings settings = tongues.Settings();
+    settings.Main.PlayOnAwake = false;
+    settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
+    tongues.SetSettings(settings);
+    a.Tinted.push_back(&tongues);
+  }
+  if (view == ElementView::Meteor) AddMeteorCrater(explosion.Transform(), p);
+  return {&explosion, &debris};
+}
+
+void MakeProjectile(const Making& m) {
+  GameObject& root = m.Root;
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  const float w = m.W;
+  const Element element = m.Which;
+  const ElementView view = m.View;
+  ParticleSystem& core = System(at, {.Name = "Core",
+                                     .Colour = p.Core,
+                                     .Rate = 40.0f * w,
+                                     .Life = 0.18f,
+                                     .Speed = 0.1f,
+                                     .Size = 0.55f * w,
+                                     .Radius = 0.05f});
+  ParticleSystem& glow = System(at, {.Name = "Glow",
+                                     .Colour = p.Glow,
+                                     .Rate = 30.0f * w,
+                                     .Life = 0.25f,
+                                     .Speed = 0.2f,
+                                     .Size = 0.9f * w,
+                                     .Radius = 0.1f});
+  ParticleSystem& trail = System(at, {.Name = "Trail",
+                                      .Colour = p.Glow,
+                                      .Rate = 70.0f * w,
+                                      .Life = p.Life,
+                                      .Speed = 0.3f * p.Speed,
+                                      .Size = 0.18f,
+                                      .SizeMax = 0.34f * w,
+                                      .Radius = 0.15f,
+                                      .World = true,
+                                      .Rise = p.Rise * 0.5f});
+  ParticleSystem& embers = System(at, {.Name = "Embers",
+                                       .Colour = p.Ember,
+                                       .Rate = 24.0f * w,
+                                       .Life = p.Life * 1.4f,
+                                       .Speed = p.Speed,
+                                       .Size = 0.06f,
+                                       .SizeMax = 0.12f,
+                                       .Radius = 0.2f,
+                                       .World = true,
+                                       .Rise = p.Rise,
+                                       .Stretched = element == Element::Storm});
+  a.Tinted = {&glow, &trail, &embers};
+  a.RadiusSized = {&core, &glow};
+  a.AuthoredRadius = 0.3f;
+  a.Light = &AddLight(root, p.Glow, 4.5f * w, 0.0f);
+  a.LightIntensity = 2.5f * w;
+  a.LingerSeconds = 0.6f;
+  if (element == Element::Storm && (view == ElementView::Projectile ||
+                                    view == ElementView::Focused || view == ElementView::Forked)) {
+    auto& bolt = root.AddComponent<StormBolt>();
+    bolt.Core = Find(LightningName);
+    bolt.Halo = Find(HaloName);
+  }
+}
+
+void MakeBeam(const Making& m) {
+  GameObject& root = m.Root;
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  const Element element = m.Which;
+  // Storm beams are drawn as lightning in place of the plain line.
+  StormBeam* storm = nullptr;
+  if (element == Element::Storm) {
+    storm = &root.AddComponent<StormBeam>();
+    storm->Core = Find(LightningName);
+    storm->Halo = Find(HaloName);
+  } else {
+    GameObject& line = GameObject::Create("Beam", &at);
+    auto& beam = line.AddComponent<platform::LineRenderer>();
+    beam.SetMaterial(Find(LightningName));
+    beam.SetPositionCount(2);
+    beam.SetColors(p.Core, p.Glow);
+    beam.SetWidth(1.0f, 0.7f);
+    beam.SetCastShadows(false);
+    beam.SetReceiveShadows(false);
+    a.Beam = &beam;
+  }
+  ParticleSystem& sparks = System(at, {.Name = "Sparks",
+                                       .Colour = p.Glow,
+                                       .Rate = 10.0f,
+                                       .Life = 0.3f,
+                                       .Speed = p.Speed,
+                                       .Size = 0.08f,
+                                       .Radius = 0.5f,
+                                       .Shape = platform::ShapeType::Box,
+                                       .World = true,
+                                       .Stretched = true});
+  a.Tinted = {&sparks};
+  a.AreaEmitters = {&sparks};
+  a.AreaRates = {6.0f};
+  a.SteamRig = ReactionRig(at, "Steam", ElementPalette::Steam, 0.3f, 0.8f, true, false);
+  a.PlasmaRig = ReactionRig(at, "Plasma", ElementPalette::Plasma, 2.2f, 0.0f, false, true);
+  a.BlizzardRig = ReactionRig(at, "Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
+  a.VelmoraRig = ReactionRig(at, "Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
+  a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
+  if (storm != nullptr) {
+    storm->Light = a.Light.Get();
+    AddStormBeamParts(at, *storm);
+  }
+  a.LingerSeconds = 0.3f;
+}
+
+void MakeZone(const Making& m) {
+  GameObject& root = m.Root;
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  const float w = m.W;
+  const ElementView view = m.View;
+  a.Footprint = &AddFootprint(root);
+  a.EdgeOnly = m.Form == Kind::Aura;
+  a.FadeInSeconds = 0.15f;
+  ParticleSystem& motes = System(at, {.Name = "Motes",
+                                      .Colour = p.Glow,
+                                      .Rate = 8.0f,
+                                      .Life = p.Life * 2.2f,
+                                      .Speed = 0.15f * p.Speed,
+                                      .Size = 0.12f,
+                                      .SizeMax = 0.3f,
+                                      .Radius = 0.5f,
+                                      .Shape = platform::ShapeType::Box,
+                                      .World = true,
+                                      .Rise = p.Rise * 0.6f + 0.2f});
+  ParticleSystem& haze = System(at, {.Name = "Haze",
+                                     .Colour = p.Ember,
+                                     .Rate = 3.0f,
+                                     .Life = 1.6f,
+                                     .Speed = 0.05f,
+                                     .Size = 1.1f,
+                                     .SizeMax = 1.8f,
+                                     .Radius = 0.5f,
+                                     .Shape = platform::ShapeType::Box,
+                                     .World = true,
+                                     .Rise = 0.15f,
+                                     .Soft = true});
+  ParticleSystem& rim = System(at, {.Name = "Rim",
+                                    .Colour = p.Core,
+                                    .Rate = 14.0f * w,
+                                    .Life = 0.5f,
+                                    .Speed = 0.05f,
+                                    .Size = 0.16f,
+                                    .Radius = 1.0f,
+                                    .Shape = platform::ShapeType::Circle,
+                                    .Rise = p.Rise * 0.3f});
+  a.Tinted = {&motes, &haze, &rim};
+  a.AreaEmitters = {&motes, &haze};
+  a.AreaRates = {2.5f * w, 0.6f};
+  a.RadiusRings = {&rim};
+  a.AuthoredRadius = 1.0f;
+  a.Light = &AddLight(root, p.Glow, 5.0f, 0.8f);
+  a.LightIntensity = 1.6f;
+  a.LingerSeconds = 1.0f;
+  if (view == ElementView::Orb || view == ElementView::SlowOrb || view == ElementView::UnstableOrb)
+    AddOrb(m);
+  if (view == ElementView::Boulder) AddBoulderRock(root, p);
+}
+
+void MakeBurst(const Making& m) {
+  GameObject& root = m.Root;
+  Transform& at = m.At;
+  EffectView::Authored& a = m.A;
+  const Palette& p = m.P;
+  const float w = m.W;
+  const Element element = m.Which;
+  const ElementView view = m.View;
+  a.Footprint = &AddFootprint(root);
+  ParticleSystem& gather = System(at, {.Name = "Gather",
+                                       .Colour = p.Glow,
+                                       .Rate = 18.0f * w,
+                                       .Life = 0.4f,
+                                       .Speed = -0.8f,
+                                       .Size = 0.12f,
+                                       .Radius = 1.0f,
+                                       .Shape = platform::ShapeType::Circle});
+  const Explosion blast = AddExplosion(m);
+  ParticleSystem& explosion = *blast.Blast;
+  ParticleSystem& debris = *blast.Debris;
+  a.Explosion = &explosion;
+  a.Tinted.insert(a.Tinted.begin(), {&gather, &debris});
+  a.RadiusRings = {&gather};
+  a.RadiusSized = {&explosion};
+  a.AuthoredRadius = 1.0f;
+  a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
+  a.LightIntensity = 1.2f;
+  a.LingerSeconds = 1.2f;
+  if (view == ElementView::Meteor) AddMeteorRock(root, p);
+  if (element == Element::Storm && view == ElementView::Lance)
+    AddStormLance(root, at, p, w, gather);
+  if (element == Element::Storm && view == ElementView::Thunderclap) AddThunderStrike(at);
+  // Storm bursts and Thunderclap's own view strike from the sky.
+  if (element == Element::Storm &&
+      (view == ElementView::Burst || view == ElementView::Thunderclap)) {
+    auto& sky = root.AddComponent<SkyBolt>();
+    sky.Core = Find(LightningName);
+    sky.Halo = Find(HaloName);
+  }
+}
+
 }  // namespace
 
 namespace EffectCatalogueShared {
 
 void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view, bool elementLook) {
   const Palette p = PaletteOf(element);
-  const float w = Weight(view);
   EffectView::Authored a;
   a.ElementLook = elementLook;
-  Transform& at = root.Transform();
+  const Making m{root, root.Transform(), a, p, Weight(view), element, view, kind};
   switch (kind) {
-    case Kind::Projectile: {
-      ParticleSystem& core = System(at, {.Name = "Core",
-                                         .Colour = p.Core,
-                                         .Rate = 40.0f * w,
-                                         .Life = 0.18f,
-                                         .Speed = 0.1f,
-                                         .Size = 0.55f * w,
-                                         .Radius = 0.05f});
-      ParticleSystem& glow = System(at, {.Name = "Glow",
-                                         .Colour = p.Glow,
-                                         .Rate = 30.0f * w,
-                                         .Life = 0.25f,
-                                         .Speed = 0.2f,
-                                         .Size = 0.9f * w,
-                                         .Radius = 0.1f});
-      ParticleSystem& trail = System(at, {.Name = "Trail",
-                                          .Colour = p.Glow,
-                                          .Rate = 70.0f * w,
-                                          .Life = p.Life,
-                                          .Speed = 0.3f * p.Speed,
-                                          .Size = 0.18f,
-                                          .SizeMax = 0.34f * w,
-                                          .Radius = 0.15f,
-                                          .World = true,
-                                          .Rise = p.Rise * 0.5f});
-      ParticleSystem& embers = System(at, {.Name = "Embers",
-                                           .Colour = p.Ember,
-                                           .Rate = 24.0f * w,
-                                           .Life = p.Life * 1.4f,
-                                           .Speed = p.Speed,
-                                           .Size = 0.06f,
-                                           .SizeMax = 0.12f,
-                                           .Radius = 0.2f,
-                                           .World = true,
-                                           .Rise = p.Rise,
-                                           .Stretched = element == Element::Storm});
-      a.Tinted = {&glow, &trail, &embers};
-      a.RadiusSized = {&core, &glow};
-      a.AuthoredRadius = 0.3f;
-      a.Light = &AddLight(root, p.Glow, 4.5f * w, 0.0f);
-      a.LightIntensity = 2.5f * w;
-      a.LingerSeconds = 0.6f;
-      if (element == Element::Storm &&
-          (view == ElementView::Projectile || view == ElementView::Focused ||
-           view == ElementView::Forked)) {
-        auto& bolt = root.AddComponent<StormBolt>();
-        bolt.Core = Find(LightningName);
-        bolt.Halo = Find(HaloName);
-      }
+    case Kind::Projectile:
+      MakeProjectile(m);
       break;
-    }
-    case Kind::Beam: {
-      // Storm beams are drawn as lightning in place of the plain line.
-      StormBeam* storm = nullptr;
-      if (element == Element::Storm) {
-        storm = &root.AddComponent<StormBeam>();
-        storm->Core = Find(LightningName);
-        storm->Halo = Find(HaloName);
-      } else {
-        GameObject& line = GameObject::Create("Beam", &at);
-        auto& beam = line.AddComponent<platform::LineRenderer>();
-        beam.SetMaterial(Find(LightningName));
-        beam.SetPositionCount(2);
-        beam.SetColors(p.Core, p.Glow);
-        beam.SetWidth(1.0f, 0.7f);
-        beam.SetCastShadows(false);
-        beam.SetReceiveShadows(false);
-        a.Beam = &beam;
-      }
-      ParticleSystem& sparks = System(at, {.Name = "Sparks",
-                                           .Colour = p.Glow,
-                                           .Rate = 10.0f,
-                                           .Life = 0.3f,
-                                           .Speed = p.Speed,
-                                           .Size = 0.08f,
-                                           .Radius = 0.5f,
-                                           .Shape = platform::ShapeType::Box,
-                                           .World = true,
-                                           .Stretched = true});
-      a.Tinted = {&sparks};
-      a.AreaEmitters = {&sparks};
-      a.AreaRates = {6.0f};
-      // One rig per reaction, placed over the longest stretch of it.
-      auto rig = [&at](const char* name, Color colour, float speed, float rise, bool soft,
-                       bool stretched) {
-        ParticleSystem& system = System(at, {.Name = name,
-                                             .Colour = colour,
-                                             .Rate = 28.0f,
-                                             .Life = soft ? 0.7f : 0.3f,
-                                             .Speed = speed,
-                                             .Size = soft ? 0.35f : 0.07f,
-                                             .SizeMax = soft ? 0.6f : 0.12f,
-                                             .Radius = 0.4f,
-                                             .Shape = platform::ShapeType::Box,
-                                             .World = true,
-                                             .Rise = rise,
-                                             .Soft = soft,
-                                             .Stretched = stretched});
-        platform::ParticleSettings settings = system.Settings();
-        settings.Main.PlayOnAwake = false;
-        settings.Shape.Scale = Vector3(0.3f, 0.3f, 2.0f);
-        system.SetSettings(settings);
-        return EffectView::Systems{&system};
-      };
-      a.SteamRig = rig("Steam", ElementPalette::Steam, 0.3f, 0.8f, true, false);
-      a.PlasmaRig = rig("Plasma", ElementPalette::Plasma, 2.2f, 0.0f, false, true);
-      a.BlizzardRig = rig("Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
-      a.VelmoraRig = rig("Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
-      a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
-      if (storm != nullptr) {
-        storm->Light = a.Light.Get();
-        // Hand and tip glows, and crackle thrown where the beam touches.
-        auto end = [&at](const char* name, float rate, float size) -> ParticleSystem& {
-          return System(at, {.Name = name,
-                             .Colour = Lightning::PlainBeam,
-                             .Rate = rate,
-                             .Life = 0.18f,
-                             .Speed = 1.6f,
-                             .Size = size,
-                             .SizeMax = size * 1.8f,
-                             .Radius = 0.12f,
-                             .World = true,
-                             .Stretched = true});
-        };
-        storm->Hand = &end("Hand", 30.0f, 0.05f);
-        storm->Tip = &end("Tip", 40.0f, 0.07f);
-        auto contact = [&at](const char* name, float size, bool stretched) -> ParticleSystem& {
-          ParticleSystem& system = System(at, {.Name = name,
-                                               .Colour = Lightning::Core,
-                                               .Rate = 0.0f,
-                                               .Life = 0.22f,
-                                               .Speed = 3.0f,
-                                               .Size = size,
-                                               .SizeMax = size * 2.0f,
-                                               .Radius = 0.15f,
-                                               .World = true,
-                                               .Stretched = stretched});
-          platform::ParticleSettings settings = system.Settings();
-          settings.Main.MaxParticles = 48;
-          system.SetSettings(settings);
-          return system;
-        };
-        storm->ContactCrackle = &contact("Contact crackle", 0.09f, true);
-        storm->ContactSparks = &contact("Contact sparks", 0.04f, false);
-      }
-      a.LingerSeconds = 0.3f;
+    case Kind::Beam:
+      MakeBeam(m);
       break;
-    }
     case Kind::Zone:
-    case Kind::Aura: {
-      a.Footprint = &AddFootprint(root);
-      a.EdgeOnly = kind == Kind::Aura;
-      a.FadeInSeconds = 0.15f;
-      ParticleSystem& motes = System(at, {.Name = "Motes",
-                                          .Colour = p.Glow,
-                                          .Rate = 8.0f,
-                                          .Life = p.Life * 2.2f,
-                                          .Speed = 0.15f * p.Speed,
-                                          .Size = 0.12f,
-                                          .SizeMax = 0.3f,
-                                          .Radius = 0.5f,
-                                          .Shape = platform::ShapeType::Box,
-                                          .World = true,
-                                          .Rise = p.Rise * 0.6f + 0.2f});
-      ParticleSystem& haze = System(at, {.Name = "Haze",
-                                         .Colour = p.Ember,
-                                         .Rate = 3.0f,
-                                         .Life = 1.6f,
-                                         .Speed = 0.05f,
-                                         .Size = 1.1f,
-                                         .SizeMax = 1.8f,
-                                         .Radius = 0.5f,
-                                         .Shape = platform::ShapeType::Box,
-                                         .World = true,
-                                         .Rise = 0.15f,
-                                         .Soft = true});
-      ParticleSystem& rim = System(at, {.Name = "Rim",
-                                        .Colour = p.Core,
-                                        .Rate = 14.0f * w,
-                                        .Life = 0.5f,
-                                        .Speed = 0.05f,
-                                        .Size = 0.16f,
-                                        .Radius = 1.0f,
-                                        .Shape = platform::ShapeType::Circle,
-                                        .Rise = p.Rise * 0.3f});
-      a.Tinted = {&motes, &haze, &rim};
-      a.AreaEmitters = {&motes, &haze};
-      a.AreaRates = {2.5f * w, 0.6f};
-      a.RadiusRings = {&rim};
-      a.AuthoredRadius = 1.0f;
-      a.Light = &AddLight(root, p.Glow, 5.0f, 0.8f);
-      a.LightIntensity = 1.6f;
-      a.LingerSeconds = 1.0f;
-      if (view == ElementView::Orb || view == ElementView::SlowOrb ||
-          view == ElementView::UnstableOrb) {
-        ParticleSystem& ball = System(at, {.Name = "Orb",
-                                           .Colour = p.Core,
-                                           .Rate = 50.0f,
-                                           .Life = 0.2f,
-                                           .Speed = 0.2f,
-                                           .Size = 0.9f,
-                                           .Radius = 0.1f});
-        ball.Transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
-        a.RadiusSized = {&ball};
-        a.Tinted.push_back(&ball);
-        if (element == Element::Storm) {
-          auto& orb = root.AddComponent<StormOrb>();
-          orb.Core = Find(LightningName);
-          orb.Halo = Find(HaloName);
-          orb.Ball = &ball.Transform();
-          auto glow = [&ball](const char* name, Color colour, float size) -> Transform& {
-            ParticleSystem& system = System(ball.Transform(), {.Name = name,
-                                                               .Colour = colour,
-                                                               .Rate = 30.0f,
-                                                               .Life = 0.15f,
-                                                               .Speed = 0.0f,
-                                                               .Size = size,
-                                                               .Radius = 0.05f});
-            return system.Transform();
-          };
-          orb.CoreGlow = &glow("Core glow", Lightning::Core, 0.5f);
-          orb.Glow = &glow("Outer glow", Lightning::Halo, 1.6f);
-          ParticleSystem& burst = System(at, {.Name = "Burst",
-                                              .Colour = Lightning::Core,
-                                              .Rate = 0.0f,
-                                              .Life = 0.3f,
-                                              .Speed = 4.0f,
-                                              .Size = 0.06f,
-                                              .SizeMax = 0.12f,
-                                              .Radius = 0.3f,
-                                              .World = true,
-                                              .Stretched = true});
-          platform::ParticleSettings settings = burst.Settings();
-          settings.Main.MaxParticles = 64;
-          settings.Main.PlayOnAwake = false;
-          burst.SetSettings(settings);
-          orb.Burst = {&burst};
-          orb.BurstCounts = {16};
-          orb.AuthoredRadius = 3.0f;
-        }
-      }
-      if (view == ElementView::Boulder) AddBoulderRock(root, p);
+    case Kind::Aura:
+      MakeZone(m);
       break;
-    }
-    case Kind::Burst: {
-      a.Footprint = &AddFootprint(root);
-      ParticleSystem& gather = System(at, {.Name = "Gather",
-                                           .Colour = p.Glow,
-                                           .Rate = 18.0f * w,
-                                           .Life = 0.4f,
-                                           .Speed = -0.8f,
-                                           .Size = 0.12f,
-                                           .Radius = 1.0f,
-                                           .Shape = platform::ShapeType::Circle});
-      GameObject& blast = GameObject::Create("Explosion", &at);
-      SystemSpec flash{.Name = "Flash",
-                       .Colour = p.Core,
-                       .Rate = 0.0f,
-                       .Life = 0.2f,
-                       .Speed = 0.0f,
-                       .Size = 2.4f * w,
-                       .Radius = 0.1f,
-                       .Loop = false,
-                       .Burst = 3};
-      ParticleSystem& explosion = System(blast.Transform(), flash);
-      explosion.GameObject().SetName("Blast");
-      {
-        platform::MainModule main = explosion.Main();
-        main.PlayOnAwake = false;
-        explosion.SetMain(main);
-      }
-      SystemSpec shards{.Name = "Shards",
-                        .Colour = p.Glow,
-                        .Rate = 0.0f,
-                        .Life = p.Life,
-                        // A share of the footprint: the view turns it into a
-                        // speed by the burst's reach and the shards' life.
-                        .Speed = 0.9f * w,
-                        .Size = 0.1f,
-                        .SizeMax = 0.22f,
-                        .Radius = 0.3f,
-                        .World = true,
-                        .Loop = false,
-                        .Burst = static_cast<int>(36.0f * w),
-                        .Gravity = element == Element::Fire ? -0.2f : 0.6f,
-                        .Stretched = true};
-      ParticleSystem& debris = System(explosion.Transform(), shards);
-      SystemSpec smoke{.Name = "Smoke",
-                       .Colour = p.Ember,
-                       .Rate = 0.0f,
-                       .Life = 1.2f,
-                       .Speed = 1.2f,
-                       .Size = 0.9f,
-                       .SizeMax = 1.6f * w,
-                       .Radius = 0.6f,
-                       .World = true,
-                       .Loop = false,
-                       .Burst = 10,
-                       .Rise = 0.6f,
-                       .Soft = true};
-      ParticleSystem& puff = System(explosion.Transform(), smoke);
-      for (ParticleSystem* system : {&debris, &puff}) {
-        platform::MainModule main = system->Main();
-        main.PlayOnAwake = false;
-        system->SetMain(main);
-      }
-      // Fire bursts lick up in standing tongues of flame, a fire wall's
-      // eruption along its whole length.
-      if (element == Element::Fire) {
-        ParticleSystem& tongues = System(explosion.Transform(), {.Name = "Tongues",
-                                                                 .Colour = p.Core,
-                                                                 .Rate = 0.0f,
-                                                                 .Life = 0.5f,
-                                                                 .Speed = 0.5f,
-                                                                 .Size = 0.9f,
-                                                                 .SizeMax = 1.4f * w,
-                                                                 .Radius = 0.5f,
-                                                                 .World = true,
-                                                                 .Loop = false,
-                                                                 .Burst = 8});
-        platform::ParticleSettings settings = tongues.Settings();
-        settings.Main.PlayOnAwake = false;
-        settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
-        tongues.SetSettings(settings);
-        a.Tinted.push_back(&tongues);
-      }
-      if (view == ElementView::Meteor) AddMeteorCrater(explosion.Transform(), p);
-      a.Explosion = &explosion;
-      a.Tinted.insert(a.Tinted.begin(), {&gather, &debris});
-      a.RadiusRings = {&gather};
-      a.RadiusSized = {&explosion};
-      a.AuthoredRadius = 1.0f;
-      a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
-      a.LightIntensity = 1.2f;
-      a.LingerSeconds = 1.2f;
-      if (view == ElementView::Meteor) AddMeteorRock(root, p);
-      if (element == Element::Storm && view == ElementView::Lance) {
-        auto& lance = root.AddComponent<StormLance>();
-        lance.Core = Find(LightningName);
-        lance.Halo = Find(HaloName);
-        lance.Gather = {&gather};
-        lance.GatherRates = {18.0f * w};
-        lance.Hand = &GameObject::Create("Hand", &at).Transform();
-        lance.Glow = &System(*lance.Hand.Get(), {.Name = "Charge glow",
-                                                 .Colour = Lightning::Core,
-                                                 .Rate = 24.0f,
-                                                 .Life = 0.25f,
-                                                 .Speed = 0.1f,
-                                                 .Size = 0.6f,
-                                                 .SizeMax = 0.9f,
-                                                 .Radius = 0.1f});
-        // What the lance shows as it is released, the crack its strike
-        // stretches along the line, under one "Release" a boss's lane
-        // switches off: the lane lays its own crack on the floor.
-        Transform& release = GameObject::Create("Release", &at).Transform();
-        ParticleSystem& crack = System(release, {.Name = "Crack",
-                                                 .Colour = p.Glow,
-                                                 .Rate = 0.0f,
-                                                 .Life = 0.5f,
-                                                 .Speed = 0.0f,
-                                                 .Size = 1.0f,
-                                                 .Radius = 0.01f,
-                                                 .World = true,
-                                                 .Loop = false,
-                                                 .Flat = true});
-        platform::MainModule main = crack.Main();
-        main.PlayOnAwake = false;
-        crack.SetMain(main);
-        lance.Crack = {&crack};
-        // The floor crack a boss's lance lane leaves: a dark scorch under a
-        // thin glowing seam, one flat quad each that the caller sizes to the
-        // lane's width and stretches along its length before playing it.
-        AddLaneCrack(root, "CrackScorch", {0.05f, 0.045f, 0.08f, 0.85f}, 1.6f, true);
-        AddLaneCrack(root, "CrackGlow", Lightning::Glow, 1.1f, false);
-      }
-      // The strike a boss's distant thunder lands with: sparks thrown up and
-      // out from a ring the size of the thunder's reach.
-      if (element == Element::Storm && view == ElementView::Thunderclap) {
-        ParticleSystem& discharge =
-            System(at, {.Name = "Discharge",
-                        .Colour = Lightning::Core,
-                        .Rate = 0.0f,
-                        .Life = 0.45f,
-                        .Speed = 5.0f,
-                        .Size = 0.08f,
-                        .SizeMax = 0.16f,
-                        .Radius = 0.5f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
-                        .Shape = platform::ShapeType::Circle,
-                        .World = true,
-                        .Loop = false,
-                        .Burst = 40,
-                        .Gravity = 0.4f,
-                        .Rise = 2.5f,
-                        .Stretched = true});
-        ParticleSystem& strikeFlash = System(
-            discharge.Transform(), {.Name = "Flash",
-                                    .Colour = Lightning::Glow,
-                                    .Rate = 0.0f,
-                                    .Life = 0.3f,
-                                    .Speed = 0.0f,
-                                    .Size = 2.0f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
-                                    .Radius = 0.01f,
-                                    .World = true,
-                                    .Loop = false,
-                                    .Burst = 1,
-                                    .Flat = true});
-        for (ParticleSystem* system : {&discharge, &strikeFlash}) {
-          platform::MainModule main = system->Main();
-          main.PlayOnAwake = false;
-          system->SetMain(main);
-        }
-      }
-      // Storm bursts and Thunderclap's own view strike from the sky.
-      if (element == Element::Storm &&
-          (view == ElementView::Burst || view == ElementView::Thunderclap)) {
-        auto& sky = root.AddComponent<SkyBolt>();
-        sky.Core = Find(LightningName);
-        sky.Halo = Find(HaloName);
-      }
+    case Kind::Burst:
+      MakeBurst(m);
       break;
-    }
   }
   EffectView& made = root.AddComponent<EffectView>(std::move(a));
   if (auto* fall = root.GetComponent<MeteorFall>()) fall->View = &made;

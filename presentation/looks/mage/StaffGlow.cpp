@@ -45,6 +45,43 @@ platform::Vector3 Normalised(platform::Vector3 v) {
 
 constexpr float Tau = 6.28318530718f;
 
+// One mote of the element's kind: storm sparks dart out, frost hangs, fire rises.
+struct Mote {
+  platform::EmitParams Params;
+  float Life = 0.0f;
+};
+
+Mote ElementMote(sim::Element element, Colour colour, platform::Vector3 head, platform::Vector3 at,
+                 platform::Random& random) {
+  Mote m;
+  platform::EmitParams& p = m.Params;
+  switch (element) {
+    case sim::Element::Storm:
+      p.Position = head + 0.5f * at;
+      p.Velocity = OnSphere(random) * random.Range(2.5f, 4.0f);
+      p.StartSize = random.Range(0.1f, 0.16f);
+      m.Life = random.Range(0.12f, 0.2f);
+      p.StartColor = platform::Color32::From(TowardWhite(colour, 0.45f));
+      break;
+    case sim::Element::Frost:
+      p.Position = head + 1.3f * at;
+      p.Velocity = InsideSphere(random) * 0.3f;
+      p.StartSize = random.Range(0.15f, 0.28f);
+      m.Life = random.Range(0.18f, 0.3f);
+      p.StartColor = platform::Color32::From(TowardWhite(colour, 0.75f));
+      break;
+    default:
+      p.Position = head + at;
+      p.Velocity = platform::Vector3(random.Range(-0.3f, 0.3f), random.Range(1.2f, 2.2f),
+                                     random.Range(-0.3f, 0.3f));
+      p.StartSize = random.Range(0.11f, 0.2f);
+      m.Life = random.Range(0.35f, 0.55f);
+      p.StartColor = platform::Color32::From(TowardWhite(colour, 0.25f));
+      break;
+  }
+  return m;
+}
+
 }  // namespace
 
 void StaffGlow::SetSignatureSystems(const SignatureSystems& systems) {
@@ -134,6 +171,82 @@ float StaffGlow::LifeLeft() const noexcept {
   return std::max(_seconds - _t + SwingTail, ShapeFloor);
 }
 
+StaffGlow::Level StaffGlow::LevelAt(float rise, float peakEnd) const {
+  const float start = MageLook::GlowOrbStart;
+  const float swell = MageLook::GlowOrbPeak - MageLook::GlowOrbStart;
+  Level level;
+  if (_holding) {
+    level = {start + swell * Smooth(4.0f * _t), static_cast<float>(MageLook::GlowHeldMotes)};
+  } else if (_t < rise) {
+    level = {start + swell * Smooth(_t / rise), static_cast<float>(MageLook::GlowSwingMotes)};
+  } else if (_t <= peakEnd) {
+    level = {MageLook::GlowOrbPeak, static_cast<float>(MageLook::GlowSwingMotes)};
+  } else {
+    const float u = Clamp01((_t - peakEnd) / std::max(_seconds - peakEnd, 0.001f));
+    level = {MageLook::GlowOrbPeak * (1.0f - Smooth(u)),
+             static_cast<float>(MageLook::GlowSettleMotes) * (1.0f - u)};
+  }
+  if (Released()) {
+    const float fade = 1.0f - Smooth((_t - _endAt) / std::max(_fade, 0.001f));
+    level.Lit *= fade;
+    level.Rate *= fade;
+  }
+  level.Lit *= _size * _orbScale;
+  return level;
+}
+
+void StaffGlow::EmitOrb(platform::Vector3 head, float lit) {
+  platform::ParticleSystem* orb = _orb.Get();
+  if (orb == nullptr || !(lit > 0.02f)) return;
+  const float flicker = 1.0f + 0.08f * std::sin(47.0f * _t) + 0.05f * std::sin(83.0f * _t);
+  platform::EmitParams p;
+  p.Position = head;
+  p.Velocity = platform::Vector3(0.0f);
+  p.StartLifetime = 0.07f;
+  p.StartSize = flicker * lit;
+  p.StartColor = platform::Color32::From(_core);
+  orb->Emit(p, 1);
+  Colour halo = _colour;
+  halo.a *= MageLook::GlowHaloAlpha;
+  p.StartSize = flicker * lit * MageLook::GlowHaloScale;
+  p.StartColor = platform::Color32::From(halo);
+  orb->Emit(p, 1);
+}
+
+void StaffGlow::EmitMotes(platform::Vector3 head, Level level, float life, float dt) {
+  platform::ParticleSystem* motes = _motes.Get();
+  if (motes == nullptr) return;
+  platform::Random& random = platform::Random::Global();
+  _moteDebt += dt * level.Rate;
+  const float spread = 0.25f * level.Lit + 0.12f;
+  while (_moteDebt >= 1.0f) {
+    _moteDebt -= 1.0f;
+    const platform::Vector3 at = InsideSphere(random) * spread;
+    Mote mote = ElementMote(_element, _colour, head, at, random);
+    mote.Params.StartLifetime = std::min(mote.Life, life);
+    motes->Emit(mote.Params, 1);
+  }
+}
+
+// The swing leaves a trail along the path the head took since the last step.
+void StaffGlow::EmitTrail(platform::Vector3 head) {
+  platform::ParticleSystem* trail = _trail.Get();
+  if (trail == nullptr) return;
+  const float distance = glm::length(head - _last);
+  const int n = std::clamp(static_cast<int>(std::ceil(distance / 0.04f)), 1, 24);
+  Colour c = _core;
+  c.a *= MageLook::GlowTrailAlpha;
+  platform::EmitParams p;
+  p.Velocity = platform::Vector3(0.0f);
+  p.StartSize = 0.4f * _size;
+  p.StartLifetime = 0.24f;
+  p.StartColor = platform::Color32::From(c);
+  for (int j = 1; j <= n; ++j) {
+    p.Position = _last + (head - _last) * (static_cast<float>(j) / static_cast<float>(n));
+    trail->Emit(p, 1);
+  }
+}
+
 void StaffGlow::Step(float deltaTime, platform::Vector3 head) {
   if (Done()) {
     _t = Infinity;
@@ -154,105 +267,14 @@ void StaffGlow::Step(float deltaTime, platform::Vector3 head) {
   }
   const float rise = MageLook::GlowGrowShare * _seconds;
   const float peakEnd = std::max(rise, MageLook::GlowReleaseShare * _seconds);
-  const float start = MageLook::GlowOrbStart;
-  const float swell = MageLook::GlowOrbPeak - MageLook::GlowOrbStart;
-  float lit = 0.0f;
-  float rate = 0.0f;
-  if (_holding) {
-    lit = start + swell * Smooth(4.0f * _t);
-    rate = static_cast<float>(MageLook::GlowHeldMotes);
-  } else if (_t < rise) {
-    lit = start + swell * Smooth(_t / rise);
-    rate = static_cast<float>(MageLook::GlowSwingMotes);
-  } else if (_t <= peakEnd) {
-    lit = MageLook::GlowOrbPeak;
-    rate = static_cast<float>(MageLook::GlowSwingMotes);
-  } else {
-    const float u = Clamp01((_t - peakEnd) / std::max(_seconds - peakEnd, 0.001f));
-    lit = MageLook::GlowOrbPeak * (1.0f - Smooth(u));
-    rate = static_cast<float>(MageLook::GlowSettleMotes) * (1.0f - u);
-  }
-  if (Released()) {
-    const float fade = 1.0f - Smooth((_t - _endAt) / std::max(_fade, 0.001f));
-    lit *= fade;
-    rate *= fade;
-  }
-  lit *= _size * _orbScale;
-  _lastLit = lit;
+  const Level level = LevelAt(rise, peakEnd);
+  _lastLit = level.Lit;
   const float life = LifeLeft();
   _life = life;
-  platform::Random& random = platform::Random::Global();
-
-  if (platform::ParticleSystem* orb = _orb.Get(); orb != nullptr && lit > 0.02f) {
-    const float flicker = 1.0f + 0.08f * std::sin(47.0f * _t) + 0.05f * std::sin(83.0f * _t);
-    platform::EmitParams p;
-    p.Position = head;
-    p.Velocity = platform::Vector3(0.0f);
-    p.StartLifetime = 0.07f;
-    p.StartSize = flicker * lit;
-    p.StartColor = platform::Color32::From(_core);
-    orb->Emit(p, 1);
-    Colour halo = _colour;
-    halo.a *= MageLook::GlowHaloAlpha;
-    p.StartSize = flicker * lit * MageLook::GlowHaloScale;
-    p.StartColor = platform::Color32::From(halo);
-    orb->Emit(p, 1);
-  }
-
-  if (platform::ParticleSystem* motes = _motes.Get()) {
-    _moteDebt += dt * rate;
-    const float spread = 0.25f * lit + 0.12f;
-    while (_moteDebt >= 1.0f) {
-      _moteDebt -= 1.0f;
-      const platform::Vector3 at = InsideSphere(random) * spread;
-      platform::EmitParams p;
-      float ownLife = 0.0f;
-      switch (_element) {
-        case sim::Element::Storm:
-          p.Position = head + 0.5f * at;
-          p.Velocity = OnSphere(random) * random.Range(2.5f, 4.0f);
-          p.StartSize = random.Range(0.1f, 0.16f);
-          ownLife = random.Range(0.12f, 0.2f);
-          p.StartColor = platform::Color32::From(TowardWhite(_colour, 0.45f));
-          break;
-        case sim::Element::Frost:
-          p.Position = head + 1.3f * at;
-          p.Velocity = InsideSphere(random) * 0.3f;
-          p.StartSize = random.Range(0.15f, 0.28f);
-          ownLife = random.Range(0.18f, 0.3f);
-          p.StartColor = platform::Color32::From(TowardWhite(_colour, 0.75f));
-          break;
-        default:
-          p.Position = head + at;
-          p.Velocity = platform::Vector3(random.Range(-0.3f, 0.3f), random.Range(1.2f, 2.2f),
-                                         random.Range(-0.3f, 0.3f));
-          p.StartSize = random.Range(0.11f, 0.2f);
-          ownLife = random.Range(0.35f, 0.55f);
-          p.StartColor = platform::Color32::From(TowardWhite(_colour, 0.25f));
-          break;
-      }
-      p.StartLifetime = std::min(ownLife, life);
-      motes->Emit(p, 1);
-    }
-  }
-
-  if (platform::ParticleSystem* trail = _trail.Get();
-      trail != nullptr && !_holding && !Released() && rise <= _t && _t <= peakEnd) {
-    const float distance = glm::length(head - _last);
-    const int n = std::clamp(static_cast<int>(std::ceil(distance / 0.04f)), 1, 24);
-    Colour c = _core;
-    c.a *= MageLook::GlowTrailAlpha;
-    platform::EmitParams p;
-    p.Velocity = platform::Vector3(0.0f);
-    p.StartSize = 0.4f * _size;
-    p.StartLifetime = 0.24f;
-    p.StartColor = platform::Color32::From(c);
-    for (int j = 1; j <= n; ++j) {
-      p.Position = _last + (head - _last) * (static_cast<float>(j) / static_cast<float>(n));
-      trail->Emit(p, 1);
-    }
-  }
-  if (_signature != sim::Element::None) SignatureStep(head, lit, dt);
+  EmitOrb(head, level.Lit);
+  EmitMotes(head, level, life, dt);
+  if (!_holding && !Released() && rise <= _t && _t <= peakEnd) EmitTrail(head);
+  if (_signature != sim::Element::None) SignatureStep(head, level.Lit, dt);
   _last = head;
   _t += dt;
 }

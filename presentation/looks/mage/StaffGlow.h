@@ -128,6 +128,15 @@ class StaffGlow final : public platform::Component {
 
  private:
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
+  // How bright the orb burns and how fast motes leave it at this point of the cast.
+  struct Level {
+    float Lit = 0.0f;
+    float Rate = 0.0f;
+  };
+  Level LevelAt(float rise, float peakEnd) const;
+  void EmitOrb(platform::Vector3 head, float lit);
+  void EmitMotes(platform::Vector3 head, Level level, float life, float dt);
+  void EmitTrail(platform::Vector3 head);
   void Release(float fade);
   float LifeLeft() const noexcept;
   void Cut(platform::ParticleSystem* system, float fade);

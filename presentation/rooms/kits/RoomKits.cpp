@@ -1,6 +1,7 @@
 #include "presentation/rooms/kits/RoomKits.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -216,118 +217,149 @@ struct Theme {
   platform::AtmosphereProfile Atmosphere;
 };
 
-// Shared pieces every kit has, shaped the same and coloured by theme.
-std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, const Materials& m,
-                                  const ThemePiece& flame, const platform::GameObject* portal) {
-  auto kit = std::make_shared<ThemeKit>();
-  kit->Name = t.Colours.Name;
-  kit->Theme = t.Which;
-  kit->OverrideKeyLight = true;
-  kit->KeyLightColor = t.Key;
-  kit->KeyLightIntensity = t.KeyIntensity;
-  kit->AmbientFill = t.Fill;
-  kit->OverrideKeyDirection = true;
-  kit->KeyLightEuler = t.KeyEuler;
-  kit->KeyShadowStrength = 0.7f;
-  kit->AtmosphereProfile = std::make_shared<platform::AtmosphereProfile>(t.Atmosphere);
+// The theme's light and air.
+void SetKitLight(ThemeKit& kit, const Theme& t) {
+  kit.Name = t.Colours.Name;
+  kit.Theme = t.Which;
+  kit.OverrideKeyLight = true;
+  kit.KeyLightColor = t.Key;
+  kit.KeyLightIntensity = t.KeyIntensity;
+  kit.AmbientFill = t.Fill;
+  kit.OverrideKeyDirection = true;
+  kit.KeyLightEuler = t.KeyEuler;
+  kit.KeyShadowStrength = 0.7f;
+  kit.AtmosphereProfile = std::make_shared<platform::AtmosphereProfile>(t.Atmosphere);
   // Every theme gathers lights about its lit pieces, and its ambience
   // stands where those lights do.
-  kit->ClusterLighting = true;
-  kit->FloorLarge = {CrossTile(prefix + "Floor Large", 4.0f, m.Floor, m.FloorAlt, m.FloorEdge)};
-  kit->FloorSmall = Tile(prefix + "Floor Small", 2.0f, m.Floor, m.FloorEdge);
-  kit->FloorLargeMix = {
-      {kit->FloorLarge.front(), 4, false},
+  kit.ClusterLighting = true;
+}
+
+void SetFloors(ThemeKit& kit, const std::string& prefix, const Materials& m) {
+  kit.FloorLarge = {CrossTile(prefix + "Floor Large", 4.0f, m.Floor, m.FloorAlt, m.FloorEdge)};
+  kit.FloorSmall = Tile(prefix + "Floor Small", 2.0f, m.Floor, m.FloorEdge);
+  kit.FloorLargeMix = {
+      {kit.FloorLarge.front(), 4, false},
       {Tile(prefix + "Floor Slab", 4.0f, m.FloorAlt, m.FloorEdge), 2, false},
       {CrossTile(prefix + "Floor Worn", 4.0f, m.FloorAlt, m.FloorEdge, m.FloorEdge), 1, true}};
-  kit->FloorSmallMix = {{kit->FloorSmall, 3, false},
-                        {Tile(prefix + "Floor Small Alt", 2.0f, m.FloorAlt, m.FloorEdge), 1, true}};
-  kit->FloorEdgeMix = {{Tile(prefix + "Floor Edge", 2.0f, m.FloorEdge, m.FloorEdge), 1, false}};
-  kit->FloorBreakUp = 15;
-  kit->Wall = {Piece(prefix + "Wall", WallParts(m, 4.0f, 4.5f, false)),
-               Piece(prefix + "Wall Niche", WallParts(m, 4.0f, 4.5f, true))};
-  kit->WallHalf = Piece(prefix + "Wall Half", WallParts(m, 2.0f, 4.5f, false));
-  kit->LowWall =
+  kit.FloorSmallMix = {{kit.FloorSmall, 3, false},
+                       {Tile(prefix + "Floor Small Alt", 2.0f, m.FloorAlt, m.FloorEdge), 1, true}};
+  kit.FloorEdgeMix = {{Tile(prefix + "Floor Edge", 2.0f, m.FloorEdge, m.FloorEdge), 1, false}};
+  kit.FloorBreakUp = 15;
+}
+
+void SetWalls(ThemeKit& kit, const std::string& prefix, const Materials& m) {
+  kit.Wall = {Piece(prefix + "Wall", WallParts(m, 4.0f, 4.5f, false)),
+              Piece(prefix + "Wall Niche", WallParts(m, 4.0f, 4.5f, true))};
+  kit.WallHalf = Piece(prefix + "Wall Half", WallParts(m, 2.0f, 4.5f, false));
+  kit.LowWall =
       Piece(prefix + "Low Wall", {{"Box", m.Stone, {0.0f, 0.45f, 0.0f}, {4.0f, 0.9f, 1.0f}},
                                   {"Box", m.Trim, {0.0f, 0.95f, 0.0f}, {4.0f, 0.12f, 1.12f}}});
-  kit->LowWallHalf =
+  kit.LowWallHalf =
       Piece(prefix + "Low Wall Half", {{"Box", m.Stone, {0.0f, 0.45f, 0.0f}, {2.0f, 0.9f, 1.0f}},
                                        {"Box", m.Trim, {0.0f, 0.95f, 0.0f}, {2.0f, 0.12f, 1.12f}}});
-  kit->Corner =
+  kit.Corner =
       Piece(prefix + "Corner", {{"Box", m.Trim, {0.0f, 2.4f, 0.0f}, {1.1f, 4.8f, 1.1f}},
                                 {"Box", m.Stone, {0.0f, 4.95f, 0.0f}, {1.3f, 0.3f, 1.3f}},
                                 {"Box", m.Accent, {0.0f, 3.6f, 0.0f}, {1.16f, 0.12f, 1.16f}}});
-  kit->LowCorner =
+  kit.LowCorner =
       Piece(prefix + "Low Corner", {{"Box", m.Trim, {0.0f, 0.6f, 0.0f}, {1.1f, 1.2f, 1.1f}},
                                     {"Box", m.Stone, {0.0f, 1.25f, 0.0f}, {1.25f, 0.12f, 1.25f}}});
-  kit->Torch =
+  kit.Torch =
       Piece(prefix + "Torch",
             {{"Box", m.Metal, {0.0f, 0.25f, -0.2f}, {0.16f, 0.5f, 0.08f}},
              {"Box", m.Metal, {0.0f, 0.2f, -0.05f}, {0.06f, 0.06f, 0.3f}},
              {"Cone", m.Metal, {0.0f, 0.45f, 0.1f}, {0.22f, 0.22f, 0.22f}, {180.0f, 0.0f, 0.0f}},
              {"Sphere", m.Coal, {0.0f, 0.56f, 0.1f}, {0.12f, 0.06f, 0.12f}}});
-  kit->RiftBay =
+}
+
+void SetRift(ThemeKit& kit, const std::string& prefix, const Materials& m,
+             const platform::GameObject* portal) {
+  kit.RiftBay =
       Piece(prefix + "Rift Bay", {{"Box", m.Trim, {-2.3f, 2.6f, 0.0f}, {0.9f, 5.2f, 1.75f}},
                                   {"Box", m.Trim, {2.3f, 2.6f, 0.0f}, {0.9f, 5.2f, 1.75f}},
                                   {"Box", m.Stone, {0.0f, 4.7f, 0.0f}, {5.5f, 1.0f, 1.75f}},
                                   {"Box", m.Accent, {0.0f, 4.7f, -0.9f}, {0.7f, 0.6f, 0.1f}},
                                   {"Box", m.Stone, {0.0f, 5.3f, -0.05f}, {6.0f, 0.25f, 1.9f}}});
-  kit->RiftFloor = Piece(prefix + "Rift Floor",
-                         {{"Box", m.FloorEdge, {0.0f, -0.13f, 0.0f}, {3.5f, 0.26f, 1.75f}}});
-  kit->RiftPortal = const_cast<platform::GameObject*>(portal);
-  kit->PortalDepth = 0.9f;
-  kit->FlushArch =
+  kit.RiftFloor = Piece(prefix + "Rift Floor",
+                        {{"Box", m.FloorEdge, {0.0f, -0.13f, 0.0f}, {3.5f, 0.26f, 1.75f}}});
+  kit.RiftPortal = const_cast<platform::GameObject*>(portal);
+  kit.PortalDepth = 0.9f;
+  kit.FlushArch =
       Piece(prefix + "Flush Arch", {{"Box", m.Trim, {-2.1f, 2.3f, 0.0f}, {0.6f, 4.6f, 0.5f}},
                                     {"Box", m.Trim, {2.1f, 2.3f, 0.0f}, {0.6f, 4.6f, 0.5f}},
                                     {"Box", m.Stone, {0.0f, 4.3f, 0.0f}, {4.8f, 0.6f, 0.5f}},
                                     {"Box", m.Dark, {0.0f, 2.0f, 0.2f}, {3.6f, 4.0f, 0.1f}}});
-  kit->FlushPortalDepth = 0.3f;
-  kit->Brazier =
+  kit.FlushPortalDepth = 0.3f;
+}
+
+void SetBrazierAndMarkers(ThemeKit& kit, const std::string& prefix, const Materials& m,
+                          const ThemePiece& flame) {
+  kit.Brazier =
       Piece(prefix + "Brazier",
             {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {0.7f, 0.16f, 0.7f}},
              {"Cylinder", m.Metal, {0.0f, 0.55f, 0.0f}, {0.16f, 0.8f, 0.16f}},
              {"Cone", m.Metal, {0.0f, 1.12f, 0.0f}, {0.9f, 0.42f, 0.9f}, {180.0f, 0.0f, 0.0f}},
              {"Disc", m.Coal, {0.0f, 1.345f, 0.0f}, {0.8f, 1.0f, 0.8f}}});
-  kit->BrazierFlame = flame.Template;
-  kit->GateMaterial = Lit(prefix + "Gate Iron", {0.2f, 0.2f, 0.23f, 1.0f}, 0.55f, false);
-  kit->MarkerPlate = Piece(prefix + "Marker Plate",
-                           {{"Cylinder", m.Metal, {0.0f, 0.02f, 0.0f}, {0.36f, 0.04f, 0.36f}}});
-  kit->MarkerMaterial = Lit(prefix + "Marker", {0.95f, 0.92f, 0.85f, 1.0f}, 0.5f, false);
-  kit->MarkerRimMesh = platform::MeshBuilders::Ring(0.2f, 0.26f, 32);
-  kit->MarkerGlow = Additive(prefix + "Marker Glow", "Velmora/Unlit", {1.0f, 1.0f, 1.0f, 1.0f});
-  kit->Grate = Piece(prefix + "Grate", {{"Box", m.Metal, {0.0f, -0.1f, -1.85f}, {3.9f, 0.2f, 0.2f}},
-                                        {"Box", m.Metal, {0.0f, -0.1f, 1.85f}, {3.9f, 0.2f, 0.2f}},
-                                        {"Box", m.Metal, {-1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
-                                        {"Box", m.Metal, {1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
-                                        {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {3.6f, 0.12f, 0.12f}},
-                                        {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {0.12f, 0.12f, 3.6f}},
-                                        {"Box", m.Coal, {0.0f, -0.3f, 0.0f}, {3.6f, 0.1f, 3.6f}}});
+  kit.BrazierFlame = flame.Template;
+  kit.GateMaterial = Lit(prefix + "Gate Iron", {0.2f, 0.2f, 0.23f, 1.0f}, 0.55f, false);
+  kit.MarkerPlate = Piece(prefix + "Marker Plate",
+                          {{"Cylinder", m.Metal, {0.0f, 0.02f, 0.0f}, {0.36f, 0.04f, 0.36f}}});
+  kit.MarkerMaterial = Lit(prefix + "Marker", {0.95f, 0.92f, 0.85f, 1.0f}, 0.5f, false);
+  kit.MarkerRimMesh = platform::MeshBuilders::Ring(0.2f, 0.26f, 32);
+  kit.MarkerGlow = Additive(prefix + "Marker Glow", "Velmora/Unlit", {1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+// A ground sheet, blended over the floor or added to it.
+MaterialPtr GroundSheet(const std::string& prefix, const char* name, Color colour, bool additive) {
+  auto material = std::make_shared<platform::Material>("Velmora/Unlit", prefix + name);
+  material->SetColor("_Color", colour);
+  material->SetTexture("_MainTex", Grain());
+  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+  material->SetFloat("_DstBlend",
+                     static_cast<float>(additive ? platform::BlendFactor::One
+                                                 : platform::BlendFactor::OneMinusSrcAlpha));
+  material->SetFloat("_ZWrite", 0.0f);
+  material->SetQueue(platform::Queues::Transparent);
+  return material;
+}
+
+void SetGround(ThemeKit& kit, const std::string& prefix, const Materials& m) {
+  kit.Grate = Piece(prefix + "Grate", {{"Box", m.Metal, {0.0f, -0.1f, -1.85f}, {3.9f, 0.2f, 0.2f}},
+                                       {"Box", m.Metal, {0.0f, -0.1f, 1.85f}, {3.9f, 0.2f, 0.2f}},
+                                       {"Box", m.Metal, {-1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
+                                       {"Box", m.Metal, {1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
+                                       {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {3.6f, 0.12f, 0.12f}},
+                                       {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {0.12f, 0.12f, 3.6f}},
+                                       {"Box", m.Coal, {0.0f, -0.3f, 0.0f}, {3.6f, 0.1f, 3.6f}}});
   // Frost: a pale ice sheet with a bright rime over it; the room view lays
   // the frozen cells' mesh once per layer.
-  const auto ground = [&](const char* name, Color colour, bool additive) {
-    auto material = std::make_shared<platform::Material>("Velmora/Unlit", prefix + name);
-    material->SetColor("_Color", colour);
-    material->SetTexture("_MainTex", Grain());
-    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    material->SetFloat("_DstBlend",
-                       static_cast<float>(additive ? platform::BlendFactor::One
-                                                   : platform::BlendFactor::OneMinusSrcAlpha));
-    material->SetFloat("_ZWrite", 0.0f);
-    material->SetQueue(platform::Queues::Transparent);
-    return material;
-  };
-  kit->FrostDecal =
-      Piece(prefix + "Frost Decal",
-            {{"Disc", ground("Frost Sheet", {0.78f, 0.93f, 1.0f, 0.7f}, false), {}, {2, 1, 2}},
-             {"Disc",
-              ground("Frost Rime", {0.55f, 0.9f, 1.0f, 0.5f}, true),
-              {0.0f, 0.004f, 0.0f},
-              {2, 1, 2}}});
-  kit->AmbientMaterial =
+  kit.FrostDecal = Piece(prefix + "Frost Decal",
+                         {{"Disc",
+                           GroundSheet(prefix, "Frost Sheet", {0.78f, 0.93f, 1.0f, 0.7f}, false),
+                           {},
+                           {2, 1, 2}},
+                          {"Disc",
+                           GroundSheet(prefix, "Frost Rime", {0.55f, 0.9f, 1.0f, 0.5f}, true),
+                           {0.0f, 0.004f, 0.0f},
+                           {2, 1, 2}}});
+  kit.AmbientMaterial =
       Additive(prefix + "Ambient Motes", "Velmora/Particle", {1.0f, 1.0f, 1.0f, 1.0f});
-  kit->FrostRim = ground("Frost Rim", {0.9f, 0.98f, 1.0f, 0.85f}, false);
-  kit->LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
-  kit->LavaGlow =
+  kit.FrostRim = GroundSheet(prefix, "Frost Rim", {0.9f, 0.98f, 1.0f, 0.85f}, false);
+  kit.LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
+  kit.LavaGlow =
       Glowing(prefix + "Lava Glow", {0.9f, 0.35f, 0.08f, 1.0f}, {2.4f, 0.7f, 0.12f, 1.0f});
+}
+
+// Shared pieces every kit has, shaped the same and coloured by theme.
+std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, const Materials& m,
+                                  const ThemePiece& flame, const platform::GameObject* portal) {
+  auto kit = std::make_shared<ThemeKit>();
+  SetKitLight(*kit, t);
+  SetFloors(*kit, prefix, m);
+  SetWalls(*kit, prefix, m);
+  SetRift(*kit, prefix, m, portal);
+  SetBrazierAndMarkers(*kit, prefix, m, flame);
+  SetGround(*kit, prefix, m);
   return kit;
 }
 
@@ -471,9 +503,13 @@ ThemePiece Cauldron(const std::string& name, const Materials& m) {
   return piece;
 }
 
-// Library, Forge and the others differ in their shapes; this fills the
-// theme-specific skins and props of one kit.
-void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Materials& m) {
+// What a theme stands along its walls, about its floor and in its corners.
+struct ThemeProps {
+  std::vector<ThemeProp> Wall, Floor, Corner;
+};
+
+// The shapes every theme starts from before its own replace some.
+Shapes SharedShapes(const std::string& p, const Materials& m) {
   Shapes s;
   s.Column = Piece(p + "Column", ColumnParts(m, 3.6f));
   s.ColumnAlt =
@@ -496,132 +532,275 @@ void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Mate
   s.Large = Table(p + "Great Table", m, 3.0f, 3.0f, m.Stone);
   s.LargeLong = Table(p + "Long Table", m, 3.4f, 1.6f, m.Wood);
   s.Shelf = Bookcase(p + "Shelf", m, {m.Cloth, m.Accent, m.Trim}, 1.8f);
-  std::vector<ThemeProp> wall, floor, corner;
+  return s;
+}
+
+void DressLibrary(Shapes& s, ThemeProps& props, const std::string& p, const Materials& m,
+                  const ThemePiece& candles) {
+  const std::vector<MaterialPtr> books{
+      Lit(p + "Book Red", {0.55f, 0.14f, 0.12f, 1.0f}, 0.1f, false),
+      Lit(p + "Book Green", {0.16f, 0.38f, 0.24f, 1.0f}, 0.1f, false),
+      Lit(p + "Book Blue", {0.16f, 0.24f, 0.5f, 1.0f}, 0.1f, false),
+      Lit(p + "Book Tan", {0.7f, 0.58f, 0.38f, 1.0f}, 0.1f, false)};
+  s.Shelf = Bookcase(p + "Shelf", m, books, 1.8f);
+  s.Large = Table(p + "Reading Table", m, 3.0f, 3.0f, m.Wood);
+  s.Props = {Crate(p + "Book Crate", m, 0.8f), Bookcase(p + "Short Shelf", m, books, 1.0f)};
+  s.Shelves = {};
+  props.Wall.push_back(
+      Prop(Bookcase(p + "Bookcase", m, books, 2.4f), PropMount::Floor, 0.0f, false, 4));
+  props.Wall.push_back(
+      Prop(Bookcase(p + "Narrow Bookcase", m, books, 1.4f), PropMount::Floor, 0.0f, false, 2));
+  props.Wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
+  props.Floor.push_back(Prop(Piece(
+      p + "Book Pile",
+      {{"Box", books[0], {0.0f, 0.06f, 0.0f}, {0.4f, 0.12f, 0.3f}},
+       {"Box", books[2], {0.02f, 0.17f, 0.0f}, {0.36f, 0.1f, 0.28f}, {0.0f, 15.0f, 0.0f}},
+       {"Box", books[3], {-0.01f, 0.27f, 0.0f}, {0.32f, 0.1f, 0.26f}, {0.0f, -10.0f, 0.0f}}})));
+  props.Floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+  props.Corner.push_back(
+      Prop(Piece(p + "Globe", {{"Cylinder", m.Wood, {0.0f, 0.4f, 0.0f}, {0.12f, 0.8f, 0.12f}},
+                               {"Sphere", books[2], {0.0f, 1.05f, 0.0f}, {0.5f, 0.5f, 0.5f}},
+                               {"Box", m.Wood, {0.0f, 0.05f, 0.0f}, {0.6f, 0.1f, 0.6f}}})));
+}
+
+void DressForge(Shapes& s, ThemeProps& props, const std::string& p, const Materials& m) {
+  const ThemePiece cauldron = Cauldron(p + "Cauldron", m);
+  s.Column = cauldron;
+  s.PillarFit = StampFit::Own;
+  s.Block = Piece(p + "Ingots",
+                  {{"Box", m.Metal, {0.0f, 0.2f, 0.0f}, {1.8f, 0.4f, 1.0f}},
+                   {"Box", m.Accent, {0.0f, 0.5f, 0.0f}, {1.2f, 0.2f, 0.6f}, {0.0f, 10.0f, 0.0f}}});
+  s.Props = {
+      Crate(p + "Coal Bin", m, 0.9f),
+      Piece(p + "Anvil",
+            {{"Box", m.Stone, {0.0f, 0.3f, 0.0f}, {0.6f, 0.6f, 0.5f}},
+             {"Box", m.Metal, {0.0f, 0.75f, 0.0f}, {1.0f, 0.3f, 0.4f}},
+             {"Cone", m.Metal, {0.62f, 0.8f, 0.0f}, {0.25f, 0.35f, 0.25f}, {0.0f, 0.0f, -90.0f}}})};
+  s.Large = Piece(p + "Furnace", {{"Box", m.Stone, {0.0f, 1.0f, 0.0f}, {2.8f, 2.0f, 2.8f}},
+                                  {"Box", m.Coal, {0.0f, 0.8f, -1.42f}, {1.2f, 0.9f, 0.05f}},
+                                  {"Cylinder", m.Metal, {0.0f, 2.8f, 0.0f}, {0.8f, 1.6f, 0.8f}}});
+  props.Wall.push_back(
+      Prop(Piece(p + "Weapon Rack", {{"Box", m.Wood, {0.0f, 1.2f, 0.0f}, {2.0f, 0.1f, 0.3f}},
+                                     {"Box", m.Wood, {0.0f, 0.3f, 0.0f}, {2.0f, 0.1f, 0.3f}},
+                                     {"Box", m.Metal, {-0.6f, 0.9f, -0.05f}, {0.08f, 1.6f, 0.04f}},
+                                     {"Box", m.Metal, {0.0f, 0.9f, -0.05f}, {0.08f, 1.7f, 0.04f}},
+                                     {"Box", m.Metal, {0.6f, 0.9f, -0.05f}, {0.08f, 1.5f, 0.04f}}}),
+           PropMount::Floor, 0.0f, false, 2));
+  props.Wall.push_back(Prop(Crate(p + "Ore Crate", m, 1.0f), PropMount::Floor, 0.0f, false, 2));
+  props.Wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
+  props.Floor.push_back(Prop(Crate(p + "Small Crate", m, 0.6f)));
+  props.Floor.push_back(
+      Prop(Piece(p + "Coal Pile", {{"Sphere", m.Coal, {0.0f, 0.1f, 0.0f}, {0.7f, 0.3f, 0.6f}}}),
+           PropMount::Floor, 0.0f, true));
+  props.Corner.push_back(Prop(
+      Piece(p + "Barrel", {{"Cylinder", m.Wood, {0.0f, 0.5f, 0.0f}, {0.7f, 1.0f, 0.7f}},
+                           {"Cylinder", m.Metal, {0.0f, 0.8f, 0.0f}, {0.74f, 0.06f, 0.74f}},
+                           {"Cylinder", m.Metal, {0.0f, 0.2f, 0.0f}, {0.74f, 0.06f, 0.74f}}})));
+}
+
+void DressCatacomb(Shapes& s, ThemeProps& props, const std::string& p, const Materials& m,
+                   const ThemePiece& candles, const ThemePiece& urn) {
+  const MaterialPtr bone = Lit(p + "Bone", {0.86f, 0.83f, 0.72f, 1.0f}, 0.2f);
+  const ThemePiece skulls =
+      Piece(p + "Skulls", {{"Sphere", bone, {-0.12f, 0.1f, 0.0f}, {0.2f, 0.2f, 0.22f}},
+                           {"Sphere", bone, {0.13f, 0.1f, 0.05f}, {0.2f, 0.2f, 0.22f}},
+                           {"Sphere", bone, {0.0f, 0.27f, 0.02f}, {0.2f, 0.2f, 0.22f}}});
+  s.ColumnAlt =
+      Piece(p + "Sarcophagus Pillar", {{"Box", m.Trim, {0.0f, 0.6f, 0.0f}, {1.3f, 1.2f, 1.3f}},
+                                       {"Box", m.Stone, {0.0f, 1.9f, 0.0f}, {0.9f, 1.4f, 0.9f}},
+                                       {"Sphere", bone, {0.0f, 1.9f, -0.46f}, {0.3f, 0.3f, 0.1f}},
+                                       {"Box", m.Trim, {0.0f, 2.7f, 0.0f}, {1.3f, 0.3f, 1.3f}}});
+  s.Large = Piece(p + "Tomb", {{"Box", m.Trim, {0.0f, 0.3f, 0.0f}, {2.8f, 0.6f, 1.8f}},
+                               {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.4f, 0.6f, 1.4f}},
+                               {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {2.6f, 0.16f, 1.6f}},
+                               {"Box", m.Accent, {0.0f, 1.38f, 0.0f}, {0.9f, 0.05f, 0.2f}}});
+  s.Props = {urn, skulls};
+  props.Wall.push_back(
+      Prop(Piece(p + "Burial Niches", {{"Box", m.Stone, {0.0f, 1.3f, 0.1f}, {2.4f, 2.6f, 0.5f}},
+                                       {"Box", m.Dark, {-0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                       {"Box", m.Dark, {0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                       {"Box", m.Dark, {-0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                       {"Box", m.Dark, {0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                       {"Sphere", bone, {-0.6f, 0.7f, -0.18f}, {0.2f, 0.2f, 0.2f}},
+                                       {"Sphere", bone, {0.6f, 1.7f, -0.18f}, {0.2f, 0.2f, 0.2f}}}),
+           PropMount::Floor, 0.0f, false, 3));
+  props.Wall.push_back(Prop(urn, PropMount::Floor, 0.0f, false, 1));
+  props.Floor.push_back(Prop(skulls));
+  props.Floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+  props.Corner.push_back(Prop(
+      Piece(p + "Candle Stand", {{"Cylinder", m.Metal, {0.0f, 0.6f, 0.0f}, {0.1f, 1.2f, 0.1f}},
+                                 {"Cylinder", m.Metal, {0.0f, 1.2f, 0.0f}, {0.5f, 0.05f, 0.5f}},
+                                 {"Cylinder", m.Candle, {0.0f, 1.35f, 0.0f}, {0.1f, 0.25f, 0.1f}}}),
+      PropMount::Floor, 0.0f, true));
+}
+
+void DressSanctum(Shapes& s, ThemeProps& props, const std::string& p, const Materials& m,
+                  const ThemePiece& candles, const ThemePiece& urn) {
+  s.DaisCentre.LightPriority = 2;
+  s.DaisCentre.LightAnchor = {0.0f, 2.9f, -0.6f};
+  s.DaisTop.LightPriority = 1;
+  s.DaisTop.LightAnchor = {0.0f, 0.7f, 0.0f};
+  s.Props = {urn, Crate(p + "Offering Chest", m, 0.8f)};
+  props.Wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 2, 6.0f));
+  props.Wall.push_back(Prop(Statue(p + "Wall Statue", m), PropMount::Floor, 0.0f, false, 1, 8.0f));
+  props.Wall.push_back(Prop(Bench(p + "Wall Bench", m, 2.0f), PropMount::Floor, 0.0f, false, 1));
+  props.Floor.push_back(Prop(urn));
+  props.Floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+  props.Corner.push_back(Prop(urn));
+}
+
+// Library, Forge and the others differ in their shapes; this fills the
+// theme-specific skins and props of one kit.
+void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Materials& m) {
+  Shapes s = SharedShapes(p, m);
+  ThemeProps props;
   const ThemePiece candles = Candles(p + "Candles", m);
   const ThemePiece urn = Urn(p + "Urn", m);
   switch (theme) {
-    case sim::RoomTheme::Library: {
-      const std::vector<MaterialPtr> books{
-          Lit(p + "Book Red", {0.55f, 0.14f, 0.12f, 1.0f}, 0.1f, false),
-          Lit(p + "Book Green", {0.16f, 0.38f, 0.24f, 1.0f}, 0.1f, false),
-          Lit(p + "Book Blue", {0.16f, 0.24f, 0.5f, 1.0f}, 0.1f, false),
-          Lit(p + "Book Tan", {0.7f, 0.58f, 0.38f, 1.0f}, 0.1f, false)};
-      s.Shelf = Bookcase(p + "Shelf", m, books, 1.8f);
-      s.Large = Table(p + "Reading Table", m, 3.0f, 3.0f, m.Wood);
-      s.Props = {Crate(p + "Book Crate", m, 0.8f), Bookcase(p + "Short Shelf", m, books, 1.0f)};
-      s.Shelves = {};
-      wall.push_back(
-          Prop(Bookcase(p + "Bookcase", m, books, 2.4f), PropMount::Floor, 0.0f, false, 4));
-      wall.push_back(
-          Prop(Bookcase(p + "Narrow Bookcase", m, books, 1.4f), PropMount::Floor, 0.0f, false, 2));
-      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
-      floor.push_back(Prop(Piece(
-          p + "Book Pile",
-          {{"Box", books[0], {0.0f, 0.06f, 0.0f}, {0.4f, 0.12f, 0.3f}},
-           {"Box", books[2], {0.02f, 0.17f, 0.0f}, {0.36f, 0.1f, 0.28f}, {0.0f, 15.0f, 0.0f}},
-           {"Box", books[3], {-0.01f, 0.27f, 0.0f}, {0.32f, 0.1f, 0.26f}, {0.0f, -10.0f, 0.0f}}})));
-      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
-      corner.push_back(
-          Prop(Piece(p + "Globe", {{"Cylinder", m.Wood, {0.0f, 0.4f, 0.0f}, {0.12f, 0.8f, 0.12f}},
-                                   {"Sphere", books[2], {0.0f, 1.05f, 0.0f}, {0.5f, 0.5f, 0.5f}},
-                                   {"Box", m.Wood, {0.0f, 0.05f, 0.0f}, {0.6f, 0.1f, 0.6f}}})));
+    case sim::RoomTheme::Library:
+      DressLibrary(s, props, p, m, candles);
       break;
-    }
-    case sim::RoomTheme::Forge: {
-      const ThemePiece cauldron = Cauldron(p + "Cauldron", m);
-      s.Column = cauldron;
-      s.PillarFit = StampFit::Own;
-      s.Block =
-          Piece(p + "Ingots",
-                {{"Box", m.Metal, {0.0f, 0.2f, 0.0f}, {1.8f, 0.4f, 1.0f}},
-                 {"Box", m.Accent, {0.0f, 0.5f, 0.0f}, {1.2f, 0.2f, 0.6f}, {0.0f, 10.0f, 0.0f}}});
-      s.Props = {Crate(p + "Coal Bin", m, 0.9f),
-                 Piece(p + "Anvil", {{"Box", m.Stone, {0.0f, 0.3f, 0.0f}, {0.6f, 0.6f, 0.5f}},
-                                     {"Box", m.Metal, {0.0f, 0.75f, 0.0f}, {1.0f, 0.3f, 0.4f}},
-                                     {"Cone",
-                                      m.Metal,
-                                      {0.62f, 0.8f, 0.0f},
-                                      {0.25f, 0.35f, 0.25f},
-                                      {0.0f, 0.0f, -90.0f}}})};
-      s.Large =
-          Piece(p + "Furnace", {{"Box", m.Stone, {0.0f, 1.0f, 0.0f}, {2.8f, 2.0f, 2.8f}},
-                                {"Box", m.Coal, {0.0f, 0.8f, -1.42f}, {1.2f, 0.9f, 0.05f}},
-                                {"Cylinder", m.Metal, {0.0f, 2.8f, 0.0f}, {0.8f, 1.6f, 0.8f}}});
-      wall.push_back(Prop(
-          Piece(p + "Weapon Rack", {{"Box", m.Wood, {0.0f, 1.2f, 0.0f}, {2.0f, 0.1f, 0.3f}},
-                                    {"Box", m.Wood, {0.0f, 0.3f, 0.0f}, {2.0f, 0.1f, 0.3f}},
-                                    {"Box", m.Metal, {-0.6f, 0.9f, -0.05f}, {0.08f, 1.6f, 0.04f}},
-                                    {"Box", m.Metal, {0.0f, 0.9f, -0.05f}, {0.08f, 1.7f, 0.04f}},
-                                    {"Box", m.Metal, {0.6f, 0.9f, -0.05f}, {0.08f, 1.5f, 0.04f}}}),
-          PropMount::Floor, 0.0f, false, 2));
-      wall.push_back(Prop(Crate(p + "Ore Crate", m, 1.0f), PropMount::Floor, 0.0f, false, 2));
-      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
-      floor.push_back(Prop(Crate(p + "Small Crate", m, 0.6f)));
-      floor.push_back(
-          Prop(Piece(p + "Coal Pile", {{"Sphere", m.Coal, {0.0f, 0.1f, 0.0f}, {0.7f, 0.3f, 0.6f}}}),
-               PropMount::Floor, 0.0f, true));
-      corner.push_back(Prop(
-          Piece(p + "Barrel", {{"Cylinder", m.Wood, {0.0f, 0.5f, 0.0f}, {0.7f, 1.0f, 0.7f}},
-                               {"Cylinder", m.Metal, {0.0f, 0.8f, 0.0f}, {0.74f, 0.06f, 0.74f}},
-                               {"Cylinder", m.Metal, {0.0f, 0.2f, 0.0f}, {0.74f, 0.06f, 0.74f}}})));
+    case sim::RoomTheme::Forge:
+      DressForge(s, props, p, m);
       break;
-    }
-    case sim::RoomTheme::Catacomb: {
-      const MaterialPtr bone = Lit(p + "Bone", {0.86f, 0.83f, 0.72f, 1.0f}, 0.2f);
-      const ThemePiece skulls =
-          Piece(p + "Skulls", {{"Sphere", bone, {-0.12f, 0.1f, 0.0f}, {0.2f, 0.2f, 0.22f}},
-                               {"Sphere", bone, {0.13f, 0.1f, 0.05f}, {0.2f, 0.2f, 0.22f}},
-                               {"Sphere", bone, {0.0f, 0.27f, 0.02f}, {0.2f, 0.2f, 0.22f}}});
-      s.ColumnAlt = Piece(p + "Sarcophagus Pillar",
-                          {{"Box", m.Trim, {0.0f, 0.6f, 0.0f}, {1.3f, 1.2f, 1.3f}},
-                           {"Box", m.Stone, {0.0f, 1.9f, 0.0f}, {0.9f, 1.4f, 0.9f}},
-                           {"Sphere", bone, {0.0f, 1.9f, -0.46f}, {0.3f, 0.3f, 0.1f}},
-                           {"Box", m.Trim, {0.0f, 2.7f, 0.0f}, {1.3f, 0.3f, 1.3f}}});
-      s.Large = Piece(p + "Tomb", {{"Box", m.Trim, {0.0f, 0.3f, 0.0f}, {2.8f, 0.6f, 1.8f}},
-                                   {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.4f, 0.6f, 1.4f}},
-                                   {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {2.6f, 0.16f, 1.6f}},
-                                   {"Box", m.Accent, {0.0f, 1.38f, 0.0f}, {0.9f, 0.05f, 0.2f}}});
-      s.Props = {urn, skulls};
-      wall.push_back(Prop(
-          Piece(p + "Burial Niches", {{"Box", m.Stone, {0.0f, 1.3f, 0.1f}, {2.4f, 2.6f, 0.5f}},
-                                      {"Box", m.Dark, {-0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
-                                      {"Box", m.Dark, {0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
-                                      {"Box", m.Dark, {-0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
-                                      {"Box", m.Dark, {0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
-                                      {"Sphere", bone, {-0.6f, 0.7f, -0.18f}, {0.2f, 0.2f, 0.2f}},
-                                      {"Sphere", bone, {0.6f, 1.7f, -0.18f}, {0.2f, 0.2f, 0.2f}}}),
-          PropMount::Floor, 0.0f, false, 3));
-      wall.push_back(Prop(urn, PropMount::Floor, 0.0f, false, 1));
-      floor.push_back(Prop(skulls));
-      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
-      corner.push_back(
-          Prop(Piece(p + "Candle Stand",
-                     {{"Cylinder", m.Metal, {0.0f, 0.6f, 0.0f}, {0.1f, 1.2f, 0.1f}},
-                      {"Cylinder", m.Metal, {0.0f, 1.2f, 0.0f}, {0.5f, 0.05f, 0.5f}},
-                      {"Cylinder", m.Candle, {0.0f, 1.35f, 0.0f}, {0.1f, 0.25f, 0.1f}}}),
-               PropMount::Floor, 0.0f, true));
+    case sim::RoomTheme::Catacomb:
+      DressCatacomb(s, props, p, m, candles, urn);
       break;
-    }
-    default: {
-      s.DaisCentre.LightPriority = 2;
-      s.DaisCentre.LightAnchor = {0.0f, 2.9f, -0.6f};
-      s.DaisTop.LightPriority = 1;
-      s.DaisTop.LightAnchor = {0.0f, 0.7f, 0.0f};
-      s.Props = {urn, Crate(p + "Offering Chest", m, 0.8f)};
-      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 2, 6.0f));
-      wall.push_back(Prop(Statue(p + "Wall Statue", m), PropMount::Floor, 0.0f, false, 1, 8.0f));
-      wall.push_back(Prop(Bench(p + "Wall Bench", m, 2.0f), PropMount::Floor, 0.0f, false, 1));
-      floor.push_back(Prop(urn));
-      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
-      corner.push_back(Prop(urn));
+    default:
+      DressSanctum(s, props, p, m, candles, urn);
       break;
-    }
   }
   if (s.Props.empty()) s.Props = {urn};
   SetSkins(kit, s);
-  kit.WallRunProps = std::move(wall);
-  kit.FloorProps = std::move(floor);
-  kit.CornerProps = std::move(corner);
+  kit.WallRunProps = std::move(props.Wall);
+  kit.FloorProps = std::move(props.Floor);
+  kit.CornerProps = std::move(props.Corner);
+}
+
+// A centrepiece's parts in its square, long and small forms.
+struct FocalParts {
+  std::vector<Part> Square, Along, Small;
+};
+
+FocalParts LibraryFocals(const Materials& m) {
+  FocalParts f;
+  // A round reading desk under a hanging orrery, a long lectern
+  // shelf, and a lectern with an open book.
+  f.Square = {{"Cylinder", m.Trim, {0.0f, 0.1f, 0.0f}, {3.4f, 0.2f, 3.4f}},
+              {"Cylinder", m.Wood, {0.0f, 0.55f, 0.0f}, {2.6f, 0.7f, 2.6f}},
+              {"Cylinder", m.Wood, {0.0f, 0.95f, 0.0f}, {3.0f, 0.1f, 3.0f}},
+              {"Cylinder", m.Metal, {0.0f, 1.7f, 0.0f}, {0.1f, 1.4f, 0.1f}},
+              {"Ring", m.Metal, {0.0f, 2.4f, 0.0f}, {1.8f, 1.0f, 1.8f}, {20.0f, 0.0f, 10.0f}},
+              {"Sphere", m.Accent, {0.0f, 2.4f, 0.0f}, {0.55f, 0.55f, 0.55f}},
+              {"Sphere", m.Cloth, {0.85f, 2.55f, 0.2f}, {0.2f, 0.2f, 0.2f}}};
+  f.Along = {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {6.0f, 0.16f, 1.0f}},
+             {"Box", m.Wood, {0.0f, 0.6f, 0.0f}, {5.8f, 0.9f, 0.8f}},
+             {"Box", m.Wood, {0.0f, 1.1f, 0.0f}, {6.0f, 0.1f, 1.0f}, {-8.0f, 0.0f, 0.0f}},
+             {"Box", m.Cloth, {-1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
+             {"Box", m.Cloth, {1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
+             {"Sphere", m.Accent, {0.0f, 1.35f, 0.0f}, {0.4f, 0.4f, 0.4f}}};
+  f.Small = {{"Box", m.Trim, {0.0f, 0.06f, 0.0f}, {1.2f, 0.12f, 1.2f}},
+             {"Box", m.Wood, {0.0f, 0.65f, 0.0f}, {0.35f, 1.1f, 0.35f}},
+             {"Box", m.Wood, {0.0f, 1.25f, 0.0f}, {1.0f, 0.1f, 0.75f}, {-20.0f, 0.0f, 0.0f}},
+             {"Box", m.Cloth, {0.0f, 1.32f, 0.0f}, {0.85f, 0.04f, 0.6f}, {-20.0f, 0.0f, 0.0f}},
+             {"Sphere", m.Accent, {0.0f, 1.6f, 0.1f}, {0.22f, 0.22f, 0.22f}}};
+  return f;
+}
+
+FocalParts ForgeFocals(const Materials& m) {
+  FocalParts f;
+  // A great anvil on its block before a glowing ingot, a long hearth of
+  // coals, and a quench barrel with a hot blade.
+  f.Square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
+              {"Box", m.Stone, {0.0f, 0.75f, 0.0f}, {1.6f, 0.9f, 1.2f}},
+              {"Box", m.Metal, {0.0f, 1.45f, 0.0f}, {2.4f, 0.5f, 0.9f}},
+              {"Cone", m.Metal, {1.55f, 1.5f, 0.0f}, {0.5f, 0.7f, 0.5f}, {0.0f, 0.0f, -90.0f}},
+              {"Box", m.Accent, {-0.2f, 1.78f, 0.0f}, {0.9f, 0.16f, 0.35f}},
+              {"Box", m.Coal, {0.0f, 0.32f, 1.3f}, {2.6f, 0.05f, 0.5f}}};
+  f.Along = {{"Box", m.Stone, {0.0f, 0.4f, 0.0f}, {6.0f, 0.8f, 1.0f}},
+             {"Box", m.Trim, {0.0f, 0.85f, 0.0f}, {6.0f, 0.1f, 1.0f}},
+             {"Box", m.Coal, {0.0f, 0.92f, 0.0f}, {5.4f, 0.08f, 0.7f}},
+             {"Box", m.Accent, {0.0f, 0.97f, 0.0f}, {4.6f, 0.04f, 0.4f}},
+             {"Box", m.Metal, {-2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}},
+             {"Box", m.Metal, {2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}}};
+  f.Small = {{"Cylinder", m.Wood, {0.0f, 0.45f, 0.0f}, {1.1f, 0.9f, 1.1f}},
+             {"Cylinder", m.Metal, {0.0f, 0.75f, 0.0f}, {1.15f, 0.06f, 1.15f}},
+             {"Cylinder", m.Dark, {0.0f, 0.89f, 0.0f}, {0.95f, 0.02f, 0.95f}},
+             {"Box", m.Accent, {0.15f, 1.25f, 0.0f}, {0.08f, 0.9f, 0.05f}, {0.0f, 0.0f, 12.0f}}};
+  return f;
+}
+
+FocalParts CatacombFocals(const Materials& m) {
+  FocalParts f;
+  // An ossuary shrine under a blue grave-light, a row of sarcophagi, and
+  // a skull on a votive post.
+  f.Square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
+              {"Box", m.Stone, {0.0f, 0.8f, 0.0f}, {2.6f, 1.0f, 1.6f}},
+              {"Box", m.Trim, {0.0f, 1.35f, 0.0f}, {2.8f, 0.12f, 1.8f}},
+              {"Box", m.Dark, {0.0f, 0.8f, -0.81f}, {1.8f, 0.6f, 0.02f}},
+              {"Sphere", m.Candle, {-0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
+              {"Sphere", m.Candle, {0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
+              {"Sphere", m.Accent, {0.0f, 1.75f, 0.0f}, {0.5f, 0.5f, 0.5f}}};
+  f.Along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}}};
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    f.Along.push_back({"Box", m.Stone, {x, 0.55f, 0.0f}, {1.7f, 0.7f, 0.9f}});
+    f.Along.push_back({"Box", m.Trim, {x, 0.95f, 0.0f}, {1.8f, 0.12f, 1.0f}});
+    f.Along.push_back({"Box", m.Accent, {x, 1.03f, 0.0f}, {0.2f, 0.04f, 0.6f}});
+  }
+  f.Small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
+             {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {0.5f, 1.0f, 0.5f}},
+             {"Sphere", m.Candle, {0.0f, 1.38f, 0.0f}, {0.36f, 0.36f, 0.4f}},
+             {"Sphere", m.Accent, {0.0f, 1.7f, 0.0f}, {0.16f, 0.16f, 0.16f}}};
+  return f;
+}
+
+FocalParts SanctumFocals(const Materials& m) {
+  FocalParts f;
+  // An altar with its relic ablaze, a long reliquary screen, and a relic
+  // on a pedestal.
+  f.Square = {{"Box", m.Trim, {0.0f, 0.12f, 0.0f}, {3.4f, 0.24f, 3.4f}},
+              {"Box", m.Stone, {0.0f, 0.34f, 0.0f}, {2.8f, 0.2f, 2.8f}},
+              {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.0f, 0.9f, 1.2f}},
+              {"Box", m.Cloth, {0.0f, 1.0f, -0.62f}, {0.9f, 1.0f, 0.04f}},
+              {"Box", m.Trim, {0.0f, 1.4f, 0.0f}, {2.2f, 0.12f, 1.4f}},
+              {"Cylinder", m.Metal, {0.0f, 1.6f, 0.0f}, {0.5f, 0.3f, 0.5f}},
+              {"Sphere", m.Accent, {0.0f, 2.0f, 0.0f}, {0.6f, 0.6f, 0.6f}},
+              {"Cylinder", m.Candle, {-0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}},
+              {"Cylinder", m.Candle, {0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}}};
+  f.Along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}},
+             {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {5.6f, 1.0f, 0.5f}},
+             {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {6.0f, 0.16f, 0.7f}}};
+  for (float x : {-2.2f, 0.0f, 2.2f}) {
+    f.Along.push_back({"Box", m.Dark, {x, 0.7f, -0.26f}, {1.0f, 0.7f, 0.02f}});
+    f.Along.push_back({"Sphere", m.Accent, {x, 1.55f, 0.0f}, {0.3f, 0.3f, 0.3f}});
+  }
+  f.Small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
+             {"Cylinder", m.Stone, {0.0f, 0.7f, 0.0f}, {0.6f, 1.0f, 0.6f}},
+             {"Cylinder", m.Trim, {0.0f, 1.25f, 0.0f}, {0.9f, 0.1f, 0.9f}},
+             {"Sphere", m.Accent, {0.0f, 1.55f, 0.0f}, {0.45f, 0.45f, 0.45f}}};
+  return f;
+}
+
+ThemePiece FocalPiece(const std::string& name, std::vector<Part> parts) {
+  // The heart is the last part, the glowing one.
+  const Vector3 heart = parts.back().At;
+  ThemePiece piece = Piece(name, std::move(parts));
+  piece.LightPriority = 3;
+  piece.LightAnchor = heart + Vector3(0.0f, 0.6f, 0.0f);
+  return piece;
+}
+
+FocalParts FocalsOf(sim::RoomTheme theme, const Materials& m) {
+  switch (theme) {
+    case sim::RoomTheme::Library:
+      return LibraryFocals(m);
+    case sim::RoomTheme::Forge:
+      return ForgeFocals(m);
+    case sim::RoomTheme::Catacomb:
+      return CatacombFocals(m);
+    default:
+      return SanctumFocals(m);
+  }
 }
 
 // The room's centrepiece in its three forms (square, long, small; fitted
@@ -630,106 +809,10 @@ void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Mate
 // glowing heart that the cluster lighting centres on, so the room's lights
 // and ambience gather about it.
 void Focals(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Materials& m) {
-  std::vector<Part> square, along, small;
-  switch (theme) {
-    case sim::RoomTheme::Library:
-      // A round reading desk under a hanging orrery, a long lectern
-      // shelf, and a lectern with an open book.
-      square = {{"Cylinder", m.Trim, {0.0f, 0.1f, 0.0f}, {3.4f, 0.2f, 3.4f}},
-                {"Cylinder", m.Wood, {0.0f, 0.55f, 0.0f}, {2.6f, 0.7f, 2.6f}},
-                {"Cylinder", m.Wood, {0.0f, 0.95f, 0.0f}, {3.0f, 0.1f, 3.0f}},
-                {"Cylinder", m.Metal, {0.0f, 1.7f, 0.0f}, {0.1f, 1.4f, 0.1f}},
-                {"Ring", m.Metal, {0.0f, 2.4f, 0.0f}, {1.8f, 1.0f, 1.8f}, {20.0f, 0.0f, 10.0f}},
-                {"Sphere", m.Accent, {0.0f, 2.4f, 0.0f}, {0.55f, 0.55f, 0.55f}},
-                {"Sphere", m.Cloth, {0.85f, 2.55f, 0.2f}, {0.2f, 0.2f, 0.2f}}};
-      along = {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {6.0f, 0.16f, 1.0f}},
-               {"Box", m.Wood, {0.0f, 0.6f, 0.0f}, {5.8f, 0.9f, 0.8f}},
-               {"Box", m.Wood, {0.0f, 1.1f, 0.0f}, {6.0f, 0.1f, 1.0f}, {-8.0f, 0.0f, 0.0f}},
-               {"Box", m.Cloth, {-1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
-               {"Box", m.Cloth, {1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
-               {"Sphere", m.Accent, {0.0f, 1.35f, 0.0f}, {0.4f, 0.4f, 0.4f}}};
-      small = {{"Box", m.Trim, {0.0f, 0.06f, 0.0f}, {1.2f, 0.12f, 1.2f}},
-               {"Box", m.Wood, {0.0f, 0.65f, 0.0f}, {0.35f, 1.1f, 0.35f}},
-               {"Box", m.Wood, {0.0f, 1.25f, 0.0f}, {1.0f, 0.1f, 0.75f}, {-20.0f, 0.0f, 0.0f}},
-               {"Box", m.Cloth, {0.0f, 1.32f, 0.0f}, {0.85f, 0.04f, 0.6f}, {-20.0f, 0.0f, 0.0f}},
-               {"Sphere", m.Accent, {0.0f, 1.6f, 0.1f}, {0.22f, 0.22f, 0.22f}}};
-      break;
-    case sim::RoomTheme::Forge:
-      // A great anvil on its block before a glowing ingot, a long hearth of
-      // coals, and a quench barrel with a hot blade.
-      square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
-                {"Box", m.Stone, {0.0f, 0.75f, 0.0f}, {1.6f, 0.9f, 1.2f}},
-                {"Box", m.Metal, {0.0f, 1.45f, 0.0f}, {2.4f, 0.5f, 0.9f}},
-                {"Cone", m.Metal, {1.55f, 1.5f, 0.0f}, {0.5f, 0.7f, 0.5f}, {0.0f, 0.0f, -90.0f}},
-                {"Box", m.Accent, {-0.2f, 1.78f, 0.0f}, {0.9f, 0.16f, 0.35f}},
-                {"Box", m.Coal, {0.0f, 0.32f, 1.3f}, {2.6f, 0.05f, 0.5f}}};
-      along = {{"Box", m.Stone, {0.0f, 0.4f, 0.0f}, {6.0f, 0.8f, 1.0f}},
-               {"Box", m.Trim, {0.0f, 0.85f, 0.0f}, {6.0f, 0.1f, 1.0f}},
-               {"Box", m.Coal, {0.0f, 0.92f, 0.0f}, {5.4f, 0.08f, 0.7f}},
-               {"Box", m.Accent, {0.0f, 0.97f, 0.0f}, {4.6f, 0.04f, 0.4f}},
-               {"Box", m.Metal, {-2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}},
-               {"Box", m.Metal, {2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}}};
-      small = {{"Cylinder", m.Wood, {0.0f, 0.45f, 0.0f}, {1.1f, 0.9f, 1.1f}},
-               {"Cylinder", m.Metal, {0.0f, 0.75f, 0.0f}, {1.15f, 0.06f, 1.15f}},
-               {"Cylinder", m.Dark, {0.0f, 0.89f, 0.0f}, {0.95f, 0.02f, 0.95f}},
-               {"Box", m.Accent, {0.15f, 1.25f, 0.0f}, {0.08f, 0.9f, 0.05f}, {0.0f, 0.0f, 12.0f}}};
-      break;
-    case sim::RoomTheme::Catacomb:
-      // An ossuary shrine under a blue grave-light, a row of sarcophagi, and
-      // a skull on a votive post.
-      square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
-                {"Box", m.Stone, {0.0f, 0.8f, 0.0f}, {2.6f, 1.0f, 1.6f}},
-                {"Box", m.Trim, {0.0f, 1.35f, 0.0f}, {2.8f, 0.12f, 1.8f}},
-                {"Box", m.Dark, {0.0f, 0.8f, -0.81f}, {1.8f, 0.6f, 0.02f}},
-                {"Sphere", m.Candle, {-0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
-                {"Sphere", m.Candle, {0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
-                {"Sphere", m.Accent, {0.0f, 1.75f, 0.0f}, {0.5f, 0.5f, 0.5f}}};
-      along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}}};
-      for (float x : {-2.0f, 0.0f, 2.0f}) {
-        along.push_back({"Box", m.Stone, {x, 0.55f, 0.0f}, {1.7f, 0.7f, 0.9f}});
-        along.push_back({"Box", m.Trim, {x, 0.95f, 0.0f}, {1.8f, 0.12f, 1.0f}});
-        along.push_back({"Box", m.Accent, {x, 1.03f, 0.0f}, {0.2f, 0.04f, 0.6f}});
-      }
-      small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
-               {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {0.5f, 1.0f, 0.5f}},
-               {"Sphere", m.Candle, {0.0f, 1.38f, 0.0f}, {0.36f, 0.36f, 0.4f}},
-               {"Sphere", m.Accent, {0.0f, 1.7f, 0.0f}, {0.16f, 0.16f, 0.16f}}};
-      break;
-    default:
-      // An altar with its relic ablaze, a long reliquary screen, and a relic
-      // on a pedestal.
-      square = {{"Box", m.Trim, {0.0f, 0.12f, 0.0f}, {3.4f, 0.24f, 3.4f}},
-                {"Box", m.Stone, {0.0f, 0.34f, 0.0f}, {2.8f, 0.2f, 2.8f}},
-                {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.0f, 0.9f, 1.2f}},
-                {"Box", m.Cloth, {0.0f, 1.0f, -0.62f}, {0.9f, 1.0f, 0.04f}},
-                {"Box", m.Trim, {0.0f, 1.4f, 0.0f}, {2.2f, 0.12f, 1.4f}},
-                {"Cylinder", m.Metal, {0.0f, 1.6f, 0.0f}, {0.5f, 0.3f, 0.5f}},
-                {"Sphere", m.Accent, {0.0f, 2.0f, 0.0f}, {0.6f, 0.6f, 0.6f}},
-                {"Cylinder", m.Candle, {-0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}},
-                {"Cylinder", m.Candle, {0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}}};
-      along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}},
-               {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {5.6f, 1.0f, 0.5f}},
-               {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {6.0f, 0.16f, 0.7f}}};
-      for (float x : {-2.2f, 0.0f, 2.2f}) {
-        along.push_back({"Box", m.Dark, {x, 0.7f, -0.26f}, {1.0f, 0.7f, 0.02f}});
-        along.push_back({"Sphere", m.Accent, {x, 1.55f, 0.0f}, {0.3f, 0.3f, 0.3f}});
-      }
-      small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
-               {"Cylinder", m.Stone, {0.0f, 0.7f, 0.0f}, {0.6f, 1.0f, 0.6f}},
-               {"Cylinder", m.Trim, {0.0f, 1.25f, 0.0f}, {0.9f, 0.1f, 0.9f}},
-               {"Sphere", m.Accent, {0.0f, 1.55f, 0.0f}, {0.45f, 0.45f, 0.45f}}};
-      break;
-  }
-  const auto focal = [&](const char* name, std::vector<Part> parts) {
-    // The heart is the last part, the glowing one.
-    const Vector3 heart = parts.back().At;
-    ThemePiece piece = Piece(p + name, std::move(parts));
-    piece.LightPriority = 3;
-    piece.LightAnchor = heart + Vector3(0.0f, 0.6f, 0.0f);
-    return piece;
-  };
-  kit.InteriorFocals = {focal("Focal", std::move(square)), focal("Focal Long", std::move(along)),
-                        focal("Focal Small", std::move(small))};
+  FocalParts parts = FocalsOf(theme, m);
+  kit.InteriorFocals = {FocalPiece(p + "Focal", std::move(parts.Square)),
+                        FocalPiece(p + "Focal Long", std::move(parts.Along)),
+                        FocalPiece(p + "Focal Small", std::move(parts.Small))};
   // The crown stands over the bay's lintel: a pediment with the theme's
   // emblem lit in its face.
   kit.DoorCrown =
@@ -856,10 +939,9 @@ std::shared_ptr<RoomView::HubPieces> HubStations(const Materials& m) {
   return hub;
 }
 
-Set Make() {
-  platform::StandInAssets::Register();
-  platform::RoomShaders::Register();
-  // Flames and motes are copied with their pieces.
+// Copies of the pieces carry their flames and motes, the floating crystals
+// and the guttering rift light.
+void RegisterCopyHooks() {
   platform::CopyHooks::Register<platform::ParticleSystem>(
       [](const platform::ParticleSystem& from, GameObject& to,
          const platform::CopyMap&) -> platform::ParticleSystem& {
@@ -868,7 +950,6 @@ Set Make() {
         copy.SetMaterials(from.Materials());
         return copy;
       });
-  // So are the floating crystals and the guttering rift light.
   platform::CopyHooks::Register<EnvironmentMotion>(
       [](const EnvironmentMotion& from, GameObject& to,
          const platform::CopyMap&) -> EnvironmentMotion& {
@@ -887,9 +968,10 @@ Set Make() {
         copy.Target = from.Target;
         return copy;
       });
-  const ThemePiece flame = BrazierFlame();
-  platform::GameObject* portal = RiftPortal();
-  const Theme themes[4] = {
+}
+
+std::array<Theme, 4> RoomThemes() {
+  return {{
       {{"Sanctum",
         {0.78f, 0.7f, 0.58f, 1},
         {0.55f, 0.47f, 0.38f, 1},
@@ -954,54 +1036,74 @@ Set Make() {
        1.05f,
        {60.0f, -35.0f, 0.0f},
        {"Catacomb Chill", 0.8f, 1.15f, 0.9f, 0.34f, 0.6f}},
-  };
+  }};
+}
+
+Theme PracticeTheme() {
+  return {{"Practice",
+           {0.62f, 0.64f, 0.68f, 1},
+           {0.45f, 0.47f, 0.52f, 1},
+           {0.56f, 0.7f, 0.26f, 1},
+           {0.55f, 0.57f, 0.6f, 1},
+           {0.5f, 0.52f, 0.56f, 1},
+           {0.38f, 0.4f, 0.44f, 1},
+           {0.45f, 0.32f, 0.2f, 1},
+           {0.3f, 0.45f, 0.2f, 1},
+           {0.5f, 0.52f, 0.55f, 1}},
+          sim::RoomTheme::Sanctum,
+          {1.0f, 0.98f, 0.92f, 1},
+          {0.3f, 0.3f, 0.32f, 1},
+          1.2f,
+          {50.0f, 25.0f, 0.0f},
+          {"Practice Clear", 0.9f, 1.08f, 1.05f, 0.22f, 0.5f}};
+}
+
+// The theme's other two looks: the same pieces under a warmer and a
+// cooler cast, so neighbouring rooms of a floor differ.
+void AddIdentityLooks(ThemeKit& kit) {
+  const Color casts[2][2] = {{{1.0f, 0.93f, 0.84f, 1.0f}, {1.0f, 0.9f, 0.8f, 1.0f}},
+                             {{0.86f, 0.92f, 1.0f, 1.0f}, {0.88f, 0.93f, 1.0f, 1.0f}}};
+  std::vector<std::shared_ptr<const ThemeKit>> identities{nullptr};
+  for (const auto& cast : casts) {
+    auto look = std::make_shared<ThemeKit>(kit);
+    look->FloorTint = cast[0];
+    look->ObstacleTint = cast[1];
+    identities.push_back(std::move(look));
+  }
+  kit.IdentityKits = std::move(identities);
+}
+
+// One theme's kit; the Sanctum's materials are kept for the hub's stations.
+std::shared_ptr<ThemeKit> RoomKit(const Theme& t, const ThemePiece& flame,
+                                  const platform::GameObject* portal, Materials& sanctum) {
+  const std::string prefix = std::string("Rooms/") + t.Colours.Name + "/";
+  Materials m = MaterialsOf(t.Colours);
+  const bool ceremonial = t.Which == sim::RoomTheme::Sanctum;
+  if (ceremonial) {
+    sanctum = m;
+    m.Floor = Ceremonial(m.Floor);
+    m.FloorAlt = Ceremonial(m.FloorAlt);
+  }
+  auto kit = MakeKit(t, prefix, m, flame, portal);
+  // The Sanctum's halls are laid with a star of inlaid brass.
+  kit->CeremonialFloor = ceremonial;
+  kit->FloorPattern = ceremonial ? 2 : 0;
+  Dress(*kit, t.Which, prefix, m);
+  Focals(*kit, t.Which, prefix, m);
+  AddIdentityLooks(*kit);
+  return kit;
+}
+
+Set Make() {
+  platform::StandInAssets::Register();
+  platform::RoomShaders::Register();
+  RegisterCopyHooks();
+  const ThemePiece flame = BrazierFlame();
+  platform::GameObject* portal = RiftPortal();
   Set set;
   Materials sanctum{};
-  for (const Theme& t : themes) {
-    const std::string prefix = std::string("Rooms/") + t.Colours.Name + "/";
-    Materials m = MaterialsOf(t.Colours);
-    const bool ceremonial = t.Which == sim::RoomTheme::Sanctum;
-    if (ceremonial) {
-      sanctum = m;
-      m.Floor = Ceremonial(m.Floor);
-      m.FloorAlt = Ceremonial(m.FloorAlt);
-    }
-    auto kit = MakeKit(t, prefix, m, flame, portal);
-    // The Sanctum's halls are laid with a star of inlaid brass.
-    kit->CeremonialFloor = ceremonial;
-    kit->FloorPattern = ceremonial ? 2 : 0;
-    Dress(*kit, t.Which, prefix, m);
-    Focals(*kit, t.Which, prefix, m);
-    // The theme's other two looks: the same pieces under a warmer and a
-    // cooler cast, so neighbouring rooms of a floor differ.
-    const Color casts[2][2] = {{{1.0f, 0.93f, 0.84f, 1.0f}, {1.0f, 0.9f, 0.8f, 1.0f}},
-                               {{0.86f, 0.92f, 1.0f, 1.0f}, {0.88f, 0.93f, 1.0f, 1.0f}}};
-    std::vector<std::shared_ptr<const ThemeKit>> identities{nullptr};
-    for (const auto& cast : casts) {
-      auto look = std::make_shared<ThemeKit>(*kit);
-      look->FloorTint = cast[0];
-      look->ObstacleTint = cast[1];
-      identities.push_back(std::move(look));
-    }
-    kit->IdentityKits = std::move(identities);
-    set.Themes.push_back(std::move(kit));
-  }
-  const Theme practice{{"Practice",
-                        {0.62f, 0.64f, 0.68f, 1},
-                        {0.45f, 0.47f, 0.52f, 1},
-                        {0.56f, 0.7f, 0.26f, 1},
-                        {0.55f, 0.57f, 0.6f, 1},
-                        {0.5f, 0.52f, 0.56f, 1},
-                        {0.38f, 0.4f, 0.44f, 1},
-                        {0.45f, 0.32f, 0.2f, 1},
-                        {0.3f, 0.45f, 0.2f, 1},
-                        {0.5f, 0.52f, 0.55f, 1}},
-                       sim::RoomTheme::Sanctum,
-                       {1.0f, 0.98f, 0.92f, 1},
-                       {0.3f, 0.3f, 0.32f, 1},
-                       1.2f,
-                       {50.0f, 25.0f, 0.0f},
-                       {"Practice Clear", 0.9f, 1.08f, 1.05f, 0.22f, 0.5f}};
+  for (const Theme& t : RoomThemes()) set.Themes.push_back(RoomKit(t, flame, portal, sanctum));
+  const Theme practice = PracticeTheme();
   const Materials pm = MaterialsOf(practice.Colours);
   auto practiceKit = MakeKit(practice, "Rooms/Practice/", pm, flame, portal);
   Dress(*practiceKit, sim::RoomTheme::Sanctum, "Rooms/Practice/", pm);
