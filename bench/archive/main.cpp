@@ -39,6 +39,10 @@ Run Recorded(std::int32_t seed, int seats) {
   std::snprintf(id, sizeof id, "%032x", static_cast<unsigned>(seed));
   net::RunReport report;
   report.RunId = id;
+  // As the run screens hand in a finished run: seen from its first tick and taken for the board,
+  // which is what the archive verifies.
+  report.Complete = true;
+  report.RankedEligible = true;
   return Run{id, bench::RecordedBotRun(seed, seats, Ticks, id), net::RunReportJson::Write(report)};
 }
 
@@ -90,7 +94,12 @@ int main(int argc, char** argv) {
                     "multipart/form-data; boundary=vqxbench");
     answers.push_back(Seconds(std::chrono::steady_clock::now() - sent) * 1000);
     if (!answer || answer->status != 200) {
-      std::fprintf(stderr, "upload failed: %d\n", answer ? answer->status : 0);
+      std::fprintf(stderr, "upload failed: %d %s\n", answer ? answer->status : 0,
+                   answer ? answer->body.c_str() : "");
+      server.stop();
+      serving.join();
+      archive.Stop();
+      std::filesystem::remove_all(folder);
       return 1;
     }
   }
