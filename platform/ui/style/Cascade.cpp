@@ -437,6 +437,7 @@ void Cascade::RestyleTree(Element& element, Sheets sheets, bool force,
     Overlay(element._resolved, element._transitions);
     element._styled = true;
     element._styleDirty = false;
+    element.MarkLayoutStale();
     restyled.push_back(&element);
     if (!element._transitions.empty()) animating.push_back(&element);
   }
@@ -451,6 +452,7 @@ bool Cascade::Advance(Element& element, float dt) {
     inherited = inherited || t.Property->Name == "color" || t.Property->Name == "font-size";
   }
   Overlay(element._resolved, element._transitions);
+  element.MarkLayoutStale();
   if (inherited)
     for (auto& child : element._children) child->_styleDirty = true;
   std::erase_if(element._transitions, [](const ActiveTransition& t) { return t.Done(); });
