@@ -480,9 +480,14 @@ bool Element::CanFocus() const noexcept {
 }
 
 void Element::MarkStyleDirty() noexcept {
-  _styleDirty = true;
+  WaitRestyle();
   MarkLayoutStale();
   if (_panel != nullptr) _panel->MarkDirty();
+}
+
+void Element::WaitRestyle() noexcept {
+  _styleDirty = true;
+  for (Element* e = _parent; e != nullptr && !e->_styleBelow; e = e->_parent) e->_styleBelow = true;
 }
 
 void Element::MarkLayoutDirty() noexcept {

@@ -225,6 +225,8 @@ class Element {
 
   void Attach(Panel* panel);
   void MarkStyleDirty() noexcept;
+  // Restyled at the next pass, its ancestors told that something below waits.
+  void WaitRestyle() noexcept;
   void MarkLayoutDirty() noexcept;
   // This element and its ancestors are laid out again at the next pass; the
   // rest of the tree keeps its rectangles.
@@ -258,6 +260,9 @@ class Element {
   CustomPropertiesMemo _custom;
 
   bool _styleDirty = true;
+  // An element below waits for a restyle, so a pass walks down here; a pass
+  // leaves the rest of the tree unvisited.
+  bool _styleBelow = true;
   bool _styled = false;
   bool _noted = false;      // in the panel's list of style changes without a restyle
   ResolvedStyle _target;    // the cascade's answer

@@ -465,7 +465,7 @@ void Panel::Forget(Element& element) noexcept {
 void Panel::ForgetPointer(Element& element) noexcept {
   if (element._states & (StateHover | StateActive | StateFocus)) {
     element._states &= static_cast<std::uint8_t>(~(StateHover | StateActive | StateFocus));
-    element._styleDirty = true;
+    element.WaitRestyle();
     _dirty = true;
   }
   std::erase(_hovered, &element);

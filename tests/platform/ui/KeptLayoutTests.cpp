@@ -1,6 +1,7 @@
-// A pass lays out again only what changed and what that moves: after every
-// kind of change, the rectangles and text runs it keeps are, to the bit,
-// those a pass over the whole tree gives.
+// A pass restyles only what changed and lays out again only what changed
+// and what that moves: after every kind of change, the rectangles and text
+// runs it keeps are, to the bit, those a restyle and a layout of the whole
+// tree give.
 #include <gmock/gmock.h>
 
 #include <cstdint>
@@ -73,6 +74,14 @@ class KeptLayout : public UiTest {
     Ui.ForgetLayout();
     Ui.Update(0.0f);
     EXPECT_TRUE(kept == velmora_testing::LayoutShot::Of(Root())) << "after " << after;
+    // A sheet added restyles every element: the restyle of what changed
+    // alone must have left the same.
+    const auto none = StyleSheet::Parse("none.uss", "");
+    Ui.AddStyleSheet(none);
+    Ui.Update(0.0f);
+    EXPECT_TRUE(kept == velmora_testing::LayoutShot::Of(Root())) << "restyled after " << after;
+    Ui.RemoveStyleSheet(*none);
+    Ui.Update(0.0f);
   }
 };
 

@@ -1,7 +1,8 @@
 // Seed 1's four-bot run through the game's loop with the HUD's object and
 // its overlays, frame by frame over its first room's fight: after every
 // frame each screen panel's kept layout (only what changed laid out again)
-// is to the bit what laying out the whole tree gives.
+// is to the bit what laying out the whole tree gives, and every eighth
+// frame (only what changed restyled) what restyling it all gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,14 +53,27 @@ TEST_F(KeptLayoutRun, Seed1FirstRoomLaysOutAsAWholePassWould) {
       panel.Refresh();
       const LayoutShot whole = LayoutShot::Of(panel.Root());
       elements = std::max(elements, whole.Elements);
-      if (!(kept == whole)) ++mismatched;
-      EXPECT_TRUE(kept == whole) << panel.Name() << " at tick " << world.Tick;
+      bool same = kept == whole;
+      EXPECT_TRUE(same) << panel.Name() << " at tick " << world.Tick;
+      // Every eighth frame a sheet added restyles every element, as the
+      // frame's restyle of what changed alone must have.
+      if (frames % 8 == 0) {
+        const auto none = platform::ui::StyleSheet::Parse("none.uss", "");
+        panel.AddStyleSheet(none);
+        panel.Refresh();
+        const bool restyled = kept == LayoutShot::Of(panel.Root());
+        EXPECT_TRUE(restyled) << panel.Name() << " restyled at tick " << world.Tick;
+        same = same && restyled;
+        panel.RemoveStyleSheet(*none);
+        panel.Refresh();
+      }
+      if (!same) ++mismatched;
     }
     if (after != before) ++laidOut;
   }
   std::printf(
       "%d frames to tick %d: %d laid something out, up to %zu elements in a panel, %d panels' "
-      "kept layouts differed from a whole pass\n",
+      "kept layouts differed from a whole restyle and layout\n",
       frames, world.Tick, laidOut, elements, mismatched);
   EXPECT_GT(laidOut, frames / 2);
   EXPECT_GT(elements, 500u);
