@@ -181,9 +181,11 @@ Lanes Pick(LaneInts mask, Lanes yes, Lanes no) noexcept {
 
 // One tap of four frames: each lane's weight as the one-frame path works it
 // out at its kernel coordinate, times that frame's sample `t` taps on.
+// Inlined into the tap loop, so the lanes' pointers stay in registers.
 template <int Channels>
-void Tap(Lanes u, const std::array<const float*, LaneCount>& x,
-         const std::array<std::size_t, LaneCount>& t, Lanes& l, Lanes& r) noexcept {
+[[gnu::always_inline]] inline void Tap(Lanes u, const std::array<const float*, LaneCount>& x,
+                                       const std::array<std::size_t, LaneCount>& t, Lanes& l,
+                                       Lanes& r) noexcept {
   constexpr LaneInts top = {KernelSize - 2, KernelSize - 2, KernelSize - 2, KernelSize - 2};
   const Lanes a = std::bit_cast<Lanes>(std::bit_cast<LaneInts>(u) & 0x7fffffff);
   LaneInts k = __builtin_convertvector(a, LaneInts);
