@@ -9,48 +9,13 @@
 #include <thread>
 #include <utility>
 
+#include "platform/audio/Resampler.h"
 #include "platform/core/Errors.h"
 #include "platform/core/StrictNames.h"
 
 namespace platform {
 
 namespace {
-
-// --- the interpolation kernel -------------------------------------------
-
-constexpr int KernelHalfWidth = 8;  // zero crossings each side
-constexpr int KernelResolution = 512;
-constexpr double MaxStepForCutoff = 4.0;
-// Zeros past the last crossing, so a tap a hair beyond it needs no test.
-std::array<float, KernelHalfWidth * KernelResolution + 8> kernel{};
-
-double BesselI0(double x) {
-  double sum = 1.0;
-  double term = 1.0;
-  for (int k = 1; k < 32; ++k) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-  }
-  return sum;
-}
-
-void BuildKernel() {
-  constexpr double beta = 8.0;
-  const double norm = BesselI0(beta);
-  for (std::size_t i = 0; i < kernel.size(); ++i) {
-    const double u = static_cast<double>(i) / KernelResolution;
-    if (u >= KernelHalfWidth) {
-      kernel[i] = 0.0f;
-      continue;
-    }
-    const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
-    const double r = u / KernelHalfWidth;
-    kernel[i] = static_cast<float>(sinc * BesselI0(beta * std::sqrt(1.0 - r * r)) / norm);
-  }
-  // Whole zero crossings are exact zeros, so pitch 1 on whole frames copies.
-  for (int z = 1; z <= KernelHalfWidth; ++z)
-    kernel[static_cast<std::size_t>(z) * KernelResolution] = 0.0f;
-}
 
 // --- commands from the main thread to the device thread ------------------
 
@@ -212,7 +177,7 @@ struct Mixer {
 
 Mixer& M() {
   static Mixer* mixer = [] {
-    BuildKernel();
+    Resampler::Prepare();
     return new Mixer();
   }();
   return *mixer;
@@ -323,93 +288,16 @@ void ApplyCommands(Mixer& m) noexcept {
   ring.Read.store(r, std::memory_order_release);
 }
 
-float Fetch(const RenderVoice& v, std::int64_t frame, int channel) noexcept {
-  const auto frames = static_cast<std::int64_t>(v.Frames);
-  if (frame < 0 || frame >= frames) {
-    if (!v.Loop) return 0.0f;
-    frame %= frames;
-    if (frame < 0) frame += frames;
-  }
-  return v.Data[static_cast<std::size_t>(frame) * static_cast<std::size_t>(v.Channels) +
-                static_cast<std::size_t>(channel)];
-}
-
-// One frame of the clip at a fractional position, band-limited to `cutoff`.
-void Sample(const RenderVoice& v, double position, float cutoff, float& left,
-            float& right) noexcept {
-  const double base = std::floor(position);
-  const auto whole = static_cast<std::int64_t>(base);
-  if (position == base && cutoff >= 1.0f) {
-    left = Fetch(v, whole, 0);
-    right = v.Channels > 1 ? Fetch(v, whole, 1) : left;
-    return;
-  }
-  const double reach = KernelHalfWidth / static_cast<double>(cutoff);
-  const auto first = static_cast<std::int64_t>(std::floor(position - reach)) + 1;
-  const auto last = static_cast<std::int64_t>(std::floor(position + reach));
-  float l = 0.0f;
-  float r = 0.0f;
-  const float scale = cutoff * KernelResolution;
-  // Kernel coordinate of the first tap; it rises by `scale` a tap.
-  float u = static_cast<float>(static_cast<double>(first) - position) * scale;
-  auto weight = [&](float at) {
-    const float a = std::fabs(at);
-    const auto k = std::min(static_cast<std::size_t>(a), kernel.size() - 2);
-    const float frac = a - static_cast<float>(k);
-    return kernel[k] + (kernel[k + 1] - kernel[k]) * frac;
-  };
-  if (first >= 0 && last < static_cast<std::int64_t>(v.Frames)) {
-    // Inside the clip: no wrap or edge to test per tap.
-    const std::size_t ch = static_cast<std::size_t>(v.Channels);
-    const float* x = v.Data + static_cast<std::size_t>(first) * ch;
-    const auto taps = static_cast<std::size_t>(last - first + 1);
-    if (ch == 1) {
-      for (std::size_t t = 0; t < taps; ++t, u += scale) l += weight(u) * x[t];
-    } else {
-      for (std::size_t t = 0; t < taps; ++t, u += scale) {
-        const float w = weight(u);
-        l += w * x[2 * t];
-        r += w * x[2 * t + 1];
-      }
-    }
-  } else {
-    for (std::int64_t i = first; i <= last; ++i, u += scale) {
-      const float w = weight(u);
-      if (w == 0.0f) continue;
-      l += w * Fetch(v, i, 0);
-      if (v.Channels > 1) r += w * Fetch(v, i, 1);
-    }
-  }
-  left = l * cutoff;
-  right = v.Channels > 1 ? r * cutoff : left;
-}
-
 void MixVoice(Mixer& m, RenderVoice& v, float* out, std::size_t channels, std::size_t from,
               std::size_t to) noexcept {
   const float group = v.Group >= 0 ? m.GroupGain[static_cast<std::size_t>(v.Group)] : 1.0f;
   const PanGains pan = Audio::PanFor(v.Pan, v.Channels);
-  const float gl = v.Volume * group * pan.Left;
-  const float gr = v.Volume * group * pan.Right;
-  const double step = static_cast<double>(v.Pitch) * v.ClipRate / m.Rate;
-  const float cutoff =
-      step <= 1.0 ? 1.0f : static_cast<float>(1.0 / std::min(step, MaxStepForCutoff));
-  const auto frames = static_cast<double>(v.Frames);
-  for (std::size_t f = from; f < to; ++f) {
-    float l = 0.0f;
-    float r = 0.0f;
-    Sample(v, v.Position, cutoff, l, r);
-    out[f * channels] += l * gl;
-    out[f * channels + 1] += r * gr;
-    v.Position += step;
-    if (v.Position >= frames) {
-      if (!v.Loop) {
-        v.Playing = false;
-        v.Position = 0.0;
-        return;
-      }
-      v.Position = std::fmod(v.Position, frames);
-    }
-  }
+  const ResampleMix mix{.Step = static_cast<double>(v.Pitch) * v.ClipRate / m.Rate,
+                        .Left = v.Volume * group * pan.Left,
+                        .Right = v.Volume * group * pan.Right};
+  const ResampleClip clip{
+      .Data = v.Data, .Frames = v.Frames, .Channels = v.Channels, .Loop = v.Loop};
+  if (!Resampler::Mix(clip, mix, v.Position, out, channels, from, to)) v.Playing = false;
 }
 
 void RaiseTo(std::atomic<float>& kept, float value) noexcept {

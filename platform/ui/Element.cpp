@@ -312,6 +312,7 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
   }
   StoreValue(def, _target, value);
   StoreValue(def, _resolved, value);
+  if (!def.PaintOnly) MarkLayoutStale();
   if (def.Inherited)
     for (auto& child : _children) child->MarkStyleDirty();
   if (!_onStyle.empty()) {
@@ -479,12 +480,27 @@ bool Element::CanFocus() const noexcept {
 }
 
 void Element::MarkStyleDirty() noexcept {
-  _styleDirty = true;
+  WaitRestyle();
+  MarkLayoutStale();
   if (_panel != nullptr) _panel->MarkDirty();
 }
 
+void Element::WaitRestyle() noexcept {
+  _styleDirty = true;
+  for (Element* e = _parent; e != nullptr && !e->_styleBelow; e = e->_parent) e->_styleBelow = true;
+}
+
 void Element::MarkLayoutDirty() noexcept {
+  MarkLayoutStale();
   if (_panel != nullptr) _panel->MarkDirty();
+}
+
+void Element::MarkLayoutStale() noexcept {
+  // An element is stale only below stale ancestors, so the walk ends at the
+  // first it meets; an element moved under a new parent marks the parent.
+  for (Element* e = this; e != nullptr && !e->_kept.Stale; e = e->_parent) {
+    e->_kept.Forget();
+  }
 }
 
 Label::Label(std::string_view text, std::string name) : Element(std::move(name)) {

@@ -5,6 +5,7 @@
 // for it (style, layout rectangle, text run). Timers and notifications run
 // from the panel it is attached to.
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -205,7 +206,10 @@ class Element {
   // A viewport: its absolutely placed `content` is out of the flow, so
   // without this the view would ask for no room at all; with it the view
   // asks for the content's size and its own limits cut that down.
-  void AskContentSize(Element& content) noexcept { _sizedBy = &content; }
+  void AskContentSize(Element& content) noexcept {
+    _sizedBy = &content;
+    MarkLayoutStale();
+  }
 
  private:
   friend class Panel;
@@ -221,7 +225,12 @@ class Element {
 
   void Attach(Panel* panel);
   void MarkStyleDirty() noexcept;
+  // Restyled at the next pass, its ancestors told that something below waits.
+  void WaitRestyle() noexcept;
   void MarkLayoutDirty() noexcept;
+  // This element and its ancestors are laid out again at the next pass; the
+  // rest of the tree keeps its rectangles.
+  void MarkLayoutStale() noexcept;
   void SetState(PseudoState state, bool on);
   void SetTyped(const PropertyDef& property, const StyleValue& value);
   void KeepInline(StyleDeclaration declaration);
@@ -251,12 +260,35 @@ class Element {
   CustomPropertiesMemo _custom;
 
   bool _styleDirty = true;
+  // An element below waits for a restyle, so a pass walks down here; a pass
+  // leaves the rest of the tree unvisited.
+  bool _styleBelow = true;
   bool _styled = false;
   bool _noted = false;      // in the panel's list of style changes without a restyle
   ResolvedStyle _target;    // the cascade's answer
   ResolvedStyle _resolved;  // with running transitions
   std::vector<ActiveTransition> _transitions;
   Rect _layout;
+  // What the last pass left to go on: whether anything in this subtree that
+  // bears on layout changed since (then nothing below is kept), the parent's
+  // content width its percentages were of, and its latest intrinsic sizes
+  // by the constraints asked. A pass places a clean subtree given the same
+  // box and width as it stands, so it skips it.
+  struct LayoutMemo {
+    struct Sized {
+      float Width = 0.0f, Height = 0.0f, Avail = 0.0f;
+      Vector2 Size{0.0f};
+    };
+    bool Stale = true;
+    float Base = 0.0f;
+    std::array<Sized, 2> Intrinsic{};
+    std::uint8_t Kept = 0;  // the first entries of Intrinsic hold
+    std::uint8_t Next = 0;  // the one the next size replaces
+    void Forget() noexcept {
+      Stale = true;
+      Kept = Next = 0;
+    }
+  } _kept;
   TextLayout _run;
   float _runSize = -1.0f;
   float _runSpacing = 0.0f;

@@ -38,8 +38,10 @@ struct SharedScratch {
     MeshVertices.reserve(1024);
     MeshIndices.reserve(3 * 1024);
     Text.reserve(512);
+    Measured.Reserve(512);
   }
   std::vector<OverlayGlyph> Glyphs;
+  TextLayout Measured;  // a clean element's text, measured without touching its run
   std::vector<OverlayVertex> MeshVertices;
   std::vector<std::uint32_t> MeshIndices;
   std::string Text;  // bold text wrapped in its tag
@@ -274,12 +276,18 @@ void Panel::LayOutPass(Vector2 size) {
             m._measureBold == s.Bold && m._measureSpacing == s.LetterSpacing)
           return m._measured;
         // Measuring lays the text out; the run is kept, and placing reuses it
-        // when it wraps at the same width (zero and below: not at all).
-        LayOut(TextOf(e, Scratch().Text), SettingsFor(e, maxWidth), m._run);
-        m._runSize = s.FontSize;
-        m._runSpacing = s.LetterSpacing;
-        m._runWidth = std::max(maxWidth, 0.0f);
-        m._measured = m._run.Size;
+        // when it wraps at the same width (zero and below: not at all). A
+        // clean element may keep its place, and the run placing gave it, so
+        // it is measured in the scratch room.
+        const bool placing = m._kept.Stale;
+        TextLayout& run = placing ? m._run : Scratch().Measured;
+        LayOut(TextOf(e, Scratch().Text), SettingsFor(e, maxWidth), run);
+        if (placing) {
+          m._runSize = s.FontSize;
+          m._runSpacing = s.LetterSpacing;
+          m._runWidth = std::max(maxWidth, 0.0f);
+        }
+        m._measured = run.Size;
         m._measureSize = s.FontSize;
         m._measureWidth = maxWidth;
         m._measureBold = s.Bold;
@@ -378,7 +386,18 @@ void Panel::ForgetRuns() noexcept {
 void Panel::InvalidateRuns(Element& e) noexcept {
   e._runSize = -1.0f;
   e._measureSize = -1.0f;
+  e._kept.Forget();
   for (auto& child : e._children) InvalidateRuns(*child);
+}
+
+void Panel::ForgetLayout() noexcept {
+  ForgetLayout(*_root);
+  _dirty = true;
+}
+
+void Panel::ForgetLayout(Element& e) noexcept {
+  e._kept.Forget();
+  for (auto& child : e._children) ForgetLayout(*child);
 }
 
 void Panel::RunTimers(float dt) {
@@ -446,7 +465,7 @@ void Panel::Forget(Element& element) noexcept {
 void Panel::ForgetPointer(Element& element) noexcept {
   if (element._states & (StateHover | StateActive | StateFocus)) {
     element._states &= static_cast<std::uint8_t>(~(StateHover | StateActive | StateFocus));
-    element._styleDirty = true;
+    element.WaitRestyle();
     _dirty = true;
   }
   std::erase(_hovered, &element);

@@ -131,6 +131,10 @@ class Panel final : public OverlaySource {
 
   // Restyle and layout passes run so far (most frames need none).
   std::uint64_t LayoutPasses() const noexcept { return _passes; }
+  // A pass lays out again only the elements under which something changed
+  // and those its changes move; this makes the next pass lay out the whole
+  // tree, as a check of what the kept rectangles must equal.
+  void ForgetLayout() noexcept;
 
   // For elements.
   void MarkDirty() noexcept { _dirty = _relayout = true; }
@@ -151,6 +155,7 @@ class Panel final : public OverlaySource {
   void RunTimers(float dt);
   void ForgetRuns() noexcept;
   void InvalidateRuns(Element& e) noexcept;
+  static void ForgetLayout(Element& e) noexcept;
   // One restyle and layout, then the handlers of what it changed.
   void LayOutPass(Vector2 size);
   // Tells the safe area's listeners when it or the size moved since the last

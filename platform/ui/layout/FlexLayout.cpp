@@ -1,7 +1,9 @@
 #include "platform/ui/layout/FlexLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 
 #include "platform/ui/Element.h"
@@ -44,6 +46,15 @@ bool IsReverse(FlexDirection d) {
   return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
 }
 
+// Equal to the bit, so a kept result stands only for exactly its inputs
+// (a -0 box places its children at -0).
+bool Same(float a, float b) noexcept {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(const Rect& a, const Rect& b) noexcept {
+  return Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.Width, b.Width) && Same(a.Height, b.Height);
+}
+
 bool InFlow(const Element& e) {
   return e.Resolved().DisplayMode != Display::None &&
          e.Resolved().PositionMode != Position::Absolute;
@@ -68,12 +79,16 @@ struct FlexLayout::Item {
 void FlexLayout::Run(Element& root, Rect box) { Place(root, box); }
 
 void FlexLayout::Place(Element& e, Rect box) {
+  const float base = e._parent != nullptr ? e._parent->ContentRect().Width : box.Width;
+  Element::LayoutMemo& kept = e._kept;
+  // Nothing below changed and it stands where it would go: placing it again
+  // would give every rectangle and run it has.
+  if (!kept.Stale && Same(kept.Base, base) && Same(e._layout, box)) return;
   if (!(e._layout == box)) {
     _changed.emplace_back(&e, e._layout);
     e._layout = box;
   }
   const ResolvedStyle& s = e._resolved;
-  const float base = e._parent != nullptr ? e._parent->ContentRect().Width : box.Width;
   const Insets in = Inner(s, base);
   const float innerW = std::max(0.0f, box.Width - in.H());
   const float innerH = std::max(0.0f, box.Height - in.V());
@@ -93,9 +108,27 @@ void FlexLayout::Place(Element& e, Rect box) {
     e._run.Lines = 0;
   }
   Children(e, {box.X + in.Left, box.Y + in.Top}, innerW, innerH, true);
+  kept.Base = base;
+  kept.Stale = false;
 }
 
 Vector2 FlexLayout::Intrinsic(Element& e, float width, float height, float availW) {
+  // A subtree's size under the same constraints is the same until something
+  // in it changes, which forgets the sizes kept.
+  Element::LayoutMemo& kept = e._kept;
+  for (std::size_t i = 0; i < kept.Kept; ++i) {
+    const Element::LayoutMemo::Sized& m = kept.Intrinsic[i];
+    if (Same(m.Width, width) && Same(m.Height, height) && Same(m.Avail, availW)) return m.Size;
+  }
+  const Vector2 size = Measure(e, width, height, availW);
+  kept.Intrinsic[kept.Next] = {width, height, availW, size};
+  kept.Next = static_cast<std::uint8_t>((kept.Next + 1) % kept.Intrinsic.size());
+  kept.Kept =
+      static_cast<std::uint8_t>(std::min<std::size_t>(kept.Kept + 1u, kept.Intrinsic.size()));
+  return size;
+}
+
+Vector2 FlexLayout::Measure(Element& e, float width, float height, float availW) {
   const ResolvedStyle& s = e._resolved;
   const Insets in = Inner(s, Unknown);
   const float innerW = width >= 0.0f ? std::max(0.0f, width - in.H()) : Unknown;

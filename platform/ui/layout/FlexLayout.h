@@ -4,7 +4,10 @@
 // insets, margins, padding and borders, minimum and maximum sizes, and text
 // measured by the text layout. Widths and heights are border boxes;
 // percentages of sizes, insets, margins and padding are of the parent's
-// content box (lines stack from the cross start).
+// content box (lines stack from the cross start). A pass places again only
+// the subtrees something changed in, or that a change moved or resized; an
+// unchanged subtree keeps its rectangles and its intrinsic sizes, which are
+// what placing it again would give.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -40,6 +43,8 @@ class FlexLayout {
   // The border box an auto-sized element needs, with `width` fixed when not
   // negative and `availW` bounding its text otherwise.
   Vector2 Intrinsic(Element& e, float width, float height, float availW);
+  // The same, worked out rather than remembered.
+  Vector2 Measure(Element& e, float width, float height, float availW);
   void Place(Element& e, Rect box);
 
   TextMeasure _measure;

@@ -392,6 +392,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
 void Cascade::RestyleTree(Element& element, Sheets sheets, bool force,
                           std::vector<Element*>& restyled, std::vector<Element*>& animating) {
   force = force || element._styleDirty;
+  if (!force && !element._styleBelow) return;
   if (force) {
     static thread_local std::vector<Match> matches;
     matches.clear();
@@ -437,9 +438,11 @@ void Cascade::RestyleTree(Element& element, Sheets sheets, bool force,
     Overlay(element._resolved, element._transitions);
     element._styled = true;
     element._styleDirty = false;
+    element.MarkLayoutStale();
     restyled.push_back(&element);
     if (!element._transitions.empty()) animating.push_back(&element);
   }
+  element._styleBelow = false;
   for (auto& child : element._children) RestyleTree(*child, sheets, force, restyled, animating);
 }
 
@@ -451,8 +454,9 @@ bool Cascade::Advance(Element& element, float dt) {
     inherited = inherited || t.Property->Name == "color" || t.Property->Name == "font-size";
   }
   Overlay(element._resolved, element._transitions);
+  element.MarkLayoutStale();
   if (inherited)
-    for (auto& child : element._children) child->_styleDirty = true;
+    for (auto& child : element._children) child->WaitRestyle();
   std::erase_if(element._transitions, [](const ActiveTransition& t) { return t.Done(); });
   return !element._transitions.empty();
 }
