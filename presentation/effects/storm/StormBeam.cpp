@@ -221,101 +221,143 @@ void StormBeam::Tint(platform::ParticleSystem* rig, Color colour, float alpha) {
 void StormBeam::OnAfterFrame() {
   const EffectView* view = View.Get();
   if (view == nullptr || Core == nullptr) return;
-  if (_spine == nullptr) {
-    _spine = std::make_unique<BoltLines>(Transform(), Core, Halo, SpinePoints, 2, ForkPoints);
-    _spine->Taper(true);
-    for (auto& strand : _strands) {
-      strand = std::make_unique<BoltLines>(Transform(), Core, nullptr, SpinePoints, 0, ForkPoints);
-      strand->Taper(true);
-    }
-  }
-  // 1. Owner alpha on every line.
+  if (_spine == nullptr) MakeLines();
   const float alpha = view->OwnerAlpha();
+  SetLineOpacity(alpha);
+  // Nothing to draw without a bound effect.
+  const sim::EffectState* state = view->State();
+  if (state == nullptr) return;
+  const Pose pose = PoseFor(*state);
+  const std::vector<BeamSpan>& spans = view->BeamStretches();
+  const Reaction reaction = ReactionOf(spans, pose.Measured);
+  const bool scatters = state->BeamSpread > sim::SimScalar::Zero;
+  HideUnusedSet(scatters);
+  const float delta = platform::Time::DeltaTime();
+  const game::GameLoop* loop = view->Loop();
+  if (FadeOnceEnded(*view, *state, loop, delta, scatters, reaction.Tone)) return;
+  const float surge = loop != nullptr ? EffectLook::Surge01(state, loop->VisualTick()) : 0.0f;
+  LaySpine(spans, pose, reaction.Braided, scatters, surge, delta);
+  LayStrands(*state, spans, delta, surge, reaction.Braided, scatters, pose.Hand, pose.Forward,
+             pose.Right, pose.Length);
+  TintRigs(spans, pose, reaction, alpha);
+  CrackleAtContacts(loop, *state, spans, pose, alpha, delta);
+}
+
+void StormBeam::MakeLines() {
+  _spine = std::make_unique<BoltLines>(Transform(), Core, Halo, SpinePoints, 2, ForkPoints);
+  _spine->Taper(true);
+  for (auto& strand : _strands) {
+    strand = std::make_unique<BoltLines>(Transform(), Core, nullptr, SpinePoints, 0, ForkPoints);
+    strand->Taper(true);
+  }
+}
+
+// The owner's alpha goes on every line, shown or not, so a line shown later starts with it.
+void StormBeam::SetLineOpacity(float alpha) {
   _spine->SetOpacity(alpha);
   for (auto& strand : _strands) strand->SetOpacity(alpha);
   for (auto& filament : _scatterStrands)
     if (filament != nullptr) filament->SetOpacity(alpha);
-  // 2. Nothing to draw without a bound effect.
-  const sim::EffectState* state = view->State();
-  if (state == nullptr) return;
-  // 3. Geometry.
-  const float length = sim::ToSingle(state->Length);
-  const float measured = SpanLength(length);
+}
+
+StormBeam::Pose StormBeam::PoseFor(const sim::EffectState& state) const {
+  Pose pose;
+  pose.Length = sim::ToSingle(state.Length);
+  pose.Measured = SpanLength(pose.Length);
   const Vector3 p = Transform().Position();
-  const Vector3 f = Transform().Forward();
-  const Vector3 r = Transform().Right();
-  const Vector3 hand = p - f * (length * 0.5f);
-  const Vector3 tip = p + f * (length * 0.5f);
-  // 4. The reaction spans along the beam.
-  const std::vector<BeamSpan>& spans = view->BeamStretches();
-  const bool braided = BeamSpans::Braided(spans, measured);
-  BeamSpan dominant;
-  const bool hasDominant = BeamSpans::Longest(spans, sim::ReactedState::None, dominant);
-  const Color plain = Lightning::PlainBeam;
-  const Color tone = hasDominant ? Tone(dominant) : plain;
-  const float coverage = BeamSpans::Coverage(spans, measured);
-  // 5. Plain strands or filaments; the other set is hidden.
-  const bool scatters = state->BeamSpread > sim::SimScalar::Zero;
+  pose.Forward = Transform().Forward();
+  pose.Right = Transform().Right();
+  pose.Hand = p - pose.Forward * (pose.Length * 0.5f);
+  pose.Tip = p + pose.Forward * (pose.Length * 0.5f);
+  return pose;
+}
+
+StormBeam::Reaction StormBeam::ReactionOf(const std::vector<BeamSpan>& spans, float measured) {
+  Reaction reaction;
+  reaction.Braided = BeamSpans::Braided(spans, measured);
+  reaction.HasDominant = BeamSpans::Longest(spans, sim::ReactedState::None, reaction.Dominant);
+  reaction.Tone = reaction.HasDominant ? Tone(reaction.Dominant) : Lightning::PlainBeam;
+  reaction.Coverage = BeamSpans::Coverage(spans, measured);
+  return reaction;
+}
+
+// Plain strands or filaments draw; the other set is hidden.
+void StormBeam::HideUnusedSet(bool scatters) {
   if (scatters)
     for (auto& strand : _strands) strand->Hide();
   else
     for (auto& filament : _scatterStrands)
       if (filament != nullptr) filament->Hide();
-  const float delta = platform::Time::DeltaTime();
-  const game::GameLoop* loop = view->Loop();
-  // 6. After the effect ends the lines fade where they lie.
-  if (state->Dead || view->Ended()) {
-    if (_run.DeadFor < 0.0f) {
-      _run.DeadFor = 0.0f;
-      _run.HandOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), state);
-    }
-    Fade(delta, scatters, tone);
-    return;
+}
+
+// After the effect ends the lines fade where they lie; true once it has ended.
+bool StormBeam::FadeOnceEnded(const EffectView& view, const sim::EffectState& state,
+                              const game::GameLoop* loop, float delta, bool scatters, Color tone) {
+  if (!state.Dead && !view.Ended()) return false;
+  if (_run.DeadFor < 0.0f) {
+    _run.DeadFor = 0.0f;
+    _run.HandOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), &state);
   }
-  // 7. Surge.
-  const float surge = loop != nullptr ? EffectLook::Surge01(state, loop->VisualTick()) : 0.0f;
-  const float widthFactor = 1.0f + SurgeWidth * surge;
-  // 8. The spine, on plain beams.
+  Fade(delta, scatters, tone);
+  return true;
+}
+
+// The spine runs on plain beams only; a scattered beam is all filaments.
+void StormBeam::LaySpine(const std::vector<BeamSpan>& spans, const Pose& pose, bool braided,
+                         bool scatters, float surge, float delta) {
   if (scatters) {
     _spine->Hide();
-  } else {
-    _run.SpineClock += delta;
-    if (_run.SpineClock >= SpineEvery) {
-      _run.SpineClock = 0.0f;
-      const bool forks = platform::Random::Global().Value() < 0.35f + 0.55f * surge;
-      const float fork = forks ? (1.0f + surge) * Uniform(0.8f, 1.8f) : 0.0f;
-      _spine->Jag(false, hand, tip, 0.06f * (1.0f + SurgeJag * surge), fork, 0.0f, Vector3(0.0f));
-    } else {
-      _spine->Follow(hand, tip, Vector3(0.0f));
-    }
-    Paint(*_spine, braided, surge);
-    BeamPaint::Fill(_coreGradient, spans, measured, plain, &CoreColours);
-    BeamPaint::Fill(_haloGradient, spans, measured, Lightning::Halo, &HaloColours);
-    _spine->Show(widthFactor * CoreWidth * Uniform(0.9f, 1.1f), _coreGradient, &_haloGradient,
-                 plain, true);
+    return;
   }
-  // 9. and 10. The strands.
-  LayStrands(*state, spans, delta, surge, braided, scatters, hand, f, r, length);
-  // 11. to 13. Rigs and light.
+  const float widthFactor = 1.0f + SurgeWidth * surge;
+  const Color plain = Lightning::PlainBeam;
+  _run.SpineClock += delta;
+  if (_run.SpineClock >= SpineEvery) {
+    _run.SpineClock = 0.0f;
+    const bool forks = platform::Random::Global().Value() < 0.35f + 0.55f * surge;
+    const float fork = forks ? (1.0f + surge) * Uniform(0.8f, 1.8f) : 0.0f;
+    _spine->Jag(false, pose.Hand, pose.Tip, 0.06f * (1.0f + SurgeJag * surge), fork, 0.0f,
+                Vector3(0.0f));
+  } else {
+    _spine->Follow(pose.Hand, pose.Tip, Vector3(0.0f));
+  }
+  Paint(*_spine, braided, surge);
+  BeamPaint::Fill(_coreGradient, spans, pose.Measured, plain, &CoreColours);
+  BeamPaint::Fill(_haloGradient, spans, pose.Measured, Lightning::Halo, &HaloColours);
+  _spine->Show(widthFactor * CoreWidth * Uniform(0.9f, 1.1f), _coreGradient, &_haloGradient, plain,
+               true);
+}
+
+// The rigs at the hand, the tip and along the beam take its colours there, and the light its
+// tone; the hand and tip rigs follow the ends.
+void StormBeam::TintRigs(const std::vector<BeamSpan>& spans, const Pose& pose,
+                         const Reaction& reaction, float alpha) {
+  const Color plain = Lightning::PlainBeam;
   const Color atHand = BeamPaint::At(spans, 0.0f, plain, &CoreColours);
-  const Color atTip = BeamPaint::At(spans, measured, plain, &CoreColours);
+  const Color atTip = BeamPaint::At(spans, pose.Measured, plain, &CoreColours);
   Tint(Hand.Get(), atHand, alpha);
   Tint(HandSparks.Get(), atHand, alpha);
   Tint(Tip.Get(), atTip, alpha);
   Tint(TipSparks.Get(), atTip, alpha);
   Color alongStart = plain, alongEnd = plain;
-  if (coverage >= 0.5f && hasDominant) CoreColours(dominant, alongStart, alongEnd);
+  if (reaction.Coverage >= 0.5f && reaction.HasDominant)
+    CoreColours(reaction.Dominant, alongStart, alongEnd);
   Tint(AlongSparks.Get(), alongStart, alpha);
   Tint(AlongCrackle.Get(), alongEnd, alpha);
-  if (platform::Light* light = Light.Get()) light->SetColor(LightColour(tone, coverage));
-  if (platform::ParticleSystem* rig = Hand.Get()) rig->Transform().SetPosition(hand);
-  if (platform::ParticleSystem* rig = Tip.Get()) rig->Transform().SetPosition(tip);
-  // 14. Crackle where the beam touches enemies, at a fixed beat.
+  if (platform::Light* light = Light.Get())
+    light->SetColor(LightColour(reaction.Tone, reaction.Coverage));
+  if (platform::ParticleSystem* rig = Hand.Get()) rig->Transform().SetPosition(pose.Hand);
+  if (platform::ParticleSystem* rig = Tip.Get()) rig->Transform().SetPosition(pose.Tip);
+}
+
+// Crackle where the beam touches enemies, at a fixed beat.
+void StormBeam::CrackleAtContacts(const game::GameLoop* loop, const sim::EffectState& state,
+                                  const std::vector<BeamSpan>& spans, const Pose& pose, float alpha,
+                                  float delta) {
   _run.ContactClock += delta;
-  if (_run.ContactClock >= ContactEverySeconds) {
-    _run.ContactClock = 0.0f;
-    if (loop != nullptr) TestContacts(*loop, *state, spans, hand, tip, alpha);
-  }
+  if (_run.ContactClock < ContactEverySeconds) return;
+  _run.ContactClock = 0.0f;
+  if (loop != nullptr) TestContacts(*loop, state, spans, pose.Hand, pose.Tip, alpha);
 }
 
 void StormBeam::TestContacts(const game::GameLoop& loop, const sim::EffectState& state,

@@ -120,6 +120,34 @@ class StormBeam final : public platform::Component, public ReuseReset {
   void OnAfterFrame() override;
 
  private:
+  // Where the beam lies this frame, from its hand to its tip.
+  struct Pose {
+    float Length = 0.0f;
+    float Measured = 0.0f;
+    platform::Vector3 Forward{0.0f}, Right{0.0f}, Hand{0.0f}, Tip{0.0f};
+  };
+  // What the reactions along the beam make of it this frame.
+  struct Reaction {
+    bool Braided = false;
+    bool HasDominant = false;
+    BeamSpan Dominant;
+    platform::Color Tone;
+    float Coverage = 0.0f;
+  };
+  void MakeLines();
+  void SetLineOpacity(float alpha);
+  Pose PoseFor(const sim::EffectState& state) const;
+  static Reaction ReactionOf(const std::vector<BeamSpan>& spans, float measured);
+  void HideUnusedSet(bool scatters);
+  bool FadeOnceEnded(const EffectView& view, const sim::EffectState& state,
+                     const game::GameLoop* loop, float delta, bool scatters, platform::Color tone);
+  void LaySpine(const std::vector<BeamSpan>& spans, const Pose& pose, bool braided, bool scatters,
+                float surge, float delta);
+  void TintRigs(const std::vector<BeamSpan>& spans, const Pose& pose, const Reaction& reaction,
+                float alpha);
+  void CrackleAtContacts(const game::GameLoop* loop, const sim::EffectState& state,
+                         const std::vector<BeamSpan>& spans, const Pose& pose, float alpha,
+                         float delta);
   void Fade(float delta, bool scatters, platform::Color tone);
   void LayStrands(const sim::EffectState& state, const std::vector<BeamSpan>& spans, float delta,
                   float surge, bool braided, bool scatters, platform::Vector3 hand,
