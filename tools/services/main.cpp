@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -133,7 +134,7 @@ struct Options {
   std::int64_t SignInsPerMinute = 30, CreatesPerMinute = 10, JoinsPerMinute = 30;
   std::int64_t FailedJoinsPerMinute = 10, SessionsPerPlayer = 4, SessionIdleSeconds = 300;
   std::int64_t MaxRecording = 64 * 1024 * 1024, Workers = 2, QueueLimit = 256;
-  std::int64_t ArchivePerMinute = 120, UploadSlots = 2;
+  std::int64_t ArchivePerMinute = 120, UploadSlots = 2, VerifySeconds = 600;
 };
 
 int Fail(const std::string& message) {
@@ -160,18 +161,18 @@ std::int64_t MonotonicMs() {
       .count();
 }
 
-}  // namespace
+// Why a step could not be taken; nothing when it was.
+using Failure = std::optional<std::string>;
 
-int main(int argc, char** argv) {
-  Options options;
-  std::int64_t verifySeconds = 600;
-  // The whole-number options: where each goes and what it may be.
-  struct NumberOption {
-    std::int64_t* Into;
-    std::int64_t Lowest, Highest;
-  };
+// The whole-number options: where each goes and what it may be.
+struct NumberOption {
+  std::int64_t* Into;
+  std::int64_t Lowest, Highest;
+};
+
+std::map<std::string, NumberOption> NumberOptions(Options& options) {
   constexpr std::int64_t Big = 1'000'000'000;
-  const std::map<std::string, NumberOption> numbers{
+  return {
       {"--token-lifetime", {&options.TokenLifetime, 10, 365LL * 86400}},
       {"--relay-idle-ms", {&options.IdleMs, 100, 3'600'000}},
       {"--http-threads", {&options.HttpThreads, 4, 4096}},
@@ -189,9 +190,93 @@ int main(int argc, char** argv) {
       {"--archive-workers", {&options.Workers, 1, 64}},
       {"--archive-queue", {&options.QueueLimit, 1, Big}},
       {"--archive-requests-per-minute", {&options.ArchivePerMinute, 1, Big}},
-      {"--archive-verify-seconds", {&verifySeconds, 1, 86400}},
+      {"--archive-verify-seconds", {&options.VerifySeconds, 1, 86400}},
       {"--archive-upload-slots", {&options.UploadSlots, 1, 64}},
   };
+}
+
+// Turns on only the roles the comma-separated list names.
+Failure ParseRoles(const std::string& value, Options& options) {
+  options.Auth = options.Sessions = options.RelayRole = options.ArchiveRole = false;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const auto comma = value.find(',', start);
+    const std::string role = value.substr(start, comma - start);
+    if (role == "auth")
+      options.Auth = true;
+    else if (role == "sessions")
+      options.Sessions = true;
+    else if (role == "relay")
+      options.RelayRole = true;
+    else if (role == "archive")
+      options.ArchiveRole = true;
+    else
+      return "unknown role: " + role;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return std::nullopt;
+}
+
+void ParseFingerprints(const std::string& value, Options& options) {
+  options.Archive.Fingerprints.clear();
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const auto comma = value.find(',', start);
+    const std::string print = value.substr(start, comma - start);
+    if (!print.empty()) options.Archive.Fingerprints.push_back(print);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+// The options whose value is kept as given; null for any other.
+std::string* TextOption(const std::string& arg, Options& options) {
+  const std::map<std::string, std::string*> texts{
+      {"--listen", &options.Listen},
+      {"--relay-listen", &options.RelayListen},
+      {"--relay-advertise", &options.RelayAdvertise},
+      {"--ports-file", &options.PortsFile},
+      {"--pid-file", &options.PidFile},
+      {"--data-dir", &options.DataDir},
+      {"--secret-file", &options.SecretFile},
+      {"--archive-db", &options.ArchiveDb},
+      {"--archive-db-file", &options.ArchiveDbFile},
+  };
+  const auto text = texts.find(arg);
+  return text == texts.end() ? nullptr : text->second;
+}
+
+// Nothing when arg names an option and value suits it.
+Failure ParseValueOption(const std::string& arg, const std::string& value,
+                         const std::map<std::string, NumberOption>& numbers, Options& options) {
+  if (const auto number = numbers.find(arg); number != numbers.end()) {
+    std::string wrong = tools::Number(arg, value, number->second.Lowest, number->second.Highest,
+                                      *number->second.Into);
+    if (wrong.empty()) return std::nullopt;
+    return wrong;
+  }
+  if (arg == "--roles") return ParseRoles(value, options);
+  if (std::string* text = TextOption(arg, options)) {
+    *text = value;
+    return std::nullopt;
+  }
+  if (arg == "--archive-fingerprints") {
+    ParseFingerprints(value, options);
+    return std::nullopt;
+  }
+  if (arg == "--relay-impair") {
+    const auto impair = services::Impairment::Parse(value);
+    if (!impair) return "bad --relay-impair: " + value;
+    options.Impair = *impair;
+    return std::nullopt;
+  }
+  return "unknown option: " + arg;
+}
+
+// The exit code when the command line ends the process (its help, or a fault in it).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  const std::map<std::string, NumberOption> numbers = NumberOptions(options);
   std::set<std::string> seen;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -209,206 +294,186 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= args.size()) return Fail("unknown option or missing value: " + arg);
     const std::string& value = args[++i];
-    if (const auto number = numbers.find(arg); number != numbers.end()) {
-      const std::string wrong = tools::Number(arg, value, number->second.Lowest,
-                                              number->second.Highest, *number->second.Into);
-      if (!wrong.empty()) return Fail(wrong);
-      continue;
-    }
-    if (arg == "--roles") {
-      options.Auth = options.Sessions = options.RelayRole = options.ArchiveRole = false;
-      std::size_t start = 0;
-      while (start <= value.size()) {
-        const auto comma = value.find(',', start);
-        const std::string role = value.substr(start, comma - start);
-        if (role == "auth")
-          options.Auth = true;
-        else if (role == "sessions")
-          options.Sessions = true;
-        else if (role == "relay")
-          options.RelayRole = true;
-        else if (role == "archive")
-          options.ArchiveRole = true;
-        else
-          return Fail("unknown role: " + role);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    } else if (arg == "--listen")
-      options.Listen = value;
-    else if (arg == "--relay-listen")
-      options.RelayListen = value;
-    else if (arg == "--relay-advertise")
-      options.RelayAdvertise = value;
-    else if (arg == "--ports-file")
-      options.PortsFile = value;
-    else if (arg == "--pid-file")
-      options.PidFile = value;
-    else if (arg == "--data-dir")
-      options.DataDir = value;
-    else if (arg == "--secret-file")
-      options.SecretFile = value;
-    else if (arg == "--archive-db")
-      options.ArchiveDb = value;
-    else if (arg == "--archive-db-file")
-      options.ArchiveDbFile = value;
-    else if (arg == "--archive-fingerprints") {
-      options.Archive.Fingerprints.clear();
-      std::size_t start = 0;
-      while (start <= value.size()) {
-        const auto comma = value.find(',', start);
-        const std::string print = value.substr(start, comma - start);
-        if (!print.empty()) options.Archive.Fingerprints.push_back(print);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    } else if (arg == "--relay-impair") {
-      const auto impair = services::Impairment::Parse(value);
-      if (!impair) return Fail("bad --relay-impair: " + value);
-      options.Impair = *impair;
-    } else
-      return Fail("unknown option: " + arg);
+    if (const Failure wrong = ParseValueOption(arg, value, numbers, options)) return Fail(*wrong);
   }
+  return std::nullopt;
+}
+
+void ApplyArchiveLimits(Options& options) {
   options.Archive.MaxRecordingBytes = static_cast<std::size_t>(options.MaxRecording);
   options.Archive.Workers = static_cast<std::int32_t>(options.Workers);
   options.Archive.QueueLimit = options.QueueLimit;
   options.Archive.RequestsPerMinute = static_cast<std::int32_t>(options.ArchivePerMinute);
-  options.Archive.VerifyTimeLimitMs = verifySeconds * 1000;
+  options.Archive.VerifyTimeLimitMs = options.VerifySeconds * 1000;
   options.Archive.UploadSlots = static_cast<std::int32_t>(options.UploadSlots);
+}
 
+void CatchStopSignals() {
   platform::Log::ToStandardError();
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGPIPE, SIG_IGN);
+}
 
-  std::string reason;
-  const std::filesystem::path dataDir = options.DataDir.empty()
-                                            ? platform::DataFolder::Path() / "services"
-                                            : std::filesystem::path(options.DataDir);
+std::optional<std::vector<std::uint8_t>> LoadSecret(const Options& options,
+                                                    const std::filesystem::path& dataDir,
+                                                    std::string& reason) {
   const bool ownSecret = options.SecretFile.empty();
-  const auto secret = services::LoadServerSecret(
+  return services::LoadServerSecret(
       ownSecret ? dataDir / "server-secret" : std::filesystem::path(options.SecretFile), ownSecret,
       reason);
-  if (!secret) return Fail(reason);
-  const auto keys = services::ServiceKeys::From(*secret);
+}
 
-  auto hooks = services::SessionStore::DefaultHooks();
-  hooks.MaxHostedPerPlayer = static_cast<std::int32_t>(options.SessionsPerPlayer);
-  services::SessionStore store(std::move(hooks));
-  std::unique_ptr<services::Relay> relay;
-  int relayPort = 0;
-  if (options.RelayRole) {
-    const auto local = platform::UdpEndpoint::Parse(options.RelayListen);
-    if (!local) return Fail("bad --relay-listen: " + options.RelayListen);
-    relay = std::make_unique<services::Relay>(
-        keys.Allocation, services::RelaySettings{options.IdleMs, options.Impair, {}}, MonotonicMs,
-        services::WallUnixMs);
-    // With the sessions here, only a live member's newest allocation binds.
-    if (options.Sessions)
-      relay->Only([&store](const platform::online::wire::Allocation& allocation) {
-        return store.Current(allocation);
-      });
-    if (!relay->Open(*local, &reason)) return Fail(reason);
-    relayPort = relay->LocalEndpoint().Port();
-  }
+// Nothing when the relay role is off, or its port is open.
+Failure OpenRelay(const Options& options, const services::ServiceKeys& keys,
+                  services::SessionStore& store, std::unique_ptr<services::Relay>& relay,
+                  int& relayPort, std::string& reason) {
+  if (!options.RelayRole) return std::nullopt;
+  const auto local = platform::UdpEndpoint::Parse(options.RelayListen);
+  if (!local) return "bad --relay-listen: " + options.RelayListen;
+  relay = std::make_unique<services::Relay>(
+      keys.Allocation, services::RelaySettings{options.IdleMs, options.Impair, {}}, MonotonicMs,
+      services::WallUnixMs);
+  // With the sessions here, only a live member's newest allocation binds.
+  if (options.Sessions)
+    relay->Only([&store](const platform::online::wire::Allocation& allocation) {
+      return store.Current(allocation);
+    });
+  if (!relay->Open(*local, &reason)) return reason;
+  relayPort = relay->LocalEndpoint().Port();
+  return std::nullopt;
+}
 
-  std::string advertiseHost;
-  int advertisePort = 0;
+// Nothing when the sessions have a relay address to hand out, or need none.
+Failure ChooseAdvertised(const Options& options, bool relayHere, int relayPort,
+                         std::string& advertiseHost, int& advertisePort) {
   if (!options.RelayAdvertise.empty()) {
     if (!SplitHostPort(options.RelayAdvertise, advertiseHost, advertisePort) || advertisePort == 0)
-      return Fail("bad --relay-advertise: " + options.RelayAdvertise);
-  } else if (relay) {
+      return "bad --relay-advertise: " + options.RelayAdvertise;
+  } else if (relayHere) {
     int ignored = 0;
     SplitHostPort(options.RelayListen, advertiseHost, ignored);
     if (advertiseHost == "0.0.0.0" || advertiseHost == "::")
-      return Fail("a relay listening on every address needs --relay-advertise HOST:PORT");
+      return "a relay listening on every address needs --relay-advertise HOST:PORT";
     advertisePort = relayPort;
   } else if (options.Sessions) {
-    return Fail("sessions without the relay role needs --relay-advertise");
+    return "sessions without the relay role needs --relay-advertise";
   }
+  return std::nullopt;
+}
 
-  std::unique_ptr<services::Archive> archive;
-  if (options.ArchiveRole) {
-    const std::filesystem::path folder = dataDir / "archive";
-    platform::Files::CreateFolders(folder);
-    if (!options.ArchiveDbFile.empty()) {
-      try {
-        options.ArchiveDb = platform::Files::ReadAll(options.ArchiveDbFile);
-      } catch (const std::exception& error) {
-        return Fail(std::string("cannot read --archive-db-file: ") + error.what());
-      }
-      while (!options.ArchiveDb.empty() &&
-             std::isspace(static_cast<unsigned char>(options.ArchiveDb.back())))
-        options.ArchiveDb.pop_back();
-      if (options.ArchiveDb.empty()) return Fail("--archive-db-file is empty");
-    }
-    auto db = options.ArchiveDb.empty() ? services::OpenSqliteArchive(folder / "archive.db", reason)
-                                        : services::OpenPostgresArchive(options.ArchiveDb, reason);
-    if (!db) return Fail(reason);
-    if (options.Archive.Fingerprints.empty() && !services::OwnContentFingerprint().empty())
-      options.Archive.Fingerprints.push_back(services::OwnContentFingerprint());
-    // A guest's claim on a seat the recording names nobody for stands when this process's
-    // sessions seated that guest with the run's host.
-    if (options.Sessions)
-      options.Archive.SeatedBySession = [&store](const std::string& host,
-                                                 const std::string& player) {
-        return store.Seated(host, player);
-      };
-    archive =
-        std::make_unique<services::Archive>(options.Archive, std::move(db), folder / "recordings");
-    archive->Start();
+// Nothing when --archive-db-file is not given, or names a connection string.
+Failure ReadArchiveDbFile(Options& options) {
+  if (options.ArchiveDbFile.empty()) return std::nullopt;
+  try {
+    options.ArchiveDb = platform::Files::ReadAll(options.ArchiveDbFile);
+  } catch (const std::exception& error) {
+    return std::string("cannot read --archive-db-file: ") + error.what();
   }
+  while (!options.ArchiveDb.empty() &&
+         std::isspace(static_cast<unsigned char>(options.ArchiveDb.back())))
+    options.ArchiveDb.pop_back();
+  if (options.ArchiveDb.empty()) return "--archive-db-file is empty";
+  return std::nullopt;
+}
 
-  httplib::Server server;
-  int httpPort = 0;
-  std::thread httpThread;
-  std::shared_ptr<services::ConnectionGuard> guard;
-  if (options.Auth || options.Sessions || archive) {
-    services::LargeBodyGate gate;
-    if (archive) {
-      // Uploads carry recordings; every other request keeps the small body limit.
-      server.set_payload_max_length(archive->LargestBody());
-      gate = [&archive, &keys](const httplib::Request& request, httplib::Response& response) {
-        return archive->Admit(request, response, keys, services::WallUnixSeconds);
-      };
-    }
-    services::HttpSettings http;
-    http.Threads = static_cast<std::int32_t>(options.HttpThreads);
-    http.Connections.PerAddress = static_cast<std::int32_t>(options.ConnectionsPerAddress);
-    http.Connections.RequestMs = options.RequestSeconds * 1000;
-    http.Connections.UploadMs = options.UploadSeconds * 1000;
-    http.Connections.UploadBytesPerSecond = options.UploadRate;
-    if (archive)
-      http.Health = [&archive] {
-        return std::map<std::string, std::string>{{"archive", archive->Health()}};
-      };
-    guard = services::PrepareServer(server, http, gate);
-    if (archive) {
-      server.set_payload_max_length(archive->LargestBody());
-      archive->AddRoutes(server, keys, services::WallUnixSeconds);
-    }
-    if (options.Auth)
-      services::AddSignInRole(
-          server, keys,
-          {options.TokenLifetime, static_cast<std::int32_t>(options.SignInsPerMinute)},
-          services::WallUnixSeconds);
-    if (options.Sessions)
-      services::AddSessionsRole(server, store, keys,
-                                {advertiseHost, static_cast<std::uint16_t>(advertisePort),
-                                 static_cast<std::int32_t>(options.CreatesPerMinute),
-                                 static_cast<std::int32_t>(options.JoinsPerMinute),
-                                 static_cast<std::int32_t>(options.FailedJoinsPerMinute)},
-                                services::WallUnixSeconds);
-    std::string host;
-    int port = 0;
-    if (!SplitHostPort(options.Listen, host, port)) return Fail("bad --listen: " + options.Listen);
-    httpPort =
-        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-    if (httpPort <= 0) return Fail("could not listen on " + options.Listen);
-    guard->Watch(httpPort);
-    httpThread = std::thread([&server] { server.listen_after_bind(); });
+// Nothing when the archive role is off, or its database is open and its verifiers started.
+Failure OpenArchive(Options& options, const std::filesystem::path& dataDir,
+                    services::SessionStore& store, std::unique_ptr<services::Archive>& archive,
+                    std::string& reason) {
+  if (!options.ArchiveRole) return std::nullopt;
+  const std::filesystem::path folder = dataDir / "archive";
+  platform::Files::CreateFolders(folder);
+  if (Failure wrong = ReadArchiveDbFile(options)) return wrong;
+  auto db = options.ArchiveDb.empty() ? services::OpenSqliteArchive(folder / "archive.db", reason)
+                                      : services::OpenPostgresArchive(options.ArchiveDb, reason);
+  if (!db) return reason;
+  if (options.Archive.Fingerprints.empty() && !services::OwnContentFingerprint().empty())
+    options.Archive.Fingerprints.push_back(services::OwnContentFingerprint());
+  // A guest's claim on a seat the recording names nobody for stands when this process's
+  // sessions seated that guest with the run's host.
+  if (options.Sessions)
+    options.Archive.SeatedBySession = [&store](const std::string& host, const std::string& player) {
+      return store.Seated(host, player);
+    };
+  archive =
+      std::make_unique<services::Archive>(options.Archive, std::move(db), folder / "recordings");
+  archive->Start();
+  return std::nullopt;
+}
+
+// The HTTP side, declared in the order it must be torn down in reverse.
+struct HttpService {
+  httplib::Server Server;
+  int Port = 0;
+  std::thread Thread;
+  std::shared_ptr<services::ConnectionGuard> Guard;
+};
+
+services::HttpSettings HttpLimits(const Options& options,
+                                  std::unique_ptr<services::Archive>& archive) {
+  services::HttpSettings http;
+  http.Threads = static_cast<std::int32_t>(options.HttpThreads);
+  http.Connections.PerAddress = static_cast<std::int32_t>(options.ConnectionsPerAddress);
+  http.Connections.RequestMs = options.RequestSeconds * 1000;
+  http.Connections.UploadMs = options.UploadSeconds * 1000;
+  http.Connections.UploadBytesPerSecond = options.UploadRate;
+  if (archive)
+    http.Health = [&archive] {
+      return std::map<std::string, std::string>{{"archive", archive->Health()}};
+    };
+  return http;
+}
+
+void AddRoles(const Options& options, const services::ServiceKeys& keys,
+              services::SessionStore& store, std::unique_ptr<services::Archive>& archive,
+              const std::string& advertiseHost, int advertisePort, httplib::Server& server) {
+  if (archive) {
+    server.set_payload_max_length(archive->LargestBody());
+    archive->AddRoutes(server, keys, services::WallUnixSeconds);
   }
+  if (options.Auth)
+    services::AddSignInRole(
+        server, keys, {options.TokenLifetime, static_cast<std::int32_t>(options.SignInsPerMinute)},
+        services::WallUnixSeconds);
+  if (options.Sessions)
+    services::AddSessionsRole(server, store, keys,
+                              {advertiseHost, static_cast<std::uint16_t>(advertisePort),
+                               static_cast<std::int32_t>(options.CreatesPerMinute),
+                               static_cast<std::int32_t>(options.JoinsPerMinute),
+                               static_cast<std::int32_t>(options.FailedJoinsPerMinute)},
+                              services::WallUnixSeconds);
+}
 
+// Nothing when no HTTP role runs here, or its roles are bound and being served.
+Failure ServeHttp(const Options& options, const services::ServiceKeys& keys,
+                  services::SessionStore& store, std::unique_ptr<services::Archive>& archive,
+                  const std::string& advertiseHost, int advertisePort, HttpService& http) {
+  if (!options.Auth && !options.Sessions && !archive) return std::nullopt;
+  httplib::Server& server = http.Server;
+  services::LargeBodyGate gate;
+  if (archive) {
+    // Uploads carry recordings; every other request keeps the small body limit.
+    server.set_payload_max_length(archive->LargestBody());
+    gate = [&archive, &keys](const httplib::Request& request, httplib::Response& response) {
+      return archive->Admit(request, response, keys, services::WallUnixSeconds);
+    };
+  }
+  http.Guard = services::PrepareServer(server, HttpLimits(options, archive), gate);
+  AddRoles(options, keys, store, archive, advertiseHost, advertisePort, server);
+  std::string host;
+  int port = 0;
+  if (!SplitHostPort(options.Listen, host, port)) return "bad --listen: " + options.Listen;
+  http.Port =
+      port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  if (http.Port <= 0) return "could not listen on " + options.Listen;
+  http.Guard->Watch(http.Port);
+  http.Thread = std::thread([&server] { server.listen_after_bind(); });
+  return std::nullopt;
+}
+
+// Nothing when the pid and ports files asked for are written.
+Failure WriteStartupFiles(const Options& options, int httpPort, int relayPort) {
   try {
     if (!options.PidFile.empty())
       platform::Files::ReplaceAtomically(options.PidFile, std::to_string(::getpid()) + "\n");
@@ -420,13 +485,13 @@ int main(int argc, char** argv) {
                                          platform::WriteJson(ports, platform::JsonStyle::Compact));
     }
   } catch (const std::exception& error) {
-    StopRequested = true;
-    reason = error.what();
+    return error.what();
   }
-  if (reason.empty())
-    platform::Log::Info("services", "listening: http " + std::to_string(httpPort) + ", relay " +
-                                        std::to_string(relayPort));
+  return std::nullopt;
+}
 
+void ServeUntilStopped(const Options& options, services::Relay* relay,
+                       services::SessionStore& store) {
   std::int64_t expiredAt = MonotonicMs();
   while (!StopRequested) {
     if (relay)
@@ -440,23 +505,76 @@ int main(int argc, char** argv) {
         platform::Log::Info("services", "expired " + std::to_string(expired) + " idle sessions");
     }
   }
-  if (httpThread.joinable()) {
-    server.stop();
-    httpThread.join();
-    guard->Stop();
+}
+
+void LogRelayCounters(const services::Relay& relay) {
+  const auto& c = relay.Counters();
+  platform::Log::Info(
+      "services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
+                      std::to_string(c.Rejected) + ", forwarded " + std::to_string(c.Forwarded) +
+                      ", dropped unbound " + std::to_string(c.DroppedUnbound) + ", oversize " +
+                      std::to_string(c.DroppedOversize) + ", guest to guest " +
+                      std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
+                      std::to_string(c.IdleClosed) + ", revoked " + std::to_string(c.Revoked));
+}
+
+void StopServices(const Options& options, HttpService& http,
+                  std::unique_ptr<services::Archive>& archive, services::Relay* relay) {
+  if (http.Thread.joinable()) {
+    http.Server.stop();
+    http.Thread.join();
+    http.Guard->Stop();
   }
   if (archive) archive->Stop();
-  if (relay) {
-    const auto& c = relay->Counters();
-    platform::Log::Info(
-        "services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
-                        std::to_string(c.Rejected) + ", forwarded " + std::to_string(c.Forwarded) +
-                        ", dropped unbound " + std::to_string(c.DroppedUnbound) + ", oversize " +
-                        std::to_string(c.DroppedOversize) + ", guest to guest " +
-                        std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
-                        std::to_string(c.IdleClosed) + ", revoked " + std::to_string(c.Revoked));
-  }
+  if (relay) LogRelayCounters(*relay);
   if (!options.PidFile.empty()) platform::Files::Delete(options.PidFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const auto exit = ParseOptions(argc, argv, options)) return *exit;
+  ApplyArchiveLimits(options);
+  CatchStopSignals();
+
+  std::string reason;
+  const std::filesystem::path dataDir = options.DataDir.empty()
+                                            ? platform::DataFolder::Path() / "services"
+                                            : std::filesystem::path(options.DataDir);
+  const auto secret = LoadSecret(options, dataDir, reason);
+  if (!secret) return Fail(reason);
+  const auto keys = services::ServiceKeys::From(*secret);
+
+  auto hooks = services::SessionStore::DefaultHooks();
+  hooks.MaxHostedPerPlayer = static_cast<std::int32_t>(options.SessionsPerPlayer);
+  services::SessionStore store(std::move(hooks));
+  std::unique_ptr<services::Relay> relay;
+  int relayPort = 0;
+  if (const Failure wrong = OpenRelay(options, keys, store, relay, relayPort, reason))
+    return Fail(*wrong);
+  std::string advertiseHost;
+  int advertisePort = 0;
+  if (const Failure wrong =
+          ChooseAdvertised(options, relay != nullptr, relayPort, advertiseHost, advertisePort))
+    return Fail(*wrong);
+  std::unique_ptr<services::Archive> archive;
+  if (const Failure wrong = OpenArchive(options, dataDir, store, archive, reason))
+    return Fail(*wrong);
+  HttpService http;
+  if (const Failure wrong =
+          ServeHttp(options, keys, store, archive, advertiseHost, advertisePort, http))
+    return Fail(*wrong);
+
+  if (const Failure wrong = WriteStartupFiles(options, http.Port, relayPort)) {
+    StopRequested = true;
+    reason = *wrong;
+  }
+  if (reason.empty())
+    platform::Log::Info("services", "listening: http " + std::to_string(http.Port) + ", relay " +
+                                        std::to_string(relayPort));
+  ServeUntilStopped(options, relay.get(), store);
+  StopServices(options, http, archive, relay.get());
   if (!reason.empty()) return Fail(reason);
   return 0;
 }
