@@ -1,5 +1,7 @@
 #include "bench/support/ReferenceLoop.h"
 
+#include "bench/support/CpuClock.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -14,12 +16,6 @@ __extension__ typedef __int128 I128;
 constexpr std::size_t kCount = 1024;
 constexpr int kRounds = 1024;  // kCount * kRounds = 2^20 products a loop
 constexpr int kPasses = 15;
-
-std::int64_t CpuNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // The operands velmora_bench_sim's multiply takes: magnitudes below 2^47.
 std::uint64_t SplitMix(std::uint64_t& state) {
