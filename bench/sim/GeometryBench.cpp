@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/support/RandomOperands.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -19,12 +20,7 @@ using sim::Vec2;
 
 constexpr std::size_t kCount = 1024;
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+using bench::SplitMix;
 
 // A raw in [-(2^bits), 2^bits).
 SimScalar Coordinate(std::uint64_t& state, int bits) {
