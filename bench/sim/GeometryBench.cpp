@@ -67,6 +67,16 @@ const Shapes& Fill() {
   return shapes;
 }
 
+// Items are shape pairs; hit% is the share of them that overlapped.
+void Report(benchmark::State& state, std::int64_t hits) {
+  benchmark::DoNotOptimize(hits);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
+  state.counters["hit%"] =
+      state.iterations() == 0
+          ? 0
+          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+}
+
 void BM_GeometryCapsuleOverlaps(benchmark::State& state) {
   const Shapes& s = Fill();
   std::int64_t hits = 0;
@@ -78,12 +88,7 @@ void BM_GeometryCapsuleOverlaps(benchmark::State& state) {
       benchmark::DoNotOptimize(contact);
     }
   }
-  benchmark::DoNotOptimize(hits);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] =
-      state.iterations() == 0
-          ? 0
-          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+  Report(state, hits);
 }
 
 void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
@@ -97,12 +102,7 @@ void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
       benchmark::DoNotOptimize(push);
     }
   }
-  benchmark::DoNotOptimize(hits);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] =
-      state.iterations() == 0
-          ? 0
-          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+  Report(state, hits);
 }
 
 BENCHMARK(BM_GeometryCapsuleOverlaps);
