@@ -75,10 +75,7 @@ int main(int argc, char** argv) {
     simulation.Step(driver.Commands(simulation.World()));
     if (t % 2 != 1) continue;
     const sim::SimWorld& world = simulation.World();
-    const int floor = world.Run ? world.Run->Floor : 0;
-    const int number = world.Run ? world.Run->Room : 0;
-    if (rooms.empty() || rooms.back().Floor != floor || rooms.back().Number != number) {
-      rooms.push_back(Room{floor, number});
+    if (bench::EnterRoom(rooms, world)) {
       ++metadata;
       sinceRoom = 0;
     }
