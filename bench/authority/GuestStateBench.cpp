@@ -19,6 +19,7 @@
 
 #include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
+#include "bench/support/CpuClock.h"
 #include "net/authority/AuthorityGamePublisher.h"
 #include "net/authority/AuthorityGameStateClient.h"
 #include "sim/Simulation.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-std::int64_t CpuNanos() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using bench::CpuNanos;
 
 struct Room {
   int Floor = 0;
@@ -78,10 +75,7 @@ int main(int argc, char** argv) {
     simulation.Step(driver.Commands(simulation.World()));
     if (t % 2 != 1) continue;
     const sim::SimWorld& world = simulation.World();
-    const int floor = world.Run ? world.Run->Floor : 0;
-    const int number = world.Run ? world.Run->Room : 0;
-    if (rooms.empty() || rooms.back().Floor != floor || rooms.back().Number != number) {
-      rooms.push_back(Room{floor, number});
+    if (bench::EnterRoom(rooms, world)) {
       ++metadata;
       sinceRoom = 0;
     }

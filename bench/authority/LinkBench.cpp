@@ -16,15 +16,12 @@
 #include <map>
 
 #include "bench/support/BenchRun.h"
+#include "bench/support/CpuClock.h"
 #include "tests/support/AuthorityLinkDriver.h"
 
 namespace {
 
-std::int64_t CpuNanos() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using bench::CpuNanos;
 
 struct Room {
   std::int64_t Frames = 0;

@@ -20,6 +20,7 @@
 
 #include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
+#include "bench/support/CpuClock.h"
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameProjection.h"
 #include "sim/Simulation.h"
@@ -29,11 +30,7 @@
 
 namespace {
 
-std::int64_t CpuNanos() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using bench::CpuNanos;
 
 struct Room {
   int Floor = 0;
@@ -68,10 +65,7 @@ int main(int argc, char** argv) {
     simulation.Step(driver.Commands(simulation.World()));
     if (t % 2 != 1) continue;
     const sim::SimWorld& world = simulation.World();
-    const int floor = world.Run ? world.Run->Floor : 0;
-    const int number = world.Run ? world.Run->Room : 0;
-    if (rooms.empty() || rooms.back().Floor != floor || rooms.back().Number != number)
-      rooms.push_back(Room{floor, number});
+    bench::EnterRoom(rooms, world);
     Room& room = rooms.back();
     ++sequence;
     net::AuthorityGameFrame& now = published[sequence % 2];

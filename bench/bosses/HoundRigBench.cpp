@@ -25,13 +25,18 @@ using presentation::HoundRig;
 using sim::AiStage;
 using sim::BossAttack;
 
-void RigPose(benchmark::State& state, AiStage stage, BossAttack attack, float speed) {
-  platform::Platform backend;
+// A Hound with its rig in a lenient headless scene; `backend` must outlive it.
+HoundRig& BuildHound(platform::Platform& backend) {
   backend.SetStrict(false);
   backend.Step(1.0 / 60.0);
   platform::GameObject& root = platform::GameObject::Create("Hound");
   presentation::HoundModel::Build(root, {});
-  HoundRig& rig = root.AddComponent<HoundRig>();
+  return root.AddComponent<HoundRig>();
+}
+
+void RigPose(benchmark::State& state, AiStage stage, BossAttack attack, float speed) {
+  platform::Platform backend;
+  HoundRig& rig = BuildHound(backend);
   float time = 0.0f;
   float distance = 0.0f;
   const auto pose = [&] {
@@ -51,7 +56,7 @@ void RigPose(benchmark::State& state, AiStage stage, BossAttack attack, float sp
   bench::Counting = false;
   state.counters["allocs/pose"] =
       frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
-  platform::Destroy(root);
+  platform::Destroy(rig.GameObject());
 }
 
 void Gallop(benchmark::State& state) { RigPose(state, AiStage::Chase, BossAttack::None, 6.0f); }
@@ -63,11 +68,7 @@ void AirborneBolt(benchmark::State& state) {
 }
 void DeathPose(benchmark::State& state) {
   platform::Platform backend;
-  backend.SetStrict(false);
-  backend.Step(1.0 / 60.0);
-  platform::GameObject& root = platform::GameObject::Create("Hound");
-  presentation::HoundModel::Build(root, {});
-  HoundRig& rig = root.AddComponent<HoundRig>();
+  HoundRig& rig = BuildHound(backend);
   rig.PoseDeath(0.0f);
   float t = 0.0f;
   std::uint64_t frames = 0;
@@ -81,7 +82,7 @@ void DeathPose(benchmark::State& state) {
   bench::Counting = false;
   state.counters["allocs/frame"] =
       frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
-  platform::Destroy(root);
+  platform::Destroy(rig.GameObject());
 }
 
 void ShatterFrame(benchmark::State& state) {

@@ -14,6 +14,7 @@
 
 #include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
+#include "bench/support/FrameClock.h"
 #include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
 #include "platform/assets/StandInAssets.h"
@@ -31,8 +32,8 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using bench::Clock;
+using bench::Micros;
 }  // namespace
 
 int main() {

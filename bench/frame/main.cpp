@@ -76,6 +76,7 @@
 #endif
 
 #include "bench/support/CountingNew.h"
+#include "bench/support/CpuClock.h"
 #include "bench/support/ReferenceLoop.h"
 #include "game/archive/RunArchiveUploads.h"
 #include "game/devtools/FrameStats.h"
@@ -331,12 +332,6 @@ const std::vector<Scene>& Scenes() {
   return scenes;
 }
 
-std::int64_t CpuNow() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // The split reads a clock around every outermost hook, a thousand and more a
 // frame. The thread's CPU clock is a system call (about 0.4 us a read), which
 // made the split's parts add up to three times the frame; the monotonic clock
@@ -590,9 +585,9 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     if (scene.Bots) StageLocalChoices();
     bench::Allocations = 0;
     bench::Counting = true;
-    const std::int64_t start = CpuNow();
+    const std::int64_t start = bench::CpuNanos();
     backend.Step(kFrameSeconds, 1);
-    const std::int64_t took = CpuNow() - start;
+    const std::int64_t took = bench::CpuNanos() - start;
     bench::Counting = false;
     times.push_back(took);
     allocations.push_back(bench::Allocations);

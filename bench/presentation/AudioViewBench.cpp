@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/CountingNew.h"
+#include "bench/support/FrameClock.h"
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -31,9 +32,8 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+using bench::Clock;
+using bench::Micros;
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/support/SoloRun.h"
 #include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -22,27 +23,13 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
-#include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "tests/game/session/OpenHub.h"
-#include "tests/game/session/StillInput.h"
 
 namespace {
 
-using game_testing::StillInput;
-
 game::SimRunner* FoughtRoom(platform::Platform& backend) {
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<StillInput>(); });
-  backend.Start(game::SimRunner::HubSceneName);
-  backend.Step(1.0 / 60.0);
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  bench::LoadSoloRun(backend);
   for (int frame = 0; frame < 3600; ++frame) {
     backend.Step(1.0 / 60.0);
     auto* runner = platform::Objects::FindFirst<game::SimRunner>();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "bench/support/SoloRun.h"
 #include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
@@ -19,28 +20,14 @@
 #include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
-#include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "tests/game/session/OpenHub.h"
-#include "tests/game/session/StillInput.h"
 
 namespace {
 
-using game_testing::StillInput;
-
 void DispatchAndFourPlayers(benchmark::State& state) {
   platform::Platform backend;
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<StillInput>(); });
-  backend.Start(game::SimRunner::HubSceneName);
-  backend.Step(1.0 / 60.0);
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  bench::LoadSoloRun(backend);
   game::SimRunner* runner = nullptr;
   // Into the room's fighting: the frame stepped last keeps its events.
   for (int frame = 0; frame < 3600; ++frame) {

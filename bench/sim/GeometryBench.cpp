@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench/support/RandomOperands.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -19,12 +20,7 @@ using sim::Vec2;
 
 constexpr std::size_t kCount = 1024;
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+using bench::SplitMix;
 
 // A raw in [-(2^bits), 2^bits).
 SimScalar Coordinate(std::uint64_t& state, int bits) {
@@ -71,6 +67,16 @@ const Shapes& Fill() {
   return shapes;
 }
 
+// Items are shape pairs; hit% is the share of them that overlapped.
+void Report(benchmark::State& state, std::int64_t hits) {
+  benchmark::DoNotOptimize(hits);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
+  state.counters["hit%"] =
+      state.iterations() == 0
+          ? 0
+          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+}
+
 void BM_GeometryCapsuleOverlaps(benchmark::State& state) {
   const Shapes& s = Fill();
   std::int64_t hits = 0;
@@ -82,12 +88,7 @@ void BM_GeometryCapsuleOverlaps(benchmark::State& state) {
       benchmark::DoNotOptimize(contact);
     }
   }
-  benchmark::DoNotOptimize(hits);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] =
-      state.iterations() == 0
-          ? 0
-          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+  Report(state, hits);
 }
 
 void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
@@ -101,12 +102,7 @@ void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
       benchmark::DoNotOptimize(push);
     }
   }
-  benchmark::DoNotOptimize(hits);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] =
-      state.iterations() == 0
-          ? 0
-          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
+  Report(state, hits);
 }
 
 BENCHMARK(BM_GeometryCapsuleOverlaps);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bench/support/RandomOperands.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -18,19 +19,8 @@ __extension__ typedef __int128 I128;
 
 constexpr std::size_t kCount = 1024;
 
-std::uint64_t SplitMix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-// Raws of magnitude below 2^(bits) with a random sign; never zero.
-std::int64_t RandomRaw(std::uint64_t& state, int bits) {
-  const std::uint64_t r = SplitMix(state);
-  auto magnitude = static_cast<std::int64_t>((r >> (64 - bits)) | 1);
-  return (r & 1) ? -magnitude : magnitude;
-}
+using bench::RandomRaw;
+using bench::SplitMix;
 
 struct Operands {
   std::array<std::int64_t, kCount> A{}, B{};

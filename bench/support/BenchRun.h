@@ -1,11 +1,13 @@
 #pragma once
-// What the benchmarks that play a seeded run share: the seats' classes and the `--ticks N`
-// their command lines take.
+// What the benchmarks that play a seeded run share: the seats' classes, the `--ticks N`
+// their command lines take and their figures kept room by room.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "sim/core/RunState.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/ids/ClassId.h"
 
 namespace bench {
@@ -25,6 +27,17 @@ inline int TicksOption(int argc, char** argv, int fallback, int least, const cha
   if (ticks >= least) return ticks;
   std::fprintf(stderr, "usage: %s [--ticks N]\n", program);
   return 0;
+}
+
+// Starts a new entry of `rooms` (a type with Floor and Number first) when the world has moved
+// to another room than the last entry's (floor and room 0 outside a run); whether it did.
+template <class Room>
+bool EnterRoom(std::vector<Room>& rooms, const sim::SimWorld& world) {
+  const int floor = world.Run ? world.Run->Floor : 0;
+  const int number = world.Run ? world.Run->Room : 0;
+  if (!rooms.empty() && rooms.back().Floor == floor && rooms.back().Number == number) return false;
+  rooms.push_back(Room{floor, number});
+  return true;
 }
 
 }  // namespace bench

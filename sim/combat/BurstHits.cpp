@@ -173,23 +173,15 @@ bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner
     third = Partner::Of(effect);
     return true;
   }
-  if (mine != sim::Element::Fire && theirs != sim::Element::Fire) {
-    for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
-      OrbitState& orbit = *world.Orbits[i];
-      const PlayerState* owner = nullptr;
-      if (!OrbitSystem::Live(world, orbit, owner)) continue;
-      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (OrbitSystem::Thrown(orbit, orb)) continue;
-        const Partner p = Partners::OrbOf(world, orbit, orb, *owner);
-        if (!isThird(p.Element())) continue;
-        if (Geometry::Overlaps(p.OrbShape, shape, contact) &&
-            Partners::Touches(world, partner, p.OrbShape, contact)) {
-          third = p;
-          return true;
-        }
-      }
-    }
-  }
+  if (mine != sim::Element::Fire && theirs != sim::Element::Fire &&
+      Partners::AnyOrb(world, [&](const Partner& p) {
+        if (!isThird(p.Element()) || !Geometry::Overlaps(p.OrbShape, shape, contact) ||
+            !Partners::Touches(world, partner, p.OrbShape, contact))
+          return false;
+        third = p;
+        return true;
+      }))
+    return true;
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     if (!Partners::Live(hazard, world.Tick) || !isThird(Partners::ElementOf(hazard))) continue;

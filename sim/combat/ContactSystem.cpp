@@ -143,18 +143,10 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
       if (Meets(world, reactor, Partner::Of(decl), shape, missing)) return true;
     }
   }
-  if (side == PartnerSide::Player && element != sim::Element::Fire) {
-    for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
-      OrbitState& orbit = *world.Orbits[i];
-      const PlayerState* owner = nullptr;
-      if (!OrbitSystem::Live(world, orbit, owner)) continue;
-      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (OrbitSystem::Thrown(orbit, orb)) continue;
-        if (Meets(world, reactor, Partners::OrbOf(world, orbit, orb, *owner), shape, missing))
-          return true;
-      }
-    }
-  }
+  if (side == PartnerSide::Player && element != sim::Element::Fire &&
+      Partners::AnyOrb(
+          world, [&](const Partner& orb) { return Meets(world, reactor, orb, shape, missing); }))
+    return true;
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);

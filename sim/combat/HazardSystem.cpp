@@ -26,13 +26,6 @@ namespace sim {
 
 namespace {
 
-void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
-                      .Subject = hazard.Id,
-                      .Other = static_cast<int>(hazard.Kind),
-                      .Position = hazard.Position});
-}
-
 bool LastingWithoutDamage(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || EliteHazards::IsFrost(kind);
 }
@@ -133,6 +126,13 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
 }  // namespace
 
 namespace HazardSystem {
+
+void EmitEnded(SimWorld& world, const HazardState& hazard) {
+  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                      .Subject = hazard.Id,
+                      .Other = static_cast<int>(hazard.Kind),
+                      .Position = hazard.Position});
+}
 
 SimScalar CreepRadius(const HazardState& hazard, int tick) {
   static const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);

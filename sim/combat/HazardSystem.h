@@ -35,6 +35,9 @@ bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 p
 // One damage payment of a ticking hazard; hits go to hits.
 void BurnTick(SimWorld& world, HazardState& hazard, int tick, std::vector<PendingHit>& hits);
 
+// Says that the hazard ends, for the views to let its look go.
+void EmitEnded(SimWorld& world, const HazardState& hazard);
+
 // Removes the one-strike hazards that have struck, without events.
 void DropSpent(SimWorld& world);
 

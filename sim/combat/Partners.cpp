@@ -122,18 +122,15 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
 
   if (side == PartnerSide::Player && element != sim::Element::Fire &&
       exclude != sim::Element::Fire) {
-    for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
-      OrbitState& orbit = *world.Orbits[i];
-      const PlayerState* owner = nullptr;
-      if (!OrbitSystem::Live(world, orbit, owner)) continue;
-      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (OrbitSystem::Thrown(orbit, orb)) continue;
-        const Partner partner = OrbOf(world, orbit, orb, *owner);
-        if (ReachBox::Touch(partner.OrbShape, shape, contact) &&
-            TouchesAlso(world, partner, alsoTouching))
-          return partner;
-      }
-    }
+    Partner found = Partner::None;
+    if (AnyOrb(world, [&](const Partner& partner) {
+          if (!ReachBox::Touch(partner.OrbShape, shape, contact) ||
+              !TouchesAlso(world, partner, alsoTouching))
+            return false;
+          found = partner;
+          return true;
+        }))
+      return found;
   }
 
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {

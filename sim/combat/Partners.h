@@ -2,12 +2,15 @@
 // The other side of an elemental reaction, whatever it is, and the one search
 // that finds it. The first partner found decides the reaction, so the order
 // of the search is a rule of the game.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
@@ -51,6 +54,19 @@ Capsule ShapeOf(const Partner& partner, int tick);
 // ShapeOf of the hazard's partner.
 Capsule ShapeOf(const HazardState& hazard, int tick);
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner);
+// Visits the partner of every orb still circling a live owner, in orbit and
+// orb order, until visit returns true; whether one did.
+template <class Visit>
+bool AnyOrb(const SimWorld& world, Visit&& visit) {
+  for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
+    OrbitState& orbit = *world.Orbits[i];
+    const PlayerState* owner = nullptr;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb)
+      if (!OrbitSystem::Thrown(orbit, orb) && visit(OrbOf(world, orbit, orb, *owner))) return true;
+  }
+  return false;
+}
 
 // The boss's ground this tick (the Forge's cracks during Great Forging, the
 // Hound's live lightning trail), each as an enemy-attack partner.

@@ -248,13 +248,7 @@ void Land(SimWorld& world, EnemyState& e, bool stomp) {
                       .Amount = stomp ? SimScalar::Zero : SimScalar::One},
              EnemyAttacks::StrikeOf(e, world.Tick));
   if (stomp) {
-    for (std::size_t p = 0; p < world.Players.size(); ++p) {
-      PlayerState& player = *world.Players[p];
-      if (player.Alive() &&
-          EnemyAttacks::Hits(e, world.Tick, player.Position, Tuning::PlayerRadius))
-        DamagePlayer(world, player, e);
-    }
-    HitAimedEffigy(world, e);
+    HitAllInShape(world, e);
   }
   const Vec2 leap = e.AttackPoint - e.AttackOrigin;
   const Vec2 fallback = leap.LengthSquared() <= kNoLength ? Vec2(SimScalar::One, SimScalar::Zero)

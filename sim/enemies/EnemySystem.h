@@ -59,6 +59,8 @@ bool DamagePlayer(SimWorld& world, PlayerState& player, const EnemyState& e);
 void DamageEffigy(SimWorld& world, EffigyState& effigy, EnemyState& e);
 // Barrels the attack shape touches, then the effigy the attack was aimed at.
 void HitAimedEffigy(SimWorld& world, EnemyState& e);
+// Every live player the attack shape touches, then HitAimedEffigy.
+void HitAllInShape(SimWorld& world, EnemyState& e);
 
 // ---- Chasing and approach ----
 EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range);

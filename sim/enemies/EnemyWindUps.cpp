@@ -76,6 +76,15 @@ void HitAimedEffigy(SimWorld& world, EnemyState& e) {
     DamageEffigy(world, *effigy, e);
 }
 
+void HitAllInShape(SimWorld& world, EnemyState& e) {
+  for (std::size_t p = 0; p < world.Players.size(); ++p) {
+    PlayerState& player = *world.Players[p];
+    if (player.Alive() && EnemyAttacks::Hits(e, world.Tick, player.Position, Tuning::PlayerRadius))
+      DamagePlayer(world, player, e);
+  }
+  HitAimedEffigy(world, e);
+}
+
 void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   const AiAttack attack = AiAttacks::Of(e.Attack);
   if (e.Attack != AttackKind::Mend) {
@@ -117,13 +126,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
         ShieldWaveSystem::Release(world, e, hits);
         break;
       }
-      for (std::size_t p = 0; p < world.Players.size(); ++p) {
-        PlayerState& player = *world.Players[p];
-        if (player.Alive() &&
-            EnemyAttacks::Hits(e, world.Tick, player.Position, Tuning::PlayerRadius))
-          DamagePlayer(world, player, e);
-      }
-      HitAimedEffigy(world, e);
+      HitAllInShape(world, e);
       EliteHazards::Slam(world, e);
       break;
   }

@@ -23,13 +23,6 @@ namespace sim::RoomHazards {
 
 namespace {
 
-void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
-                      .Subject = hazard.Id,
-                      .Other = static_cast<int>(hazard.Kind),
-                      .Position = hazard.Position});
-}
-
 // Ends, in list order, every hazard for which ends holds; the rest keep their order.
 template <class Ends>
 void EndWhere(SimWorld& world, Ends ends) {
@@ -37,7 +30,7 @@ void EndWhere(SimWorld& world, Ends ends) {
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     std::shared_ptr<HazardState> entry = world.Hazards[i];
     if (ends(entry->Kind)) {
-      EmitEnded(world, *entry);
+      HazardSystem::EmitEnded(world, *entry);
       continue;
     }
     world.Hazards[kept++] = std::move(entry);

@@ -74,12 +74,7 @@ void CastVotes(SimWorld& world, RunState& run, std::span<const Box> zones) {
     const std::int32_t vote = !player.Alive() || run.IsBot(player.Id)
                                   ? StandVote::NoZone
                                   : StandVote::ZoneOf(player.Position, zones);
-    if (vote == member->Vote) continue;
-    member->Vote = vote;
-    world.Emit(SimEvent{.Type = SimEventType::VoteChanged,
-                        .Subject = player.Id,
-                        .Other = vote,
-                        .Position = player.Position});
+    StandVote::Cast(world, *member, player, vote);
   }
 }
 

@@ -15,6 +15,8 @@
 
 namespace sim {
 
+class SimWorld;
+
 enum class VoterRule : std::int32_t {
   // Everyone present counts, but only players who have claimed a hub class may vote.
   HubClassed = 0,
@@ -70,6 +72,9 @@ std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
 std::int32_t ZoneOf(Vec2 position, std::span<const HubZone> zones);
 std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
                     std::span<const HubZone> zones, VoterRule rule);
+
+// Keeps the member's vote, and says so with VoteChanged, when it differs from the last one.
+void Cast(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t vote);
 
 // The countdown's end tick: 0 without agreement; a set end tick is kept, so
 // the caller clears it when the agreed zone changes.

@@ -11,13 +11,6 @@ namespace {
 constexpr std::int32_t Removal = -1;
 constexpr std::int32_t EntityInts = 24;
 
-std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
-  const auto u = static_cast<std::size_t>(at);
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(b[u]) | static_cast<std::uint32_t>(b[u + 1]) << 8 |
-      static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
-}
-
 std::int32_t Diff(std::int32_t a, std::int32_t b) noexcept {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }

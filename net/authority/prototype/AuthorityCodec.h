@@ -4,6 +4,7 @@
 // changed entity ([id][mask] and a zig-zag varint per masked field's
 // difference), then each event as 8 varints. Layout in FORMAT.md.
 // The sequential Reader and Writer are the live protocol's.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,13 @@ inline constexpr int Fields = 23;
 inline constexpr std::int32_t AllFields = 8388607;
 inline constexpr int MaxBytes = 72260;
 inline constexpr int MaxRecords = 1024;
+// The little-endian 32-bit word at byte `at`; the caller has checked the length.
+inline std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
+  const auto u = static_cast<std::size_t>(at);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[u]) | static_cast<std::uint32_t>(b[u + 1]) << 8 |
+      static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
+}
 // The number of SimEventType values.
 int EventTypes() noexcept;
 

@@ -3,16 +3,7 @@
 #include "net/authority/prototype/AuthorityCodec.h"
 
 namespace net {
-namespace {
-
-std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
-  const auto u = static_cast<std::size_t>(at);
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(b[u]) | static_cast<std::uint32_t>(b[u + 1]) << 8 |
-      static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
-}
-
-}  // namespace
+using AuthorityCodec::Word;
 
 AuthorityReplication::AuthorityReplication()
     : _history(std::make_unique<std::array<AuthorityFrame, Capacity>>()) {}

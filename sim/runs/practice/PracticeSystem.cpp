@@ -88,12 +88,7 @@ void Portal(SimWorld& world, RunState& run, PracticeState& practice) {
     if (member == nullptr) continue;
     const std::int32_t vote =
         player.Alive() ? StandVote::ZoneOf(player.Position, zoneSpan) : StandVote::NoZone;
-    if (vote == member->Vote) continue;
-    member->Vote = vote;
-    world.Emit(SimEvent{.Type = SimEventType::VoteChanged,
-                        .Subject = player.Id,
-                        .Other = vote,
-                        .Position = player.Position});
+    StandVote::Cast(world, *member, player, vote);
   }
   const std::int32_t agreed =
       StandVote::Agreed(world.Players, zoneSpan, VoterRule::Living, nullptr);
