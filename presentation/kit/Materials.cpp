@@ -37,14 +37,20 @@ platform::MaterialPtr Emissive(const std::string& name, platform::Color colour, 
   return material;
 }
 
-platform::MaterialPtr Transparent(const std::string& shader, const std::string& name,
-                                  platform::BlendFactor destination) {
+platform::MaterialPtr Layered(const std::string& shader, const std::string& name,
+                              platform::BlendFactor destination) {
   auto material = std::make_shared<platform::Material>(shader, name);
   material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
   material->SetFloat("_DstBlend", static_cast<float>(destination));
   material->SetFloat("_ZWrite", 0.0f);
-  material->SetFloat("_Cull", 0.0f);
   material->SetQueue(platform::Queues::Transparent);
+  return material;
+}
+
+platform::MaterialPtr Transparent(const std::string& shader, const std::string& name,
+                                  platform::BlendFactor destination) {
+  auto material = Layered(shader, name, destination);
+  material->SetFloat("_Cull", 0.0f);
   return material;
 }
 

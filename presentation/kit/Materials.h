@@ -18,8 +18,13 @@ platform::MaterialPtr Glowing(const std::string& name, platform::Color colour, f
 // A lit surface that glows in another colour.
 platform::MaterialPtr Emissive(const std::string& name, platform::Color colour, float gloss,
                                platform::Color emission);
-// Drawn after the opaque world on both faces and writing no depth, blended by
-// its alpha over what is behind it, or added to it with destination One.
+// Drawn after the opaque world and writing no depth, blended by its alpha over
+// what is behind it, or added to it with destination One; faces cull as the
+// shader says.
+platform::MaterialPtr Layered(
+    const std::string& shader, const std::string& name,
+    platform::BlendFactor destination = platform::BlendFactor::OneMinusSrcAlpha);
+// Layered, on both faces.
 platform::MaterialPtr Transparent(
     const std::string& shader, const std::string& name,
     platform::BlendFactor destination = platform::BlendFactor::OneMinusSrcAlpha);

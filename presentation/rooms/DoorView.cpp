@@ -213,7 +213,7 @@ void DoorView::Make(const ThemeKit& kit) {
     for (int j = 0; j < 4; ++j) {
       auto& holder = platform::GameObject::Create("Marker " + std::to_string(j), &root.Transform());
       d.Holders[static_cast<std::size_t>(j)] = &holder.Transform();
-      d.Plates[static_cast<std::size_t>(j)] = Plate(kit, holder.Transform());
+      d.Plates[static_cast<std::size_t>(j)] = Plate(kit, holder.Transform(), "Plate");
       if (kit.MarkerRimMesh != nullptr)
         d.Rims[static_cast<std::size_t>(j)] = &VoteRing::Flat(
             holder.Transform(), "Rim", kit.MarkerRimMesh, kit.MarkerGlow, {0.0f, 0.01f, 0.0f});
@@ -238,7 +238,8 @@ void DoorView::Unmake(bool roots) {
   _shown = {};
 }
 
-platform::MeshRenderer* DoorView::Plate(const ThemeKit& kit, platform::Transform& holder) {
+platform::MeshRenderer* DoorView::Plate(const ThemeKit& kit, platform::Transform& holder,
+                                        const char* name) {
   const ThemePiece& piece = kit.MarkerPlate;
   auto& fit = platform::GameObject::Create("Fit", &holder);
   fit.Transform().SetLocalScale(piece.Scale);
@@ -247,7 +248,7 @@ platform::MeshRenderer* DoorView::Plate(const ThemeKit& kit, platform::Transform
                                     -piece.Centre.z * piece.Scale.z});
   platform::GameObject& plate =
       platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
-  plate.SetName("Plate");
+  if (name != nullptr) plate.SetName(name);
   plate.SetActive(true);
   auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
   if (renderer != nullptr) {

@@ -49,6 +49,12 @@ class DoorView final : public platform::Component {
   static constexpr platform::Color NextFloorTint{0.95f, 0.97f, 1.0f, 1.0f};
   static constexpr platform::Color BossTint{0.95f, 0.18f, 0.14f, 1.0f};
 
+  // The kit's seat plate under holder, its top MarkerRise above the floor, in
+  // the marker material, casting no shadow; hidden until a seat lights it. A
+  // name renames the plate; null keeps the template's.
+  static platform::MeshRenderer* Plate(const ThemeKit& kit, platform::Transform& holder,
+                                       const char* name);
+
   // The colours of a set of particle systems and lights, kept so a tint can
   // be taken off again.
   struct Tint {
@@ -105,7 +111,6 @@ class DoorView final : public platform::Component {
 
   void Make(const ThemeKit& kit);
   void Unmake(bool roots);
-  platform::MeshRenderer* Plate(const ThemeKit& kit, platform::Transform& holder);
   void ShowPortal(platform::Transform* anchor, bool open,
                   const std::optional<platform::Color>& want);
   void ShowBraziers(int slot, bool open, const std::optional<platform::Color>& want);

@@ -19,6 +19,7 @@
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/players/MageTemplate.h"
 #include "presentation/players/PlayerView.h"
+#include "presentation/rooms/DoorView.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
@@ -386,25 +387,11 @@ void MakeMarkerRow(platform::Transform& root, const ThemeKit& kit, const char* n
                    std::vector<platform::Renderer*>& rims) {
   if (!kit.MarkerPlate.IsSet()) return;
   auto& holder = platform::GameObject::Create(name, &root);
-  const ThemePiece& piece = kit.MarkerPlate;
   for (int i = 0; i < 4; ++i) {
     const Vector2 at = centre + across * (MarkerSpacing * (static_cast<float>(i) - 1.5f));
     auto& seat = platform::GameObject::Create("Marker " + std::to_string(i), &holder.Transform());
     seat.Transform().SetLocalPosition({at.x, 0.0f, at.y});
-    auto& fit = platform::GameObject::Create("Fit", &seat.Transform());
-    fit.Transform().SetLocalScale(piece.Scale);
-    fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
-                                      0.03f - piece.Scale.y * (piece.Size.y + piece.Bottom),
-                                      -piece.Centre.z * piece.Scale.z});
-    platform::GameObject& plate =
-        platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
-    plate.SetActive(true);
-    auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
-    if (renderer != nullptr) {
-      if (kit.MarkerMaterial != nullptr) renderer->SetMaterial(kit.MarkerMaterial);
-      renderer->SetCastShadows(false);
-      renderer->SetEnabled(false);
-    }
+    platform::MeshRenderer* renderer = DoorView::Plate(kit, seat.Transform(), nullptr);
     markers.push_back(renderer);
     rims.push_back(kit.MarkerRimMesh != nullptr && kit.MarkerGlow != nullptr
                        ? &VoteRing::Flat(seat.Transform(), "Rim", kit.MarkerRimMesh, kit.MarkerGlow,

@@ -135,14 +135,10 @@ void ForgeView::Break() {
     if (mesh == nullptr) return;
     for (ForgeBreak::Part& part :
          ForgeBreak::Cut(*mesh, source->Transform().LocalToWorld(), ForgeBreakUp::Cell)) {
-      platform::GameObject& object = platform::GameObject::Create("ForgePiece", shapes);
-      object.Transform().SetPosition(part.Centre);
-      auto& renderer = object.AddComponent<platform::MeshRenderer>();
-      renderer.SetMesh(part.Mesh);
-      renderer.SetMaterials(source->Materials());
-      renderer.SetCastShadows(true);
+      platform::MeshRenderer& renderer =
+          ForgeBreak::Place(part, "ForgePiece", shapes, source->Materials());
       Piece piece;
-      piece.T = &object.Transform();
+      piece.T = &renderer.Transform();
       piece.R = &renderer;
       piece.Mesh = std::move(part.Mesh);
       ForgeBreakUp::Launch(random, part.Centre, from, piece);

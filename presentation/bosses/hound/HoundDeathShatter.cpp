@@ -89,12 +89,8 @@ HoundDeathShatter::HoundDeathShatter(HoundRig& rig, Transform* parent, const Eff
                                 : 1.0f;
     for (ForgeBreak::Part& part :
          ForgeBreak::Cut(*source->SharedMesh(), source->Transform().LocalToWorld(), Cell)) {
-      platform::GameObject& object = platform::GameObject::Create("HoundPiece", &host);
-      object.Transform().SetPosition(part.Centre);
-      auto& renderer = object.AddComponent<platform::MeshRenderer>();
-      renderer.SetMesh(part.Mesh);
-      renderer.SetMaterials(source->Materials());
-      renderer.SetCastShadows(true);
+      platform::MeshRenderer& renderer =
+          ForgeBreak::Place(part, "HoundPiece", &host, source->Materials());
 
       Vector3 out{part.Centre.x - _centre.x, 0.0f, part.Centre.z - _centre.z};
       const float squared = glm::dot(out, out);
@@ -106,7 +102,7 @@ HoundDeathShatter::HoundDeathShatter(HoundRig& rig, Transform* parent, const Eff
       const float h = std::clamp((part.Centre.y - bottom) / height, 0.0f, 1.0f);
 
       Chunk chunk;
-      chunk.T = object.Transform();
+      chunk.T = renderer.Transform();
       chunk.Mesh = std::move(part.Mesh);
       chunk.R = renderer;
       chunk.Beam = beam;

@@ -126,14 +126,10 @@ void LichBreakUp::Shatter(const Lent& lent, Vector3 at) {
     }
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
     for (ForgeBreak::Part& part : ForgeBreak::Cut(*mesh, toWorld, PieceCell)) {
-      platform::GameObject& object = platform::GameObject::Create(PieceName, lent.Holder);
-      object.Transform().SetPosition(part.Centre);
-      auto& renderer = object.AddComponent<platform::MeshRenderer>();
-      renderer.SetMesh(part.Mesh);
-      renderer.SetMaterials(source->Materials());
-      renderer.SetCastShadows(true);
+      platform::MeshRenderer& renderer =
+          ForgeBreak::Place(part, PieceName, lent.Holder, source->Materials());
       Piece piece;
-      piece.T = &object.Transform();
+      piece.T = &renderer.Transform();
       piece.Mesh = std::move(part.Mesh);
       const Vector3 h(part.Centre.x - c.x, 0.0f, part.Centre.z - c.z);
       const Vector3 dir = glm::dot(h, h) > 0.001f

@@ -6,6 +6,7 @@
 #include "presentation/bosses/lich/LichGlideWake.h"
 #include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichViewShared.h"
+#include "presentation/kit/RandomPoints.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/LichState.h"

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/lich/LichViewShared.h"
+#include "presentation/kit/RandomPoints.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"

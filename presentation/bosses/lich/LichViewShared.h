@@ -49,15 +49,6 @@ inline float Now() { return platform::Time::ScaledTime(); }
 // The platform's generator: presentation draws never touch the simulation's.
 inline platform::Random& Dice() { return platform::Random::Global(); }
 
-// A point drawn evenly inside the unit ball; the centre after sixteen misses.
-inline platform::Vector3 InsideUnitSphere() {
-  for (int i = 0; i < 16; ++i) {
-    const platform::Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                              Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v;
-  }
-  return platform::Vector3(0.0f);
-}
 // The floor direction d as a unit vector of the world.
 inline platform::Vector3 WorldDir(sim::Vec2 d) {
   return Normalised(game::SimSpace::ToWorld(d, 0.0f));

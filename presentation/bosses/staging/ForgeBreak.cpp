@@ -10,6 +10,10 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+
 namespace presentation {
 
 namespace {
@@ -191,6 +195,18 @@ std::vector<ForgeBreak::Part> ForgeBreak::Cut(const platform::Mesh& source,
   parts.reserve(groups.size());
   for (auto& group : groups) parts.push_back(PieceOf(from, std::move(group), scratch));
   return parts;
+}
+
+platform::MeshRenderer& ForgeBreak::Place(const Part& part, const char* name,
+                                          platform::Transform* parent,
+                                          const std::vector<platform::MaterialPtr>& materials) {
+  platform::GameObject& object = platform::GameObject::Create(name, parent);
+  object.Transform().SetPosition(part.Centre);
+  auto& renderer = object.AddComponent<platform::MeshRenderer>();
+  renderer.SetMesh(part.Mesh);
+  renderer.SetMaterials(materials);
+  renderer.SetCastShadows(true);
+  return renderer;
 }
 
 }  // namespace presentation

@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "platform/core/MathTypes.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+
+namespace platform {
+class MeshRenderer;
+class Transform;
+}  // namespace platform
 
 namespace presentation {
 
@@ -23,6 +29,11 @@ class ForgeBreak {
   // edge of the grid cube in metres. A mesh without triangles gives none.
   static std::vector<Part> Cut(const platform::Mesh& source, const platform::Matrix4& toWorld,
                                float cell);
+  // A new object under parent at the part's centre drawing its mesh in the
+  // source's materials, casting shadows.
+  static platform::MeshRenderer& Place(const Part& part, const char* name,
+                                       platform::Transform* parent,
+                                       const std::vector<platform::MaterialPtr>& materials);
 };
 
 }  // namespace presentation

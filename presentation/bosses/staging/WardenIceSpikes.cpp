@@ -15,6 +15,7 @@
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/staging/WardenStrikesShared.h"
+#include "presentation/kit/RandomPoints.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectLook.h"
 #include "sim/core/SimScalarFloat.h"

@@ -24,6 +24,7 @@
 #include "presentation/kit/BoltLines.h"
 #include "presentation/kit/Lightning.h"
 #include "presentation/kit/ParticleSizes.h"
+#include "presentation/kit/RandomPoints.h"
 #include "presentation/kit/WardenEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectLook.h"
@@ -338,7 +339,6 @@ using platform::Color;
 using platform::Vector3;
 
 using WardenStrikesShared::Dice;
-using WardenStrikesShared::InsideUnitSphere;
 using WardenStrikesShared::NowS;
 using WardenStrikesShared::Unit;
 

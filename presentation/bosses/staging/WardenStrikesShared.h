@@ -25,14 +25,4 @@ inline sim::Vec2 Unit(float degrees) {
   return sim::Vec2(sim::FromSingle(std::cos(r)), sim::FromSingle(std::sin(r)));
 }
 
-// A point inside the unit ball, from the dice; the centre after 16 misses.
-inline platform::Vector3 InsideUnitSphere() {
-  for (int i = 0; i < 16; ++i) {
-    const platform::Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                              Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v;
-  }
-  return platform::Vector3(0.0f);
-}
-
 }  // namespace presentation::WardenStrikesShared

@@ -40,6 +40,7 @@
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/Lightning.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/BraidRig.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
@@ -92,14 +93,9 @@ Palette PaletteOf(Element element) {
 }
 
 std::shared_ptr<platform::Material> Blended(const char* shader, const char* name, bool additive) {
-  auto material = std::make_shared<platform::Material>(shader, name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend",
-                     static_cast<float>(additive ? platform::BlendFactor::One
-                                                 : platform::BlendFactor::OneMinusSrcAlpha));
-  material->SetFloat("_ZWrite", 0.0f);
-  material->SetQueue(platform::Queues::Transparent);
-  return material;
+  return Materials::Layered(
+      shader, name,
+      additive ? platform::BlendFactor::One : platform::BlendFactor::OneMinusSrcAlpha);
 }
 
 platform::MaterialPtr Find(const char* name) {

@@ -14,6 +14,7 @@
 #include "platform/render/LineRenderer.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/Lightning.h"
+#include "presentation/kit/RandomPoints.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/EffectLook.h"
 #include "sim/core/SimScalarFloat.h"
@@ -41,16 +42,6 @@ Vector3 UnitDirection() {
     if (squared > 1e-4f && squared <= 1.0f) return v / std::sqrt(squared);
   }
   return Vector3(0.0f, 1.0f, 0.0f);
-}
-
-Vector3 InsideUnitSphere() {
-  platform::Random& random = platform::Random::Global();
-  for (int tries = 0; tries < 16; ++tries) {
-    const Vector3 v(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f),
-                    random.Range(-1.0f, 1.0f));
-    if (v.x * v.x + v.y * v.y + v.z * v.z <= 1.0f) return v;
-  }
-  return Vector3(0.0f);
 }
 
 Color Toward(Color from, Color to, float t) {

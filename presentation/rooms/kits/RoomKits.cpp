@@ -311,15 +311,11 @@ void SetBrazierAndMarkers(ThemeKit& kit, const std::string& prefix, const Materi
 
 // A ground sheet, blended over the floor or added to it.
 MaterialPtr GroundSheet(const std::string& prefix, const char* name, Color colour, bool additive) {
-  auto material = std::make_shared<platform::Material>("Velmora/Unlit", prefix + name);
+  auto material = presentation::Materials::Layered(
+      "Velmora/Unlit", prefix + name,
+      additive ? platform::BlendFactor::One : platform::BlendFactor::OneMinusSrcAlpha);
   material->SetColor("_Color", colour);
   material->SetTexture("_MainTex", Grain());
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend",
-                     static_cast<float>(additive ? platform::BlendFactor::One
-                                                 : platform::BlendFactor::OneMinusSrcAlpha));
-  material->SetFloat("_ZWrite", 0.0f);
-  material->SetQueue(platform::Queues::Transparent);
   return material;
 }
 
