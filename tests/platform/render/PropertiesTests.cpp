@@ -670,7 +670,8 @@ TEST_F(KeptResolutions, EveryDrawKeepsItsOwnBuffersWhenAnotherComesInAheadOfIt) 
   ASSERT_GT(after.size(), before.size());
   std::size_t moved = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const auto& [draw, buffers] = before[i];
+    const auto& draw = before[i].first;
+    const auto& buffers = before[i].second;
     SCOPED_TRACE(draw);
     const auto now = std::find_if(after.begin(), after.end(),
                                   [&](const auto& entry) { return entry.first == draw; });
