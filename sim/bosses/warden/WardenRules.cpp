@@ -120,8 +120,9 @@ AttackPool PoolOf(int encounter, int phaseIndex, Element current) noexcept {
 }
 
 std::vector<WardenAttack> Pool(int encounter, int phaseIndex, Element current) {
-  const std::span<const WardenAttack> pool = PoolOf(encounter, phaseIndex, current).View();
-  return {pool.begin(), pool.end()};
+  const AttackPool pool = PoolOf(encounter, phaseIndex, current);
+  const std::span<const WardenAttack> attacks = pool.View();
+  return {attacks.begin(), attacks.end()};
 }
 
 Element ClassElementOf(const SimWorld& world, int playerId) {

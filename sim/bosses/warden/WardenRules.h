@@ -76,9 +76,11 @@ std::vector<Element> Active(const WardenState& s);
 struct AttackPool {
   std::array<WardenAttack, 8> Items{};
   int Count = 0;
-  std::span<const WardenAttack> View() const noexcept {
+  // Only a pool that outlives the view may be viewed.
+  std::span<const WardenAttack> View() const& noexcept {
     return {Items.data(), static_cast<std::size_t>(Count)};
   }
+  std::span<const WardenAttack> View() const&& = delete;
   void Add(WardenAttack attack) noexcept { Items[static_cast<std::size_t>(Count++)] = attack; }
   // Keeps the order of those left.
   template <class Predicate>
