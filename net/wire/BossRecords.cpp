@@ -296,8 +296,9 @@ void ReadBossInto(Cursor& at, BossState& b) {
 }
 
 void RequireRestorableWarden(const WardenState& w) {
-  if (w.Floor < 1)
-    throw ArgumentOutOfRangeException("w", Text(w.Floor), "a Warden fight is on floor 1 or later");
+  if (w.Floor < 1 || w.Floor > DeepestFloor)
+    throw ArgumentOutOfRangeException("w", Text(w.Floor),
+                                      "a Warden fight is on floor 1 to " + Text(DeepestFloor));
   if (!IsGameEnum(w.Phase))
     throw ArgumentOutOfRangeException("w", Text(static_cast<std::int32_t>(w.Phase)),
                                       "the Warden names no WardenPhase");
@@ -315,8 +316,9 @@ void RequireRestorableWarden(const WardenState& w) {
 
 void RequireRestorableBoss(const BossState& b) {
   RequireBossKind(b.Kind);
-  if (b.Floor < 1)
-    throw ArgumentOutOfRangeException("b", Text(b.Floor), "a boss fight is on floor 1 or later");
+  if (b.Floor < 1 || b.Floor > DeepestFloor)
+    throw ArgumentOutOfRangeException("b", Text(b.Floor),
+                                      "a boss fight is on floor 1 to " + Text(DeepestFloor));
   if (!IsGameEnum(b.Phase))
     throw ArgumentOutOfRangeException("b", Text(static_cast<std::int32_t>(b.Phase)),
                                       "the boss names no BossPhase");

@@ -49,6 +49,9 @@ namespace net::WorldSnapshot {
 
 inline constexpr int MaxGameRecordBytes = 262144;
 inline constexpr int RunRecordBytes = 50;
+// The deepest floor a snapshot may name. No run comes near it; the bound keeps
+// a hostile peer's floor from sizing a room's waves and orders past memory.
+inline constexpr std::int32_t DeepestFloor = 9999;
 
 void RequireGameBuffer(std::span<const std::uint8_t> buffer, int offset, int count);
 Cursor GameCursor(std::span<const std::uint8_t> buffer, int offset, int count);

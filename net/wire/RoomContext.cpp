@@ -237,7 +237,7 @@ void RequireGameGeometry(const GameRoomGeometry& g) {
 void RequireGameRoomContext(const GameRoomContextRecord& r) {
   bool valid =
       (r.HasRun || (!r.Generated && !r.Practice)) &&
-      (!r.HasRun || (r.Floor >= 1 && r.Room >= 1 && r.Room <= 6)) &&
+      (!r.HasRun || (r.Floor >= 1 && r.Floor <= DeepestFloor && r.Room >= 1 && r.Room <= 6)) &&
       (r.Generated || r.HasExplicitGeometry) &&
       r.Offer.size() <= static_cast<std::size_t>(MaxRoomOffers) &&
       (!CarriesArena(r) || r.Arena.Doors.size() <= static_cast<std::size_t>(MaxFixedRoomDoors));

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "net/wire/GameRecords.h"
 #include "net/wire/WireFields.h"
 #include "sim/core/PracticeRules.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -553,7 +554,8 @@ void RequireKnownAbility(AbilityId ability, const std::string& what, bool noneIs
 
 void RequireRestorableRun(const RunState& run) {
   auto bad = [](long long value, const std::string& message) { OutOfRange("run", value, message); };
-  if (run.Floor < 1) bad(run.Floor, "a run starts on floor 1");
+  if (run.Floor < 1 || run.Floor > DeepestFloor)
+    bad(run.Floor, "a run is on floor 1 to " + Text(DeepestFloor));
   if (run.Room < 1 || run.Room > 6) bad(run.Room, "a floor has rooms 1 to 6");
   const auto offers = static_cast<int>(run.Offer.size());
   if (offers > 3) bad(offers, "a room opens at most 3 doors");

@@ -12,6 +12,7 @@
 #include "sim/core/records/HubState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace net {
@@ -323,6 +324,13 @@ WaveDirectorState ReadDirector(Cursor& at) {
 }
 
 void RequireRestorableDirector(const WaveDirectorState& s) {
+  // A boss room sizes its adds' lists from its room and floor as it is restored.
+  if (s.Room < 1 || s.Room > Tuning::RoomsPerFloor)
+    throw ArgumentOutOfRangeException("director", Text(s.Room),
+                                      "a floor has rooms 1 to " + Text(Tuning::RoomsPerFloor));
+  if (s.Floor < 1 || s.Floor > DeepestFloor)
+    throw ArgumentOutOfRangeException("director", Text(s.Floor),
+                                      "a room is on floor 1 to " + Text(DeepestFloor));
   const std::vector<int>& budgets = Listed(s.Budgets);
   if (budgets.empty())
     throw ArgumentOutOfRangeException("director", "0", "a room runs at least one wave");

@@ -218,7 +218,9 @@ TEST_F(BossRecords, TheRestoreChecksNameWhatIsWrong) {
        "the Lich raises at most 8 walls", "l"},
       {"loop sign 0", [](BossState& b) { b.LoopSign = 0; }, "the boss's loop direction is +1 or -1",
        "b"},
-      {"floor 0", [](BossState& b) { b.Floor = 0; }, "a boss fight is on floor 1 or later", "b"},
+      {"floor 0", [](BossState& b) { b.Floor = 0; }, "a boss fight is on floor 1 to 9999", "b"},
+      {"floor 10000", [](BossState& b) { b.Floor = 10000; }, "a boss fight is on floor 1 to 9999",
+       "b"},
       {"phase 4", [](BossState& b) { b.Phase = static_cast<BossPhase>(4); },
        "the boss names no BossPhase", "b"},
       {"an unknown machine state",
@@ -243,9 +245,12 @@ TEST_F(BossRecords, TheRestoreChecksNameWhatIsWrong) {
               ThrowsSim<ArgumentOutOfRangeException>(
                   "the Warden's current element is Fire, Frost or Storm", "w"));
   warden.Current = Element::Fire;
-  warden.Floor = 0;
-  EXPECT_THAT([&] { WS::RequireRestorableWarden(warden); },
-              ThrowsSim<ArgumentOutOfRangeException>("a Warden fight is on floor 1 or later", "w"));
+  for (const int floor : {0, 10000}) {
+    warden.Floor = floor;
+    EXPECT_THAT(
+        [&] { WS::RequireRestorableWarden(warden); },
+        ThrowsSim<ArgumentOutOfRangeException>("a Warden fight is on floor 1 to 9999", "w"));
+  }
 }
 
 TEST_F(BossRecords, NestedElementsAreReusedByPosition) {

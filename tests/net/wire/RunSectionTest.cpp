@@ -142,7 +142,8 @@ TEST(RunSection, ReadingRefusesWhatNoRunHolds) {
 
 TEST(RunSection, TheRestorableRunCheckNamesTheRunAndTheValue) {
   const Case cases[] = {
-      {"floor 0", [](RunState& r) { r.Floor = 0; }, "a run starts on floor 1"},
+      {"floor 0", [](RunState& r) { r.Floor = 0; }, "a run is on floor 1 to 9999"},
+      {"floor 10000", [](RunState& r) { r.Floor = 10000; }, "a run is on floor 1 to 9999"},
       {"room 7", [](RunState& r) { r.Room = 7; }, "a floor has rooms 1 to 6"},
       {"voted door", [](RunState& r) { r.VotedDoor = 2; },
        "the voted door is none or one of the 2 on offer"},

@@ -257,6 +257,25 @@ TEST(WorldRecords, TheDirectorCheckBoundsWavesPointsAndKinds) {
               ThrowsSim<ArgumentOutOfRangeException>("a warned order names no enemy in the catalog",
                                                      "kind"));
   s.Pending->clear();
+  // A boss room (budgets {0}) sizes its adds from these as it is restored.
+  const struct {
+    int room, floor;
+    const char* message;
+  } places[] = {{0, 1, "a floor has rooms 1 to 6"},
+                {7, 1, "a floor has rooms 1 to 6"},
+                {6, 0, "a room is on floor 1 to 9999"},
+                {6, 1 << 30, "a room is on floor 1 to 9999"}};
+  for (const auto& place : places) {
+    s.Room = place.room;
+    s.Floor = place.floor;
+    EXPECT_THAT([&] { WS::RequireRestorableDirector(s); },
+                ThrowsSim<ArgumentOutOfRangeException>(place.message, "director"))
+        << place.room << "/" << place.floor;
+  }
+  s.Room = 6;
+  s.Floor = 9999;
+  EXPECT_NO_THROW(WS::RequireRestorableDirector(s));
+  s.Room = s.Floor = 1;
   s.Budgets->clear();
   EXPECT_THAT([&] { WS::RequireRestorableDirector(s); },
               ThrowsSim<ArgumentOutOfRangeException>("a room runs at least one wave", "director"));
