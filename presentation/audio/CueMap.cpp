@@ -364,8 +364,7 @@ struct CueMap::Rows {
 
   static const Row& Of(SimEventType type) noexcept {
     static constexpr Row Unknown{T::AbilityCast, Silent, Nobody, {}, nullptr};
-    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
-    return index < All.size() ? All[index] : Unknown;
+    return event_rows::RowOf(All, type, Unknown);
   }
 };
 

@@ -72,4 +72,13 @@ constexpr Value Of(const std::array<Value, N>& spread, sim::SimEventType type) n
   return index < N ? spread[index] : Value{};
 }
 
+// The row of a complete table for one event's type; the given fallback for a
+// number past the enum's end.
+template <class Row, std::size_t N>
+constexpr const Row& RowOf(const std::array<Row, N>& rows, sim::SimEventType type,
+                           const Row& unknown) noexcept {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+  return index < N ? rows[index] : unknown;
+}
+
 }  // namespace presentation::event_rows

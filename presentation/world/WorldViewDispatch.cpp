@@ -18,6 +18,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/kit/CameraRig.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldView.h"
@@ -68,10 +69,10 @@ class EventBinding {
   game::GameLoop* _loop;
 };
 
-// The receivers of an event besides the handlers a row names, in the order
-// they see it: the Hound's library first, then the attack views' handler,
-// the staging, the other boss views, the enemy bodies' handler, the world
-// view's own and the revive rings last.
+// The receivers a row names by flag, beside its three handlers. All of them
+// see an event in this order: the Hound's library, the attack views'
+// handler, the staging, the other boss views, the enemy bodies' handler, the
+// world view's own handler and the revive rings.
 enum Receiver : std::uint8_t {
   None = 0,
   Library = 1 << 0,
@@ -228,11 +229,6 @@ struct EventRows {
       {T::PassiveProc, None, Sees, Local, nullptr, nullptr, nullptr},
   }};
 
-  static constexpr bool InOrder() {
-    for (std::size_t i = 0; i < Count; ++i)
-      if (static_cast<std::size_t>(Rows[i].Type) != i) return false;
-    return true;
-  }
   // The room outcomes are the simulation's list, and a guest takes every
   // one of them from its confirmed world.
   static constexpr bool OutcomesMatch() {
@@ -245,14 +241,11 @@ struct EventRows {
 
   static const Row& Of(SimEventType type) noexcept {
     static constexpr Row Unknown{T::AbilityCast, None, Sees, Local, nullptr, nullptr, nullptr};
-    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
-    return index < Count ? Rows[index] : Unknown;
+    return event_rows::RowOf(Rows, type, Unknown);
   }
 };
 
-static_assert(EventRows::Rows.size() == static_cast<std::size_t>(SimEventType::PassiveProc) + 1,
-              "one row per event type");
-static_assert(EventRows::InOrder(), "the rows follow the event types' order");
+static_assert(event_rows::Complete(EventRows::Rows), "one row per event type, in their order");
 static_assert(EventRows::OutcomesMatch(), "the rows' room outcomes are the simulation's");
 
 void WorldView::DispatchEvents(const game::GameLoop& loop) {

@@ -250,12 +250,12 @@ class HubView : public platform::Component {
   game::Overlays* Flags() const;
   game::SimRunner* Runner() const;
 
-  // Build's steps, in its order: the style sheets on the root's panel;
-  // the layers (touch controls, screens, station labels, pings, callouts,
-  // cursor) and the archive's own ledger; stations, markers and the vote
-  // card; the vote reasons, the interact prompt and the countdown card;
-  // the waystone's party code; the earned achievements' announcements; the
-  // party connection's overlay.
+  // Build's steps: the style sheets on the root's panel; the layers (touch
+  // controls, screens, station labels, pings, callouts, cursor) and the
+  // archive's own ledger; stations and their markers; the vote reasons, the
+  // interact prompt and the vote (countdown) card; the waystone's party
+  // code; the earned achievements' announcements; the party connection's
+  // overlay.
   void AttachStyles(platform::ui::Element& root);
   void BuildLayers(platform::ui::Element& root);
   void BuildStations();

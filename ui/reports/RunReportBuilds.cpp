@@ -133,8 +133,7 @@ void RunReportView::Builds() {
 }
 
 std::function<void()> RunReportView::LoadoutTiles(const net::RunReportPlayer& player) {
-  const net::RunReportPlayer* p = &player;
-  const net::RunReportBuild& build = p->Build;
+  const net::RunReportBuild& build = player.Build;
   const int requestedAbility = _inspectAbility;
   std::function<void()> action;
   const std::size_t slots = std::min<std::size_t>(build.Abilities.size(), 4);
@@ -148,7 +147,7 @@ std::function<void()> RunReportView::LoadoutTiles(const net::RunReportPlayer& pl
     tile.AddClass("report-spell");
     tile.UserData() = ability;
     tile.Add(Kit::Text("report-spell-key", SlotLabel(slot)));
-    if (const std::string icon = SpellIcon(ability, p); !icon.empty())
+    if (const std::string icon = SpellIcon(ability, &player); !icon.empty())
       ScreenPanel::Icon(tile, "report-spell-icon", icon);
     tile.Add(Kit::Text("report-spell-name", name));
     const std::vector<std::int32_t> one{ability};
@@ -160,9 +159,9 @@ std::function<void()> RunReportView::LoadoutTiles(const net::RunReportPlayer& pl
     requestedShown = requestedShown || ability == requestedAbility;
   }
 
-  const std::int32_t ultimate = net::RunReport::UltimateOf(&*_report, *p, &build);
+  const std::int32_t ultimate = net::RunReport::UltimateOf(&*_report, player, &build);
   if (ultimate != 0) {
-    (void)sim::ClassCatalog::Get(static_cast<sim::ClassId>(p->Class));
+    (void)sim::ClassCatalog::Get(static_cast<sim::ClassId>(player.Class));
     const auto id = static_cast<sim::AbilityId>(ultimate);
     const std::string name = BuildText::AbilityName(id);
     auto& tile = TileButton(*_loadout, [this, ultimate] { SelectUltimate(ultimate); });
@@ -171,7 +170,7 @@ std::function<void()> RunReportView::LoadoutTiles(const net::RunReportPlayer& pl
     tile.Add(Kit::Text("report-spell-key", "Ultimate"));
     if (_abilities != nullptr) ScreenPanel::Icon(tile, "report-spell-icon", _abilities->For(id, 0));
     tile.Add(Kit::Text("report-spell-name", name));
-    const std::string facet = RecordedFacet(p, ultimate);
+    const std::string facet = RecordedFacet(&player, ultimate);
     tile.Add(Kit::Text("report-spell-facet", facet.empty() ? "No facet recorded" : facet));
     tile.SetTooltip("Ultimate \u00B7 " + name);
     if (ultimate == requestedAbility) action = [this, ultimate] { SelectUltimate(ultimate); };

@@ -65,7 +65,8 @@ class ForgingCracks {
 
  private:
   // Draw's steps. The standing cracks' ribbons, joined where one runs on
-  // from the last; whether any has appeared, and the first one's live tick.
+  // from the last; whether any has appeared, and the soonest live tick among
+  // them.
   bool TraceCracks(const sim::SimWorld& world, float tick, std::optional<int>& live);
   bool FadeOut(float now);
   void DrawBurst(float flash, platform::Color rim);

@@ -1,8 +1,7 @@
 #pragma once
 // The Lich's grave spikes: a pool of ice spikes that thrust up from the
 // floor and sink again, and a queue of spikes waiting for their time. Every
-// move that raises ice (the walls, the trace, the web, the erupting frost,
-// the death) hands its spikes here. A plain object owned by the Lich view,
+// move that raises ice hands its spikes here. A plain object owned by the Lich view,
 // which binds it to the view's shape holder and the ice of its template.
 #include <vector>
 

@@ -74,9 +74,8 @@ void LichOneOffs::HeavyImpact(const Lent& lent, Vec2 at, float height, float sca
 }
 
 void LichOneOffs::Blinked(const Lent& lent, int stage, Vec2 bodyAt, Vec2 at) {
-  const Vec2 p = bodyAt;
   if (stage == 1) {
-    lent.Puffs->Glints(At(p, 2.0f), 60, 1.4f, 4.0f);
+    lent.Puffs->Glints(At(bodyAt, 2.0f), 60, 1.4f, 4.0f);
     lent.Puffs->Mist(At(at, 0.4f), 12, 0.8f, 0.6f);
   } else if (stage == 2) {
     lent.Puffs->Mist(At(at, 1.2f), 34, 1.3f, 2.0f);

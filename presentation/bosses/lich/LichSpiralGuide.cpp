@@ -33,7 +33,6 @@ namespace T = sim::Tuning;
 
 namespace {
 
-constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 constexpr SimScalar LaneMoved = SimScalar::FromRaw(42949672);
 
 template <class Map>
@@ -104,7 +103,8 @@ float LichSpiralGuide::LaneReach(const Lent& lent, const sim::BossState& s, int 
     _laneReachFrom = start;
     _laneReach.fill(std::numeric_limits<float>::quiet_NaN());
   }
-  float& entry = _laneReach[static_cast<std::size_t>(((k % 28) + 28) % 28)];
+  constexpr int n = LaneReachSlots;
+  float& entry = _laneReach[static_cast<std::size_t>(((k % n) + n) % n)];
   if (!std::isnan(entry)) return entry;
   entry = lent.Arena->Reach(s, from, dir, F(T::BossArenaRadius * 2), half);
   return entry;

@@ -1,6 +1,7 @@
 #pragma once
-// The Rime Spiral's guides on the floor: the lanes still to fire, faint
-// until their line is half a second off, and the lines in flight, each
+// The Rime Spiral's guides on the floor: the lanes still to fire, each shown
+// half a second before its line, faint at first and full as it fires, and
+// the lines in flight, each
 // painted from its front to where it will stop and raising spikes along its
 // wake. A plain object owned by the Lich view, which lends it what it
 // draws with each frame.
@@ -69,7 +70,8 @@ class LichSpiralGuide {
   std::vector<std::pair<int, float>> _lineSpiked;
   std::vector<std::pair<int, float>> _lineReach;
   std::vector<int> _lineSeen;
-  // The lanes' reach, kept while the spiral's start, seat and direction stay.
+  // The lanes' reach, kept while the active start tick, the body's place and
+  // the spin's start stay.
   std::array<float, LaneReachSlots> _laneReach{};
   int _laneReachStart = std::numeric_limits<int>::min();
   sim::Vec2 _laneReachAt{};

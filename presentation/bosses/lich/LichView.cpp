@@ -49,8 +49,6 @@ using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
 
-constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
-
 }  // namespace
 
 ContentLookups<LichView::Parts> LichView::PartLookups() { return Lookups; }

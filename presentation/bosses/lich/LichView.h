@@ -278,7 +278,6 @@ class LichView final : public BossView, public LichPuffs {
   // ----- Absolute Winter -----
   // What the winter draws with, lent by the view each call.
   LichAbsoluteWinter::Lent WinterLent();
-  const LichAbsoluteWinter& WinterPart() const noexcept { return _winter; }
   float StormMistCarry() const noexcept { return _winter.StormMistCarry(); }
   float StormSnowCarry() const noexcept { return _winter.StormSnowCarry(); }
   float BlastMistCarry() const noexcept { return _winter.BlastMistCarry(); }

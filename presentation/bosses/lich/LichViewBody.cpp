@@ -1,5 +1,6 @@
 // The Lich view's body steps: the rig, the glow, the ambient particles and
-// the two ground shadows; and the glint and mist bursts.
+// the two ground shadows; the glint and mist bursts, and the forwarders its
+// parts raise spikes and measure the glide through.
 #include <algorithm>
 #include <cmath>
 
@@ -172,7 +173,7 @@ void LichView::DrawShadow(Vec2 centre, const sim::EnemyState& body, float shown)
                 0.24f * shown);
 }
 
-// ----- Spikes -----
+// ----- Forwarders to the parts, and the puffs -----
 
 void LichView::AddSpike(Vec2 at, float height, Vector3 lean, float life, bool shadows, bool rooted,
                         float rise, float width, float flash) {

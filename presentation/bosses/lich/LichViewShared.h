@@ -20,6 +20,7 @@ namespace presentation::LichViewShared {
 // The squared length, in raw units, below which a spiral's start is no
 // direction.
 inline constexpr int MinSpinRaw = 4294;
+inline constexpr sim::SimScalar MinSpin = sim::SimScalar::FromRaw(MinSpinRaw);
 
 inline float F(sim::SimScalar v) { return sim::ToSingle(v); }
 inline float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }

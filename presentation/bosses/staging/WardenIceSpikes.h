@@ -19,7 +19,6 @@ class WardenStrikes;
 
 class WardenIceSpikes {
  public:
-  static constexpr float Spacing = 0.5f;
   static constexpr float LeanIn = 0.12f;
   static constexpr float Width = 0.55f;
   static constexpr platform::Vector2 Size{1.0f, 1.7f};

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/bosses/warden/WardenViewShared.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/kit/EnemyLook.h"
@@ -24,8 +25,8 @@ using platform::Color;
 using platform::Vector3;
 using platform::Vector4;
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+using WardenViewShared::Clamp01;
+using WardenViewShared::Lerp;
 Color Mix(Color a, Color b, float t) { return a + (b - a) * t; }
 Color MixRgb(Color a, Color b, float t) {
   return Color(Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), a.a);

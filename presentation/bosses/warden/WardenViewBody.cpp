@@ -1,5 +1,5 @@
 // The Warden view's side of its body: building and binding it, the ground
-// shadows under it, its facing, slump and opening roar, each handed to the
+// shadows under it, its facing and opening roar, each handed to the
 // body look, the facing part or the shadow quads.
 #include <cmath>
 
