@@ -324,19 +324,20 @@ WaveDirectorState ReadDirector(Cursor& at) {
 }
 
 void RequireRestorableDirector(const WaveDirectorState& s) {
-  // A boss room sizes its adds' lists from its room and floor as it is restored.
-  if (s.Room < 1 || s.Room > Tuning::RoomsPerFloor)
-    throw ArgumentOutOfRangeException("director", Text(s.Room),
-                                      "a floor has rooms 1 to " + Text(Tuning::RoomsPerFloor));
   if (s.Floor < 1 || s.Floor > DeepestFloor)
     throw ArgumentOutOfRangeException("director", Text(s.Floor),
                                       "a room is on floor 1 to " + Text(DeepestFloor));
   const std::vector<int>& budgets = Listed(s.Budgets);
   if (budgets.empty())
     throw ArgumentOutOfRangeException("director", "0", "a room runs at least one wave");
-  const int waves = budgets.size() == 1 && budgets[0] == 0
-                        ? WaveDirector::WaveCountFor(WaveDirector::Budget(s.Room, s.Floor))
-                        : static_cast<int>(budgets.size());
+  // A boss room works its adds' budgets and lists out from its room and floor
+  // as it is restored; another room's budgets travel with it.
+  const bool boss = budgets.size() == 1 && budgets[0] == 0;
+  if (s.Room < 1 || (boss && s.Room > Tuning::RoomsPerFloor))
+    throw ArgumentOutOfRangeException("director", Text(s.Room),
+                                      "a floor has rooms 1 to " + Text(Tuning::RoomsPerFloor));
+  const int waves = boss ? WaveDirector::WaveCountFor(WaveDirector::Budget(s.Room, s.Floor))
+                         : static_cast<int>(budgets.size());
   if (s.Wave < -1 || s.Wave > waves - 1)
     throw ArgumentOutOfRangeException("director", Text(s.Wave),
                                       "a wave is -1 to " + Text(waves - 1));

@@ -133,6 +133,13 @@ TEST(RoomContextRecord, TheChecksBoundRoomsAndShapes) {
          r.Room = 7;
        },
        "Invalid game room context"},
+      {"floor 10000",
+       [](GameRoomContextRecord& r) {
+         r.HasRun = true;
+         r.Floor = 10000;
+         r.Room = 1;
+       },
+       "Invalid game room context"},
       {"practice without a run", [](GameRoomContextRecord& r) { r.Practice = true; },
        "Invalid game room context"},
       {"no geometry, not generated",

@@ -275,6 +275,10 @@ TEST(WorldRecords, TheDirectorCheckBoundsWavesPointsAndKinds) {
   s.Room = 6;
   s.Floor = 9999;
   EXPECT_NO_THROW(WS::RequireRestorableDirector(s));
+  // Only a boss room is held to a floor's six: another carries its own budgets.
+  s.Room = 9;
+  s.Budgets = std::vector<int>{5};
+  EXPECT_NO_THROW(WS::RequireRestorableDirector(s));
   s.Room = s.Floor = 1;
   s.Budgets->clear();
   EXPECT_THAT([&] { WS::RequireRestorableDirector(s); },

@@ -1,8 +1,9 @@
 // Every clip of the game's own sound bank mixed by the mixer's resampler
 // and by its one-frame path, at the pitches the game plays it (its key's
 // pitch spread, and half and double for the drones and sweeps), from a
-// whole and a fractional start, over its first tenth of a second and over
-// its end (a one-shot's last frames, a loop's seam): every sample, every
+// whole and a fractional start, over its first fifth of a second and over
+// its end (its last tenth and as long past it: a one-shot's last frames, a
+// loop's seam): every sample, every
 // position and every end the same to the bit. One row a key.
 #include <gtest/gtest.h>
 
