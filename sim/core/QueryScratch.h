@@ -122,6 +122,9 @@ struct QueryScratch {
   // The point lists of the Lich's frozen trace paths, kept between its
   // traces so that freezing one writes in a list already grown.
   std::vector<std::vector<Vec2>> TracePoints{};
+  // The Library Hound's orbs' hit lists, kept from its fight's start: an orb
+  // takes two as it spawns and gives them back as it ends.
+  ListPool<int> OrbHits{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;
