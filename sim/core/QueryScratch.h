@@ -59,6 +59,8 @@ struct SolidLists {
   std::vector<Obb> BarrelBodies = ReservedList<Obb>(BarrelRoom);
   // The standing shelf stacks and what they were made from.
   std::vector<Obb> Shelves{};
+  // What the next rebuild of Shelves writes before the two swap.
+  std::vector<Obb> SpareShelves{};
   bool ShelvesBuilt = false;
   Vec2 ShelfSeat{};
   int ShelfMask = 0;

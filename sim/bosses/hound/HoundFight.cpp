@@ -43,6 +43,7 @@ void Reserve(SimWorld& w, BossState& s) {
   h.ImpactHit.reserve(struck);
   HoundOrbs::Reserve(w, s);
   w.Query.Solids.Shelves.reserve(static_cast<std::size_t>(HoundState::RackCount));
+  w.Query.Solids.SpareShelves.reserve(static_cast<std::size_t>(HoundState::RackCount));
 }
 
 // The tomes step even while the Hound is paused.
