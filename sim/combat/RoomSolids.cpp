@@ -111,13 +111,14 @@ std::span<const Obb> Shelves(SolidLists& lists,
   if (lists.ShelvesBuilt && lists.ShelfMask == mask && lists.ShelfSeat == seat &&
       lists.ShelfFootprint == footprint)
     return lists.Shelves;
-  // A new array, made before the old one is let go, so a caller can tell a
-  // rebuilt list by its address.
-  std::vector<Obb> fresh;
-  fresh.reserve(static_cast<std::size_t>(n));
+  // Written into the spare list, then the two swap: a rebuilt list stands at
+  // another address than the one it replaces, so a caller can tell it by
+  // that, and the one replaced is kept for the next rebuild instead of let go.
+  std::vector<Obb>& fresh = lists.SpareShelves;
+  fresh.clear();
   for (int i = 0; i < kMaxShelves; ++i)
     if ((mask & (1 << i)) != 0) fresh.push_back(footprint(seat, i));
-  lists.Shelves = std::move(fresh);
+  lists.Shelves.swap(fresh);
   lists.ShelvesBuilt = true;
   lists.ShelfSeat = seat;
   lists.ShelfMask = mask;

@@ -33,6 +33,9 @@ struct BossHooks {
   void (*Begin)(SimWorld& world, EnemyKind kind, int floor, Vec2 seat, int encounter) = nullptr;
   // Drops the running fight; the body is left alone.
   void (*End)(SimWorld& world) = nullptr;
+  // The running fight was taken from a snapshot: its lists grow to their most
+  // as Begin grows them, so that its attacks allocate nothing after.
+  void (*Restored)(SimWorld& world) = nullptr;
 
   // ----- Its state machine, built once per process -----
   const AiMachine& (*Machine)() = nullptr;

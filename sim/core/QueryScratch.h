@@ -59,6 +59,8 @@ struct SolidLists {
   std::vector<Obb> BarrelBodies = ReservedList<Obb>(BarrelRoom);
   // The standing shelf stacks and what they were made from.
   std::vector<Obb> Shelves{};
+  // What the next rebuild of Shelves writes before the two swap.
+  std::vector<Obb> SpareShelves{};
   bool ShelvesBuilt = false;
   Vec2 ShelfSeat{};
   int ShelfMask = 0;
@@ -122,6 +124,9 @@ struct QueryScratch {
   // The point lists of the Lich's frozen trace paths, kept between its
   // traces so that freezing one writes in a list already grown.
   std::vector<std::vector<Vec2>> TracePoints{};
+  // The Library Hound's orbs' hit lists, kept from its fight's start: an orb
+  // takes two as it spawns and gives them back as it ends.
+  ListPool<int> OrbHits{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "sim/core/BossHooks.h"
 #include "sim/core/EliteElements.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
@@ -299,11 +300,16 @@ void SimWorld::StopRoom() noexcept {
 
 bool SimWorld::WavesCleared() const noexcept { return _director && _director->Cleared(); }
 
-void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept {
+void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) {
   Warden = std::move(state);
+  if (const auto restored = BossHooks::For(EnemyKind::Warden).Restored; Warden && restored)
+    restored(*this);
 }
 
-void SimWorld::RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
+void SimWorld::RestoreBoss(std::unique_ptr<BossState> state) {
+  Boss = std::move(state);
+  if (const auto restored = Boss ? BossHooks::For(Boss->Kind).Restored : nullptr) restored(*this);
+}
 
 void SimWorld::RestoreRandomState(std::uint32_t state) { Random.Restore(state); }
 

@@ -221,8 +221,9 @@ class SimWorld {
   void RestoreRandomState(std::uint32_t state);
   // No state means no director.
   void RestoreDirector(const WaveDirectorState* state);
-  void RestoreWarden(std::unique_ptr<WardenState> state) noexcept;
-  void RestoreBoss(std::unique_ptr<BossState> state) noexcept;
+  // Each grows the restored fight's lists as its start does (BossHooks::Restored).
+  void RestoreWarden(std::unique_ptr<WardenState> state);
+  void RestoreBoss(std::unique_ptr<BossState> state);
 
   // Appended for presentation; a transient observer hears each one at once.
   void AddBurstLabel(const BurstLabel& label);

@@ -1,7 +1,7 @@
 #pragma once
 // Which ticks reward: a tick that clears a room, grants, offers, picks, learns
-// or buys makes what the reward needs as it comes, so the counts of a fight's
-// steady allocations leave such ticks apart.
+// or buys (a relic, or a relic's next tier) makes what the reward needs as it
+// comes, so the counts of a fight's steady allocations leave such ticks apart.
 #include <span>
 
 #include "sim/core/SimEvent.h"
@@ -18,6 +18,7 @@ inline bool Rewards(std::span<const sim::SimEvent> events) {
       case T::ItemBought:
       case T::RelicOffered:
       case T::RelicBought:
+      case T::ItemUpgraded:
       case T::DoorsOpened:
       case T::RewardGranted:
       case T::OffersRerolled:

@@ -46,6 +46,10 @@ struct BossModule {
   void (*Run)(SimWorld& w, BossState& s, EnemyState& body) = nullptr;
   int (*Resolve)(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) = nullptr;
 
+  // The fight's own lists grown to their most, after the driver's
+  // (BossSystem::Reserve); empty: its attacks fill only the driver's.
+  void (*Reserve)(SimWorld& w, BossState& s) = nullptr;
+
   // ----- The fight's own steps, in the order of the driver's tick -----
   // First thing of every tick with a living body.
   void (*Environment)(SimWorld& w, BossState& s, EnemyState& body) = nullptr;

@@ -135,12 +135,24 @@ void ReserveLich(SimWorld& w, BossState& s) {
   w.Query.Solids.RimeWalls.reserve(2 * seats);
   s.Marks.reserve(std::max(s.Marks.capacity(), 2 * static_cast<std::size_t>(*std::max_element(
                                                        lines.begin(), lines.end()))));
-  s.RingHit.reserve(2 * seats);
   w.EnemyAttackDecls.reserve(w.EnemyAttackDecls.size() +
                              static_cast<std::size_t>(Tuning::LichFrostCap));
 }
 
 }  // namespace
+
+void Reserve(SimWorld& w, BossState& s) {
+  constexpr auto seats = static_cast<std::size_t>(Tuning::MaxPlayers);
+  // The most marks an attack lays at once: a slag pour's per living player.
+  const auto& pours = Tuning::SlagPourCountTier;
+  s.Marks.reserve(std::max<std::size_t>(
+      16, seats * static_cast<std::size_t>(*std::max_element(pours.begin(), pours.end()))));
+  // A ring, a charge or a pulse strikes each seat and an effigy of its own once.
+  s.RingHit.reserve(2 * seats);
+  s.ChargeHit.reserve(2 * seats);
+  if (s.Kind == EnemyKind::CatacombBoss) ReserveLich(w, s);
+  if (const auto reserve = Module(s).Reserve) reserve(w, s);
+}
 
 // --- Entry points -----------------------------------------------------------
 
@@ -158,12 +170,7 @@ BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounte
   state->Seat = seat;
   state->Pillars = pillars;
   state->Phase = BossPhase::Rising;
-  // The most marks an attack lays at once: a slag pour's per living player.
-  const auto& pours = Tuning::SlagPourCountTier;
-  state->Marks.reserve(std::max<std::size_t>(
-      16,
-      w.Players.size() * static_cast<std::size_t>(*std::max_element(pours.begin(), pours.end()))));
-  if (kind == EnemyKind::CatacombBoss) ReserveLich(w, *state);
+  Reserve(w, *state);
   Enter(w, *state, StateId(AiStage::RiftOpening), d);
   w.Boss = std::move(state);
   Emit(w, SimEventType::BossRising, 0, seat, 0, SimScalar(d) / SimScalar(30));

@@ -27,6 +27,9 @@ inline constexpr SimScalar HowlRange = SimScalar(10);
 // Entry points.
 BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounter, bool pillars);
 void End(SimWorld& w);
+// Grows the fight's lists to what its attacks can at most hold, as it begins
+// and as a snapshot restores it, so that no step of the fight allocates.
+void Reserve(SimWorld& w, BossState& s);
 void Step(SimWorld& w);
 void DamageTaken(SimWorld& w, EnemyState& body, SimScalar amount, DamageGroup group, int ownerId);
 void AddStagger(SimWorld& w, BossState& s, EnemyState& body, SimScalar fraction);

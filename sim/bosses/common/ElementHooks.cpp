@@ -18,6 +18,8 @@ void Begin(SimWorld& world, EnemyKind kind, int floor, Vec2 seat, int encounter)
   BossSystem::Begin(world, kind, floor, seat, encounter, false);
 }
 
+void Restored(SimWorld& world) { BossSystem::Reserve(world, *world.Boss); }
+
 bool Invulnerable(const SimWorld& world, const EnemyState& enemy) {
   const BossState* state = BossRules::StateOf(world, enemy);
   return state != nullptr && state->Untouchable(world.Tick);
@@ -66,6 +68,7 @@ BossHooks Shared() {
   BossHooks hooks;
   hooks.Begin = Begin;
   hooks.End = BossSystem::End;
+  hooks.Restored = Restored;
   hooks.Row = BossAi::Row;
   hooks.Untouchable = BossAi::Untouchable;
   hooks.AttackEnd = BossAi::AttackEnd;

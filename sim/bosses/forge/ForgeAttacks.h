@@ -3,6 +3,7 @@
 // (hammer circles, stomp areas, anvil crushes) and their detonation, the
 // sweep and slag pour, the anvil toss, the furnace vent, the overheat's
 // exhaust pulse and back arc, and the Great Forging with its crack network.
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct Planned {
 };
 
 inline constexpr int MaxPathSegments = 48;
+// The most segments the Great Forging's network holds.
+inline constexpr int NetworkCap = 240;
 inline constexpr SimScalar ForkSnap = SimScalar::FromRaw(858993459);    // 0.2
 inline constexpr SimScalar PathEpsilon = SimScalar::FromRaw(21474836);  // 0.005
 
@@ -130,7 +133,7 @@ int AnvilLandTick(const BossState& state);
 int ResolveForging(SimWorld& world, BossState& state, EnemyState& body);
 int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap);
 bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> plan,
-              std::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
+              std::pmr::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
               SimScalar& jointPath, SimScalar& nextSide);
 SimScalar ForkSplit(const BossState& state, Vec2 impact, const PathJob& job, Vec2 joint);
 Vec2 KeepInSector(const BossState& state, Vec2 impact, const PathJob& job, Vec2 from,

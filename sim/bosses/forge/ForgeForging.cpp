@@ -1,9 +1,11 @@
 // The Great Forging: the slam at the arena centre, the network of molten
 // cracks it lays (ten jagged spines that fork twice and stop on each other or
 // at the arena edge) and the burst that pulses along every crack.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory_resource>
 #include <vector>
 
 #include "sim/bosses/common/BossAi.h"
@@ -37,6 +39,17 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSectorMargin = SimScalar::FromRaw(0xCCCCCD0);  // 0.05 of the sector
 constexpr SimScalar kSameJoint = SimScalar::FromRaw(4294967);       // about 0.001
 constexpr SimScalar kParallel = SimScalar::FromRaw(4294);           // about 1e-6
+
+// The network's lists at their most, laid out on the stack so that the slam
+// allocates nothing: the plan holds at most NetworkCap segments (a path that
+// would pass it ends the network), the path being grown MaxPathSegments, and
+// the queue every job ever pushed, since it is read from the front without
+// popping: ten spines, each forking twice (depth 0 and 1 fork, depth 2 does
+// not), so 10 + 20 + 40.
+constexpr std::size_t kNetworkJobs = 10 + 20 + 40;
+constexpr std::size_t kNetworkBytes = sizeof(Planned) * (NetworkCap + MaxPathSegments) +
+                                      sizeof(PathJob) * kNetworkJobs +
+                                      3 * alignof(std::max_align_t);
 
 SimScalar Degrees(SimScalar radians) { return radians * 180 / SimMath::Pi; }
 
@@ -89,7 +102,7 @@ int ResolveForging(SimWorld& world, BossState& state, EnemyState& body) {
   const Vec2 impact = body.Position + state.Facing * Tuning::HammerSlamAhead;
   state.Marks.clear();
   state.Marks.push_back(impact);
-  const int end = LayNetwork(world, state, impact, 240);
+  const int end = LayNetwork(world, state, impact, NetworkCap);
   if (t < end) {
     BossAi::Enter(world, state, StateId(AiAttack::GreatForging, AiStage::Growing), end - t);
   } else {
@@ -102,18 +115,25 @@ int ResolveForging(SimWorld& world, BossState& state, EnemyState& body) {
 
 int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
   const int t0 = world.Tick;
-  std::vector<Planned> plan;
-  std::vector<Planned> path;
-  std::deque<PathJob> queue;
+  cap = std::min(cap, NetworkCap);
+  // A list past its bound fails loudly instead of reaching for the heap.
+  std::array<std::byte, kNetworkBytes> storage;
+  std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size(),
+                                            std::pmr::null_memory_resource());
+  std::pmr::vector<Planned> plan(&arena);
+  std::pmr::vector<Planned> path(&arena);
+  std::pmr::vector<PathJob> queue(&arena);
+  plan.reserve(static_cast<std::size_t>(NetworkCap));
+  path.reserve(static_cast<std::size_t>(MaxPathSegments));
+  queue.reserve(kNetworkJobs);
   for (int i = 0; i < 10; ++i) {
     const std::uint32_t r = world.Random.NextUInt();
     const SimScalar side = (r & 1u) != 0 ? SimScalar(-1) : SimScalar(1);
     queue.push_back(
         PathJob{impact, SimScalar(36 * i), SimScalar(36 * (i + 1)), side, SimScalar::Zero, 0});
   }
-  while (!queue.empty()) {
-    const PathJob job = queue.front();
-    queue.pop_front();
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const PathJob job = queue[next];
     Vec2 joint{};
     SimScalar jointPath{};
     SimScalar nextSide{};
@@ -144,7 +164,7 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
 }
 
 bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> plan,
-              std::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
+              std::pmr::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
               SimScalar& jointPath, SimScalar& nextSide) {
   path.clear();
   Vec2 from = job.From;

@@ -81,7 +81,7 @@ void TickEnvironment(SimWorld& w, BossState& s, EnemyState& body) {
   if (quiet) {
     h.ClearTrail();
     if (dead)
-      h.Orbs.clear();
+      HoundOrbs::Clear(w, s);
     else
       HoundOrbs::Tick(w, s, body);
   } else {

@@ -7,6 +7,7 @@
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/common/FightMachine.h"
+#include "sim/bosses/hound/HoundOrbs.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
@@ -18,6 +19,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HoundState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HoundFight {
 
@@ -25,6 +28,22 @@ namespace {
 
 int PickTarget(SimWorld& w, BossState& s, EnemyState&, BossAttack, int) {
   return LibraryAttacks::PickTarget(w, s);
+}
+
+// Beyond the driver's lists: a page storm's books, the one trail a charge
+// leaves and who it struck (a seat and an effigy of its own each), the volley
+// orbs, and the shelf stacks the arena stands.
+void Reserve(SimWorld& w, BossState& s) {
+  constexpr auto struck = 2 * static_cast<std::size_t>(Tuning::MaxPlayers);
+  HoundState& h = s.Hound;
+  h.Books.reserve(static_cast<std::size_t>(HoundRules::BookCount));
+  h.TrailStarts.reserve(1);
+  h.TrailEnds.reserve(1);
+  h.TrailHit.reserve(struck);
+  h.ImpactHit.reserve(struck);
+  HoundOrbs::Reserve(w, s);
+  w.Query.Solids.Shelves.reserve(static_cast<std::size_t>(HoundState::RackCount));
+  w.Query.Solids.SpareShelves.reserve(static_cast<std::size_t>(HoundState::RackCount));
 }
 
 // The tomes step even while the Hound is paused.
@@ -60,7 +79,7 @@ bool Gathers(BossAttack attack, BossModule::Gathering& gathering) {
 }
 
 void Dying(SimWorld& w, BossState& s) {
-  s.Hound.Orbs.clear();
+  HoundOrbs::Clear(w, s);
   s.Hound.ClearTrail();
   HoundTomes::Clear(w, s);
 }
@@ -115,6 +134,7 @@ std::span<const Obb> Shelves(const SimWorld& world) {
 // No single-target attacks, the plain turn, and a meter that only the tomes fill.
 void Register() {
   BossModule module;
+  module.Reserve = Reserve;
   module.Condition = LibraryAttacks::Condition;
   module.TurnsFirst = LibraryAttacks::TurnsFirst;
   module.PickTarget = PickTarget;

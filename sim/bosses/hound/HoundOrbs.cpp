@@ -1,5 +1,7 @@
 #include "sim/bosses/hound/HoundOrbs.h"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
@@ -8,6 +10,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -19,6 +22,7 @@
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::HoundOrbs {
@@ -53,7 +57,50 @@ bool Near(Vec2 from, Vec2 to, Vec2 at, SimScalar reach) {
   return Geometry::SegmentDistanceSquared(from, to, at, at, a, b) <= reach * reach;
 }
 
+// A seat and an effigy of its own each.
+constexpr std::size_t kHitRoom = 2 * static_cast<std::size_t>(Tuning::MaxPlayers);
+
+// A howl's orbs live OrbLifetime; the next howl's come no sooner than its
+// wind-up after (a chain skips the recovery between links, never the
+// wind-up), so at most lifetime / wind-up + 1 volleys fly at once.
+std::size_t MostAlive(const BossState& s) {
+  const int windUp = BossLadder::Ticks(Tuning::BossWindUp, s.Floor);
+  const int volleys = Tuning::Ticks(HoundRules::OrbLifetime) / windUp + 1;
+  return static_cast<std::size_t>(volleys * HoundRules::OrbCount);
+}
+
+void GiveBack(SimWorld& w, HoundOrb& orb) {
+  w.Query.OrbHits.Return(std::move(orb.HitPlayers));
+  w.Query.OrbHits.Return(std::move(orb.NextHitTicks));
+}
+
+// The list's items in a kept list, the list it came in let go.
+void Adopt(ListPool<int>& kept, std::vector<int>& list) {
+  std::vector<int> room = kept.Rent();
+  room.assign(list.begin(), list.end());
+  list.swap(room);
+}
+
 }  // namespace
+
+void Reserve(SimWorld& w, BossState& s) {
+  const std::size_t most = MostAlive(s);
+  std::vector<HoundOrb>& orbs = s.Hound.Orbs;
+  orbs.reserve(most);
+  // Every list an orb holds comes from the keep, so that all of them fit its free list again.
+  ListPool<int>& kept = w.Query.OrbHits;
+  kept.Keep(2 * most, kHitRoom);
+  for (HoundOrb& orb : orbs) {
+    Adopt(kept, orb.HitPlayers);
+    Adopt(kept, orb.NextHitTicks);
+  }
+  Arena(w, s);
+}
+
+void Clear(SimWorld& w, BossState& s) {
+  for (HoundOrb& orb : s.Hound.Orbs) GiveBack(w, orb);
+  s.Hound.Orbs.clear();
+}
 
 const RoomShape& Arena(SimWorld& w, const BossState& s) {
   QueryScratch& kept = w.Query;
@@ -92,6 +139,8 @@ void Spawn(SimWorld& w, BossState& s, EnemyState& /*body*/) {
   const std::size_t pairs = std::min<std::size_t>(s.Marks.size(), 2 * HoundRules::OrbCount);
   for (std::size_t m = 0; m + 1 < pairs; m += 2) {
     HoundOrb orb;
+    orb.HitPlayers = w.Query.OrbHits.Rent();
+    orb.NextHitTicks = w.Query.OrbHits.Rent();
     orb.Position = s.Marks[m];
     orb.PreviousPosition = s.Marks[m];
     orb.Velocity = (s.Marks[m + 1] - s.Marks[m]).Normalized() * HoundRules::OrbSpeed;
@@ -107,6 +156,7 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   const RoomShape& shape = Arena(w, s);
   for (std::size_t i = orbs.size(); i-- > 0;) {
     if (w.Tick >= orbs[i].EndTick) {
+      GiveBack(w, orbs[i]);
       orbs.erase(orbs.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }

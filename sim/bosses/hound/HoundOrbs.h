@@ -13,6 +13,11 @@ struct HoundOrb;
 
 namespace sim::HoundOrbs {
 
+// Room for the most orbs the fight can hold at once, their hit lists and the
+// arena they bounce in; a restored fight's orbs take kept lists too.
+void Reserve(SimWorld& w, BossState& s);
+// Ends every orb, giving its hit lists back.
+void Clear(SimWorld& w, BossState& s);
 void LockVolley(SimWorld& w, BossState& s, EnemyState& body);
 void Spawn(SimWorld& w, BossState& s, EnemyState& body);
 void Tick(SimWorld& w, BossState& s, EnemyState& body);

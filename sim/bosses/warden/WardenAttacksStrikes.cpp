@@ -1,6 +1,8 @@
 // The Warden attacks that strike once, on the tick their wind-up ends, and the
 // sector and flame-band geometry they share with views and bots.
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <span>
 
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -121,12 +123,15 @@ void ResolveArcLines(SimWorld& world, WardenState& s, EnemyState& body) {
   const int count = WardenRules::ArcLineCount(s.Encounter);
   const SimScalar damage = Scaled(s, Tuning::ArcLineDamage);
   const SimScalar radius = Tuning::ArcLineWidth / 2;
-  std::vector<Capsule> lines;
-  lines.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
-  for (int j = 0; j < count; ++j) {
-    const Vec2 u = Rotate(s.Aim, SimScalar(j * 360) / SimScalar(count));
-    lines.push_back(Capsule{body.Position + u * body.Radius,
-                            body.Position + u * Tuning::ArcLineLength, radius});
+  // As many lines as the deepest tier casts, on the stack: the cast allocates nothing.
+  constexpr auto& tiers = Tuning::ArcLineCountTier;
+  std::array<Capsule, static_cast<std::size_t>(*std::max_element(tiers.begin(), tiers.end()))>
+      storage{};
+  const std::span<Capsule> lines(storage.data(), static_cast<std::size_t>(std::max(0, count)));
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const Vec2 u = Rotate(s.Aim, SimScalar(static_cast<int>(j) * 360) / SimScalar(count));
+    lines[j] =
+        Capsule{body.Position + u * body.Radius, body.Position + u * Tuning::ArcLineLength, radius};
   }
   for (const Capsule& line : lines)
     EnemyReactionSystem::Declare(

@@ -20,6 +20,8 @@ void Begin(SimWorld& world, EnemyKind, int floor, Vec2 seat, int encounter) {
   WardenSystem::BeginEncounter(world, floor, seat, encounter);
 }
 
+void Restored(SimWorld& world) { WardenSystem::Reserve(*world.Warden); }
+
 void Damaged(SimWorld& world, EnemyState& body, SimScalar lost, DamageGroup group, int) {
   WardenSystem::Fill(world, body, lost, group);
 }
@@ -59,6 +61,7 @@ void Register() {
   BossHooks hooks;
   hooks.Begin = Begin;
   hooks.End = WardenSystem::End;
+  hooks.Restored = Restored;
   hooks.Machine = FightMachine<WardenMachine::Build>;
   hooks.Damaged = Damaged;
   hooks.Invulnerable = WardenRules::Invulnerable;

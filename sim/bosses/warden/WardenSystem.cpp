@@ -96,20 +96,17 @@ Vec2 ShardOrigin(const HostileState& shot) {
 
 // ----- Starting and ending -----
 
-namespace {
-
 // The encounter's marks and hit lists grow to their most here, so that no
 // attack's tick allocates.
-void ReserveLists(WardenState& s) {
-  const int marks = std::max({Tuning::MaxPlayers * WardenRules::EmberRainCount(s.Encounter),
-                              WardenRules::ThunderBolts(s.Encounter), 1});
+void Reserve(WardenState& s) {
+  const int encounter = std::max(1, s.Encounter);
+  const int marks = std::max({Tuning::MaxPlayers * WardenRules::EmberRainCount(encounter),
+                              WardenRules::ThunderBolts(encounter), 1});
   s.Marks.reserve(static_cast<std::size_t>(marks));
   s.RingHit.reserve(
-      static_cast<std::size_t>(WardenRules::RingCount(s.Encounter) * 2 * Tuning::MaxPlayers));
+      static_cast<std::size_t>(WardenRules::RingCount(encounter) * 2 * Tuning::MaxPlayers));
   WardenDomes::Reserve(s);
 }
-
-}  // namespace
 
 WardenState& Begin(SimWorld& world, int floor, Vec2 rift) {
   return BeginEncounter(world, floor, rift, floor);
@@ -122,7 +119,7 @@ WardenState& BeginEncounter(SimWorld& world, int floor, Vec2 rift, int encounter
   state->Encounter = std::max(1, encounter);
   state->Phase = WardenPhase::Rising;
   state->Current = static_cast<Element>(world.Random.NextUInt() % 3u);
-  ReserveLists(*state);
+  Reserve(*state);
   world.Warden = std::move(state);
   WardenState& s = *world.Warden;
   WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));

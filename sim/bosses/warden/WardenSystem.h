@@ -22,6 +22,8 @@ WardenState& Begin(SimWorld& world, int floor, Vec2 rift);
 WardenState& BeginEncounter(SimWorld& world, int floor, Vec2 rift, int encounter);
 // Ends the Warden's room hazards and drops the fight; the body is left alone.
 void End(SimWorld& world);
+// Grows the fight's lists to their most, as it begins and as a snapshot restores it.
+void Reserve(WardenState& s);
 // One tick of the fight; nothing when no fight runs.
 void Step(SimWorld& world);
 // Stagger from the health a hit on the body actually took.
