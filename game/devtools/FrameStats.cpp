@@ -52,15 +52,15 @@ FrameStats::FrameStats(const SimRunner* runner, std::filesystem::path folder)
   _frameMs.reserve(4096);
 }
 
-void FrameStats::Frame(float unscaledDeltaSeconds) {
+void FrameStats::Frame(float gameSeconds, float costSeconds) {
   if (_done || _runner == nullptr) return;
   if (!_runner->Stress() || _runner->Loop() == nullptr) return;
-  _elapsed += unscaledDeltaSeconds;
+  _elapsed += gameSeconds;
   const bool worst = _runner->WorstRoom();
   const float warmUp = worst ? WorstRoomWarmUpSeconds : WarmUpSeconds;
   const float end = warmUp + (worst ? WorstRoomRecordSeconds : RecordSeconds);
   if (_elapsed < warmUp) return;
-  _frameMs.push_back(unscaledDeltaSeconds * 1000.0f);
+  _frameMs.push_back(costSeconds * 1000.0f);
   const sim::SimWorld& world = _runner->Loop()->World();
   _enemies += static_cast<double>(world.Enemies.size());
   _effects += static_cast<double>(world.Effects.size());

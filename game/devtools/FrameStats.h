@@ -41,8 +41,13 @@ class FrameStats {
   // The file goes beside the data folder unless a folder is given.
   explicit FrameStats(const SimRunner* runner, std::filesystem::path folder = {});
 
-  // Once per frame with the unscaled frame time.
-  void Frame(float unscaledDeltaSeconds);
+  // Once per frame with the unscaled frame time, which both advances the
+  // warm-up and is what the frame cost.
+  void Frame(float unscaledDeltaSeconds) { Frame(unscaledDeltaSeconds, unscaledDeltaSeconds); }
+  // Once per frame where the game steps a fixed time whatever the frame cost
+  // (headless): the warm-up runs on the game's time, so the room has filled
+  // alike on a fast machine and a slow one, and the frame's cost is recorded.
+  void Frame(float gameSeconds, float costSeconds);
   void Finish();
   bool Done() const noexcept { return _done; }
   std::span<const float> FrameMs() const noexcept { return _frameMs; }

@@ -510,8 +510,8 @@ int RunWindow(const Options& options) {
   return game::RunServiceProbe::ExitCode().value_or(0);
 }
 
-// The stress sandbox, measured by wall time: the headless engine's own frame
-// time is the fixed step, which would say nothing of the cost of a frame.
+// The stress sandbox: each frame is the fixed step of game time, which the
+// warm-up counts, and costs its wall time, which is what is measured.
 int RunStress(platform::Platform& backend, const Options& options) {
   const auto args = std::span<const std::string>(options.Arguments);
   try {
@@ -531,7 +531,7 @@ int RunStress(platform::Platform& backend, const Options& options) {
     const auto start = std::chrono::steady_clock::now();
     backend.Step(kFrameSeconds, 1);
     const std::chrono::duration<float> took = std::chrono::steady_clock::now() - start;
-    stats.Frame(took.count());
+    stats.Frame(static_cast<float>(kFrameSeconds), took.count());
   }
   if (!stats.Done()) stats.Finish();
   return 0;
