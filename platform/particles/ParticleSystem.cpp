@@ -64,11 +64,11 @@ const ParticleSettings& DefaultSettings() {
 ParticleSystem::ParticleSystem()
     : _kept(KeptSystems::Take()),
       _settings(_kept->Settings),
-      _particles(_kept->Particles),
       _subEmitters(_kept->SubEmitters),
       _burstsFired(_kept->BurstsFired),
       _mesh(_kept->FrameMesh),
       _room(static_cast<std::size_t>(ParticleRoom(_settings))) {
+  _particles.swap(_kept->Particles);
   SetCastShadows(false);
   SetRandomSeed(Random::Global().NextUInt());
 }
@@ -78,6 +78,7 @@ ParticleSystem::~ParticleSystem() {
   // the kept keys, and no mesh or sub-emitter held alive.
   _settings = DefaultSettings();
   _particles.clear();
+  _kept->Particles.swap(_particles);
   _subEmitters.clear();
   _burstsFired.clear();
   _mesh.EmptyDynamic();
