@@ -19,12 +19,24 @@ Vector3 Unit(Vector3 v, Vector3 fallback) noexcept {
   return length > 1e-6f ? v / length : fallback;
 }
 
-// `a` turned by `degrees` about the unit axis `n`, for `a` perpendicular to `n`.
-Vector3 TurnAbout(Vector3 a, Vector3 n, float degrees) noexcept {
-  if (degrees == 0.0f) return a;
-  const float r = degrees * Radians;
-  return a * std::cos(r) + glm::cross(n, a) * std::sin(r);
-}
+// A turn by `degrees`, its cosine and sine found once for both of a quad's
+// axes.
+struct Turn {
+  bool None;
+  float Cos = 1.0f;
+  float Sin = 0.0f;
+
+  explicit Turn(float degrees) noexcept : None(degrees == 0.0f) {
+    if (None) return;
+    const float r = degrees * Radians;
+    Cos = std::cos(r);
+    Sin = std::sin(r);
+  }
+  // `a` turned about the unit axis `n`, for `a` perpendicular to `n`.
+  Vector3 About(Vector3 a, Vector3 n) const noexcept {
+    return None ? a : a * Cos + glm::cross(n, a) * Sin;
+  }
+};
 
 // Writes quads into buffers sized beforehand, so the loop does no growth checks.
 struct Writer {
@@ -115,27 +127,30 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
     const Vector3 centre = placed ? Vector3(toWorld * Vector4(p.Position, 1.0f)) : p.Position;
     const Vector3 size = CurrentSize(p, settings);
     const Color color = CurrentColor(p, settings);
-    const Vector3 toEye = Unit(eye - centre, -Axes::Forward);
+    // Flat and mesh particles face no one.
+    const auto facing = [&] { return Unit(eye - centre, -Axes::Forward); };
     switch (renderer.Mode) {
       case ParticleRenderMode::Billboard: {
+        const Vector3 toEye = facing();
         // The camera's right and up as seen from the particle.
         const Vector3 right = Unit(glm::cross(toEye, Axes::Up), Axes::Right);
         const Vector3 up = glm::cross(right, toEye);
-        const float turnBy = p.Rotation3D.z;
-        writer.Quad(centre, TurnAbout(right, toEye, turnBy) * (0.5f * size.x),
-                    TurnAbout(up, toEye, turnBy) * (0.5f * size.y), color);
+        const Turn spin(p.Rotation3D.z);
+        writer.Quad(centre, spin.About(right, toEye) * (0.5f * size.x),
+                    spin.About(up, toEye) * (0.5f * size.y), color);
         break;
       }
       case ParticleRenderMode::Vertical: {
+        const Vector3 toEye = facing();
         const Vector3 flat(toEye.x, 0.0f, toEye.z);
         const Vector3 right = Unit(glm::cross(Unit(flat, -Axes::Forward), Axes::Up), Axes::Right);
         writer.Quad(centre, right * (0.5f * size.x), Axes::Up * (0.5f * size.y), color);
         break;
       }
       case ParticleRenderMode::Flat: {
-        const float turnBy = p.Rotation3D.z;
-        writer.Quad(centre, TurnAbout(Axes::Right, Axes::Up, turnBy) * (0.5f * size.x),
-                    TurnAbout(Axes::Forward, Axes::Up, turnBy) * (0.5f * size.y), color);
+        const Turn spin(p.Rotation3D.z);
+        writer.Quad(centre, spin.About(Axes::Right, Axes::Up) * (0.5f * size.x),
+                    spin.About(Axes::Forward, Axes::Up) * (0.5f * size.y), color);
         break;
       }
       case ParticleRenderMode::Stretched: {
@@ -143,7 +158,7 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
         const float speed = glm::length(velocity);
         const Vector3 along = Unit(velocity, Axes::Up);
         const float length = speed * renderer.VelocityScale + size.y * renderer.LengthScale;
-        const Vector3 side = Unit(glm::cross(along, toEye), Axes::Right);
+        const Vector3 side = Unit(glm::cross(along, facing()), Axes::Right);
         writer.Quad(centre, side * (0.5f * size.x), along * (0.5f * length), color);
         break;
       }

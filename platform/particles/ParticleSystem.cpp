@@ -64,11 +64,11 @@ const ParticleSettings& DefaultSettings() {
 ParticleSystem::ParticleSystem()
     : _kept(KeptSystems::Take()),
       _settings(_kept->Settings),
-      _particles(_kept->Particles),
       _subEmitters(_kept->SubEmitters),
       _burstsFired(_kept->BurstsFired),
       _mesh(_kept->FrameMesh),
       _room(static_cast<std::size_t>(ParticleRoom(_settings))) {
+  _particles.swap(_kept->Particles);
   SetCastShadows(false);
   SetRandomSeed(Random::Global().NextUInt());
 }
@@ -78,6 +78,7 @@ ParticleSystem::~ParticleSystem() {
   // the kept keys, and no mesh or sub-emitter held alive.
   _settings = DefaultSettings();
   _particles.clear();
+  _kept->Particles.swap(_particles);
   _subEmitters.clear();
   _burstsFired.clear();
   _mesh.EmptyDynamic();
@@ -439,16 +440,23 @@ void ParticleSystem::Trigger(SubEmitterTrigger trigger, const Particle& particle
 void ParticleSystem::Step(float seconds) {
   if (!(seconds > 0.0f)) return;
   _totalTime += seconds;
+  // A crowded room holds many systems that are done until their effect is
+  // shown again: with nothing alive and no emitting, a step has nothing to do.
+  if (!_playing && _particles.empty()) return;
   const MainModule& main = _settings.Main;
   const bool world = main.Space == SimulationSpace::World;
   ParticleStepInputs inputs;
   inputs.DeltaTime = seconds;
   inputs.SystemTime = _totalTime;
-  const Vector3 gravity = WorldGravity * main.GravityModifier;
-  const Quaternion rotation = Transform().Rotation();
-  inputs.Gravity = world ? gravity : glm::inverse(rotation) * gravity;
+  inputs.Gravity = WorldGravity * main.GravityModifier;
   const bool moduleWorld = _settings.VelocityOverLifetime.Space == SimulationSpace::World;
-  if (moduleWorld != world) inputs.VelocityToSimulation = world ? rotation : glm::inverse(rotation);
+  // The object's rotation (a walk up its parents) only where a space is not the world's.
+  if (!world || !moduleWorld) {
+    const Quaternion rotation = Transform().Rotation();
+    if (!world) inputs.Gravity = glm::inverse(rotation) * inputs.Gravity;
+    if (moduleWorld != world)
+      inputs.VelocityToSimulation = world ? rotation : glm::inverse(rotation);
+  }
   StepParticles(_particles, _settings, inputs);
 
   // Stable removal keeps emission order; deaths start their sub-emitters. A

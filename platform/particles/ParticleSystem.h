@@ -188,7 +188,6 @@ class ParticleSystem final : public Renderer {
 
   std::unique_ptr<Kept> _kept;
   ParticleSettings& _settings;
-  std::vector<Particle>& _particles;
   std::vector<SubEmitter>& _subEmitters;
   std::vector<int>& _burstsFired;
   Mesh& _mesh;
@@ -199,6 +198,10 @@ class ParticleSystem final : public Renderer {
   double _time = 0.0;
   double _totalTime = 0.0;
   double _rateCarry = 0.0;
+  // Beside the flags and not in the kept parts (whose storage it trades
+  // with): a room's many stopped, empty systems are passed over on what one
+  // line of the system holds.
+  std::vector<Particle> _particles;
   bool _playing = false;
   bool _emitting = false;
 };

@@ -1,9 +1,12 @@
 #include "platform/backend/headless/DrawRecord.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
-#include <utility>
+#include <unordered_set>
 
 #include "platform/core/GameObject.h"
 #include "platform/devgui/DevGui.h"
@@ -12,54 +15,84 @@ namespace platform {
 
 namespace {
 
-// Records are written over whichever draw they held last frame, so each
-// name meets names of every length: room for the longest met so far beats
-// growing it on each longer name it meets.
-std::size_t& LongestName() {
-  constexpr std::size_t kRoomyName = 48;
-  static std::size_t longest = kRoomyName;
-  return longest;
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+// Each text once; a set's strings never move, so views of them hold. Never
+// destroyed: records may be read after the statics go, at exit.
+NameSet& KeptNames() {
+  static NameSet& names = *new NameSet;
+  return names;
 }
 
-void NameInto(std::string& into, const std::string& name) {
-  std::size_t& longest = LongestName();
-  longest = std::max(longest, name.size());
-  if (into.capacity() < name.size()) into.reserve(longest);
-  into.assign(name);
+// The name last found for the string at each of a few thousand addresses:
+// a frame's records name the meshes, materials and shaders the last one
+// did, and meeting one again is a compare rather than a lookup.
+struct Met {
+  const std::string* Source = nullptr;
+  RecordName Name;
+};
+constexpr std::size_t kMetSlots = 4096;
+std::array<Met, kMetSlots>& MetNames() {
+  static std::array<Met, kMetSlots> met;
+  return met;
 }
 
 // Every field but the path, properties and keywords.
-void FillRecord(DrawRecord& record, const platform::Camera& camera, const DrawItem& item) {
-  NameInto(record.Camera, camera.GameObject().Name());
+void FillRecord(DrawRecord& record, const CameraNames& camera, const DrawItem& item) {
+  record.Camera = camera.Camera;
   record.Layer = item.Layer;
-  NameInto(record.Mesh, item.Mesh->Name());
+  record.Mesh = RecordName::OfSource(item.Mesh->Name());
   record.Submesh = item.Submesh;
   record.VertexCount = item.Mesh->VertexCount();
   record.MeshBounds = item.Mesh->Bounds();
-  NameInto(record.Material, item.Material->Name());
-  NameInto(record.Shader, item.Material->Shader().Name());
+  record.Material = RecordName::OfSource(item.Material->Name());
+  record.Shader = RecordName::OfSource(item.Material->Shader().Name());
   record.Queue = item.Queue;
   record.State = item.State;
   record.Matrix = item.Matrix;
   record.PointLights = static_cast<int>(item.PointLights.size());
-  if (camera.TargetTexture()) {
-    NameInto(record.Target, camera.TargetTexture()->Name());
-  } else {
-    record.Target.clear();
-  }
+  record.Target = camera.Target;
 }
 
 }  // namespace
 
-void GiveRoom(DrawRecord& record) {
-  const std::size_t name = LongestName();
-  // The target too: a record that held a screen's draw may next hold a
-  // preview's, whose target is named.
-  for (std::string* field :
-       {&record.Camera, &record.Mesh, &record.Material, &record.Shader, &record.Target})
-    field->reserve(name);
-  record.Path.reserve(DrawItemPathRoom());
-  record.Properties.reserve(DrawItemPropertyRoom());
+RecordName RecordName::Of(std::string_view text) {
+  NameSet& names = KeptNames();
+  auto found = names.find(text);
+  if (found == names.end()) found = names.emplace(text).first;
+  return RecordName(*found);
+}
+
+RecordName RecordName::OfSource(const std::string& name) {
+  // Objects are word aligned, so the low bits say little of which string it is.
+  const auto at = reinterpret_cast<std::uintptr_t>(&name);
+  Met& met = MetNames()[(at >> 4 ^ at >> 16) % kMetSlots];
+  if (met.Source != &name || std::string_view(met.Name) != name) met = {&name, Of(name)};
+  return met.Name;
+}
+
+std::string operator+(std::string lhs, const RecordName& rhs) {
+  lhs.append(rhs);
+  return lhs;
+}
+
+std::string operator+(const RecordName& lhs, std::string_view rhs) {
+  std::string joined;
+  joined.reserve(lhs.size() + rhs.size());
+  joined.append(lhs).append(rhs);
+  return joined;
+}
+
+CameraNames NamesOf(const platform::Camera& camera) {
+  const auto& target = camera.TargetTexture();
+  return {RecordName::OfSource(camera.GameObject().Name()),
+          target ? RecordName::OfSource(target->Name()) : RecordName()};
 }
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
@@ -67,29 +100,20 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   record.Path = item.Path;
   record.Properties = item.Properties;
   record.Keywords = item.Keywords;
-  FillRecord(record, camera, item);
+  FillRecord(record, NamesOf(camera), item);
   return record;
 }
 
 void GiveBack(DrawRecord& record, DrawItem& item) noexcept { TradeBuffers(item, record); }
 
-void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item) {
+void RecordInto(DrawRecord& record, const CameraNames& camera, DrawItem& item) {
   GiveBack(record, item);
   FillRecord(record, camera, item);
 }
 
 DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {
-  PropertyMap properties = std::move(item.Properties);
-  std::set<std::string, std::less<>> keywords = std::move(item.Keywords);
-  std::string path = std::move(item.Path);
-  item.Properties.clear();
-  item.PropertiesVersion = 0;
-  item.PropertiesBlock = 0;
-  item.Keywords.clear();
-  DrawRecord record = RecordOf(camera, item);
-  record.Path = std::move(path);
-  record.Properties = std::move(properties);
-  record.Keywords = std::move(keywords);
+  DrawRecord record;
+  RecordInto(record, NamesOf(camera), item);
   return record;
 }
 
@@ -101,12 +125,14 @@ DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int 
 
 void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiCommand& command,
                 int index) {
-  record.Camera.clear();
+  static const RecordName devGui = RecordName::Of("DevGui");
+  static const RecordName overlay = RecordName::Of("Velmora/Overlay");
+  record.Camera = {};
   constexpr std::string_view prefix = "DevGui/";
   record.Path.assign(prefix);
   record.Path.append(command.Window);
   record.Layer = 0;
-  record.Mesh.assign("DevGui");
+  record.Mesh = devGui;
   record.Submesh = index;
   record.VertexCount = static_cast<int>(command.IndexCount);
   constexpr float far = std::numeric_limits<float>::max();
@@ -117,8 +143,8 @@ void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiComman
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0f};
   }
   record.MeshBounds = command.IndexCount > 0 ? Bounds::FromMinMax(lo, hi) : Bounds();
-  record.Material.assign("DevGui");
-  record.Shader.assign("Velmora/Overlay");
+  record.Material = devGui;
+  record.Shader = overlay;
   record.Queue = 5000;
   record.State = {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, false, CullMode::Off};
   static const PropertyId clipRect("_ClipRect"), mainTex("_MainTex");
@@ -131,7 +157,7 @@ void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiComman
   ReleaseKeywords(record.Keywords);
   record.Matrix = Matrix4(1.0f);
   record.PointLights = 0;
-  record.Target.clear();
+  record.Target = {};
 }
 
 }  // namespace platform

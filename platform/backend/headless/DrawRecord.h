@@ -4,22 +4,46 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/DrawList.h"
 
 namespace platform {
 
+// A name a record holds: a view of the one copy the backend keeps of that
+// text for the rest of the process. A record written over holds no storage
+// of its own for names, and a record (or a copy a test keeps) still reads
+// what was drawn after its mesh or material is renamed or let go. Reads as
+// a std::string_view, and as a std::string where one is wanted.
+class RecordName : public std::string_view {
+ public:
+  constexpr RecordName() noexcept = default;
+  // The kept copy of `text`, made the first time that text is met.
+  static RecordName Of(std::string_view text);
+  // The same for a name read from a string that lives on (an object's own),
+  // found again without a lookup while that string still holds it.
+  static RecordName OfSource(const std::string& name);
+
+  operator std::string() const { return std::string(data(), size()); }
+
+ private:
+  explicit constexpr RecordName(std::string_view kept) noexcept : std::string_view(kept) {}
+};
+
+std::string operator+(std::string lhs, const RecordName& rhs);
+std::string operator+(const RecordName& lhs, std::string_view rhs);
+
 struct DrawRecord {
-  std::string Camera;
+  RecordName Camera;
   std::string Path;
   int Layer = 0;
-  std::string Mesh;
+  RecordName Mesh;
   int Submesh = 0;
   int VertexCount = 0;
   Bounds MeshBounds;
-  std::string Material;
-  std::string Shader;
+  RecordName Material;
+  RecordName Shader;
   int Queue = 0;
   RenderState State;
   PropertyMap Properties;
@@ -30,18 +54,21 @@ struct DrawRecord {
   Matrix4 Matrix{1.0f};
   int PointLights = 0;
   // The camera's target texture, empty for the screen.
-  std::string Target;
+  RecordName Target;
 };
 
-// Room in a record for the longest names met so far and for the path and
-// properties the draw list gives an item, which trade places with its own.
-void GiveRoom(DrawRecord& record);
+// The names every record of one camera's draws shares, found once for them all.
+struct CameraNames {
+  RecordName Camera;
+  RecordName Target;
+};
+CameraNames NamesOf(const platform::Camera& camera);
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
 // The same written over a record, every field: the item's path, properties
 // and keywords change places with the record's rather than being copied, so
 // both keep their storage for the next frame.
-void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item);
+void RecordInto(DrawRecord& record, const CameraNames& camera, DrawItem& item);
 // Trades back what RecordInto traded, so the item holds again the buffers
 // the draw list wrote for its draw (which follow that draw into the next
 // list); the record keeps the item's, to be written over.

@@ -72,33 +72,21 @@ void Platform::CaptureAudio(bool capture) {
   _audio.clear();
 }
 
-namespace {
-
-// Out of spare records, a batch as large as those drawn is made at once,
-// each with room for the names, path and properties a draw brings: a scene
-// whose draws creep upward allocates at a few moments instead of on every
-// new peak.
-void MakeSpareRecords(std::size_t drawn, std::vector<DrawRecord>& spare) {
-  constexpr std::size_t kFewest = 16;
-  const std::size_t batch = std::max(kFewest, drawn);
-  spare.reserve(spare.size() + batch);
-  for (std::size_t i = 0; i < batch; ++i) GiveRoom(spare.emplace_back());
-}
-
-}  // namespace
-
 void Platform::Render() {
   std::size_t drawn = 0;
-  // Records are written over last frame's, so their strings and maps keep
-  // their storage; the records no longer needed wait in _spareDraws.
+  // Records are written over last frame's, so the buffers they trade with
+  // the items keep their storage; the records no longer needed wait in
+  // _spareDraws. A new record holds nothing on the heap (its names are
+  // views, its buffers empty until an overlay draw writes them), so a new
+  // peak of draws costs only the list's own growth.
   const auto next = [&]() -> DrawRecord& {
     if (drawn == _draws.size()) {
       if (_spareDraws.empty()) {
-        MakeSpareRecords(_draws.size(), _spareDraws);
-        _draws.reserve(_draws.size() + _spareDraws.size());
+        _draws.emplace_back();
+      } else {
+        _draws.push_back(std::move(_spareDraws.back()));
+        _spareDraws.pop_back();
       }
-      _draws.push_back(std::move(_spareDraws.back()));
-      _spareDraws.pop_back();
     }
     return _draws[drawn++];
   };
@@ -144,7 +132,8 @@ void Platform::Render() {
     std::vector<DrawItem>& items = _items[camera];
     BuildDrawList(*camera, items);
     _traded.push_back({camera, drawn, items.size()});
-    for (DrawItem& item : items) RecordInto(next(), *camera, item);
+    const CameraNames names = NamesOf(*camera);
+    for (DrawItem& item : items) RecordInto(next(), names, item);
     Cameras::EndRender(*camera);
   }
   Observe(StepPart::Overlays);

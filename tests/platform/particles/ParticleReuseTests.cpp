@@ -162,6 +162,7 @@ TEST(ParticleReuse, AGoneSystemsPartsComeBackAsANewSystemsWithNothingHeldAlive) 
     host.Step(Frame, 30);
     ASSERT_GT(gone.ParticleCount(), 0);
     ASSERT_NE(gone.FrameMesh(Eye), nullptr);
+    const Particle* storage = gone.Particles().data();
     Destroy(gone.GameObject());
     host.Step(Frame);
 
@@ -170,6 +171,7 @@ TEST(ParticleReuse, AGoneSystemsPartsComeBackAsANewSystemsWithNothingHeldAlive) 
     auto& next = object.AddComponent<ParticleSystem>();
     EXPECT_TRUE(shape.expired());  // no mesh kept alive by the kept settings
     EXPECT_EQ(next.ParticleCount(), 0);
+    EXPECT_EQ(next.Particles().data(), storage);
     EXPECT_EQ(next.SubEmitterCount(), 0);
     EXPECT_EQ(next.FrameMesh(Eye), nullptr);
     const ParticleSettings fresh;

@@ -194,6 +194,29 @@ TEST(ParticleEmission, StopLetsParticlesFinishAndStopWithClearingLeavesNone) {
   EXPECT_TRUE(finishing.IsPlaying());
 }
 
+// A system stopped with nothing alive is left alone each frame, but its
+// clock still runs: a particle emitted into it later drifts with the noise's
+// scroll as one emitted into a system that played all along.
+TEST(ParticleEmission, AStoppedEmptySystemKeepsItsClockForWhatIsEmittedLater) {
+  Platform host;
+  ParticleSettings s = QuietSettings();
+  s.Main.PlayOnAwake = false;
+  s.Noise = {.Enabled = true, .Strength = MinMaxCurve(2.0f), .ScrollSpeed = 3.0f};
+  ParticleSystem& playing = AddSystem("Playing", s);
+  ParticleSystem& stopped = AddSystem("Stopped", s);
+  playing.Play(false);
+  host.Step(Frame, 45);
+  ASSERT_FALSE(stopped.IsAlive());
+  ASSERT_EQ(playing.ParticleCount(), 0);
+  const EmitParams at{.Position = Vector3(0.3f, 0.2f, 0.1f), .RandomSeed = 5u};
+  playing.Emit(at, 1);
+  stopped.Emit(at, 1);
+  host.Step(Frame, 10);
+  ASSERT_EQ(stopped.ParticleCount(), 1);
+  EXPECT_NE(stopped.Particles()[0].Position, at.Position);
+  EXPECT_EQ(stopped.Particles()[0].Position, playing.Particles()[0].Position);
+}
+
 TEST(ParticleEmission, NonLoopingCycleStopsEmittingAtItsEnd) {
   Platform host;
   ParticleSettings s = QuietSettings();

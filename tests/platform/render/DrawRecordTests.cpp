@@ -234,42 +234,53 @@ TEST_F(SceneDraws, AnOverlayRecordWrittenOverACameraDrawHoldsWhatAFreshOneWould)
   EXPECT_EQ(std::get<Vector4>(drawn.Properties.at("_ClipRect")), Vector4(1, 2, 300, 200));
 }
 
-// Records are dealt to the draws in camera order, so one that held the
-// screen's draw may next hold a preview's: every record, the spares included,
-// has room for a target's name before any camera renders into one.
-TEST_F(SceneDraws, EveryRecordHasRoomForATargetNameBeforeOneIsMet) {
-  const std::string name = "Preview sandbox 0";
-  ASSERT_GT(name.size(), std::string().capacity());
-  DrawRecord fresh;
-  GiveRoom(fresh);
-  EXPECT_GE(fresh.Target.capacity(), name.size());
-  for (const DrawRecord& r : host.DrawRecords())
-    EXPECT_GE(r.Target.capacity(), name.size()) << r.Path;
-
-  // A preview camera that sees everything takes the first records, which
-  // held the minimap's and the screen's draws.
+// Records hold views of kept names, not copies: a record kept past its frame
+// reads what was drawn after the mesh and material it named are renamed in
+// place (same length, same storage) or let go, the next frame reads the new
+// names, and a record that held the screen's draw and next holds a
+// preview's reads that camera's target.
+TEST_F(SceneDraws, RecordsKeepTheNamesTheyDrewAfterTheirObjectsAreRenamedOrGone) {
+  const std::vector<DrawRecord> drawn = host.DrawRecords();
+  const auto orbOf = [](const std::vector<DrawRecord>& records) {
+    return *std::find_if(records.begin(), records.end(),
+                         [](const DrawRecord& r) { return r.Path == "Orb"; });
+  };
+  MeshRenderer* orb = nullptr;
+  for (MeshRenderer* renderer : Objects::FindAll<MeshRenderer>())
+    if (renderer->GameObject().Name() == "Orb") orb = renderer;
+  ASSERT_NE(orb, nullptr);
+  MeshPtr mesh = orb->SharedMesh();
+  ASSERT_EQ(mesh->Name(), "Sphere");
+  mesh->SetName("Sphare");
+  scene.Lit->SetName("Stone, renamed past any short string's room");
   GameObject& preview = GameObject::Create("Preview Camera");
   preview.Transform().SetPosition({0.0f, 4.0f, -9.0f});
   auto& camera = preview.AddComponent<Camera>();
-  camera.SetTargetTexture(std::make_shared<RenderTexture>(name, 64, 64));
+  camera.SetTargetTexture(std::make_shared<RenderTexture>("Preview sandbox 0", 64, 64));
   camera.SetDepth(-2.0f);
   host.Step(1.0 / 60.0);
+
+  const DrawRecord before = orbOf(drawn), after = orbOf(host.DrawRecords());
+  EXPECT_EQ(before.Mesh, "Sphere");
+  EXPECT_EQ(before.Material, "Stone");
+  EXPECT_EQ(after.Mesh, "Sphare");
+  EXPECT_EQ(after.Material, "Stone, renamed past any short string's room");
+  // One kept copy of each text: the shader's name is the same storage in both frames.
+  EXPECT_EQ(after.Shader, "Velmora/Lit");
+  EXPECT_EQ(after.Shader.data(), before.Shader.data());
   ASSERT_EQ(host.DrawRecords().front().Camera, "Preview Camera");
-  std::vector<const char*> held;
-  for (const DrawRecord& r : host.DrawRecords()) held.push_back(r.Target.data());
-  camera.SetDepth(2.0f);
-  host.Step(1.0 / 60.0);
-  ASSERT_EQ(host.DrawRecords().back().Camera, "Preview Camera");
-  // The preview's draws now land on records that held the others': their
-  // targets are written in the room they had.
-  ASSERT_EQ(held.size(), host.DrawRecords().size());
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    const DrawRecord& r = host.DrawRecords()[i];
-    EXPECT_EQ(r.Target, r.Camera == "Preview Camera"   ? name
+  for (const DrawRecord& r : host.DrawRecords())
+    EXPECT_EQ(r.Target, r.Camera == "Preview Camera"   ? "Preview sandbox 0"
                         : r.Camera == "Minimap Camera" ? "Minimap"
-                                                       : "");
-    EXPECT_EQ(r.Target.data(), held[i]) << i;
-  }
+                                                       : "")
+        << r.Path;
+
+  Destroy(orb->GameObject());
+  mesh.reset();
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(before.Mesh, "Sphere");
+  EXPECT_EQ(after.Mesh, "Sphare");
+  EXPECT_EQ(after.Camera + ": " + after.Path, "Preview Camera: Orb");
 }
 
 TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {
