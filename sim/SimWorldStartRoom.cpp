@@ -33,7 +33,7 @@ void SimWorld::KeepFightRecords() {
   Hazards.reserve(kRoomHazards);
   // So do the party's casts, the enemies' shots and deliveries, the bodies
   // a boss throws down, and the events and outcomes each tick reports.
-  constexpr std::size_t kRoomEffects = 128;
+  constexpr std::size_t kRoomEffects = QueryScratch::RoomEffects;
   constexpr std::size_t kRoomShots = 64;
   constexpr std::size_t kRoomDeliveries = 32;
   constexpr std::size_t kRoomBodies = 16;
