@@ -24,32 +24,43 @@
 
 namespace sim {
 
+namespace {
+
+// A fight's hazards (storm strikes, lava, the grounds enemies leave) come and
+// go all through it, with room for the Forge Colossus's great forging (up to
+// 240 cracks at once).
+constexpr std::size_t kRoomHazards = 256;
+// So do the party's casts, the enemies' shots and deliveries, the bodies a
+// boss throws down, and the events and outcomes each tick reports.
+constexpr std::size_t kRoomEffects = QueryScratch::RoomEffects;
+constexpr std::size_t kRoomShots = 64;
+constexpr std::size_t kRoomDeliveries = 32;
+constexpr std::size_t kRoomBodies = 16;
+constexpr std::size_t kTickEvents = 256;
+// The busiest room's crowd is about a hundred bodies, all spawned in the
+// fight's steady state.
+constexpr std::size_t kRoomCrowd = 128;
+// An area effect lists the partners it has been labelled with: the other
+// areas, hazards, grounds and orbits it met, which in a busy fight run past a
+// hundred; room for as many as the fight keeps hazards. An effect lists the
+// enemies it struck too: room for the busiest crowd. Neither list has a bound
+// over a long-lived effect's life: one that outgrows its room grows once, and
+// its record keeps what it grew.
+constexpr std::size_t kLabelledPartners = kRoomHazards;
+
+}  // namespace
+
 void SimWorld::KeepFightRecords() {
-  // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
-  // and go all through it: their records and list are made here, with room
-  // for the Forge Colossus's great forging (up to 240 cracks at once).
-  constexpr std::size_t kRoomHazards = 256;
+  // The records and lists of what comes and goes all through a fight are
+  // made here.
   Spares.Hazards.Fill(kRoomHazards);
   Hazards.reserve(kRoomHazards);
-  // So do the party's casts, the enemies' shots and deliveries, the bodies
-  // a boss throws down, and the events and outcomes each tick reports.
-  constexpr std::size_t kRoomEffects = 128;
-  constexpr std::size_t kRoomShots = 64;
-  constexpr std::size_t kRoomDeliveries = 32;
-  constexpr std::size_t kRoomBodies = 16;
-  constexpr std::size_t kTickEvents = 256;
-  // An area effect lists the partners it has been labelled with: the other
-  // areas, hazards, grounds and orbits it met, which in a busy fight run to a
-  // few dozen.
-  constexpr std::size_t kLabelledPartners = 64;
   Spares.Effects.Fill(kRoomEffects, [](EffectState& effect) {
     effect.LabelledPartners.reserve(kLabelledPartners);
+    effect.HitEnemies.Reserve(kRoomCrowd);
   });
   Spares.Hostiles.Fill(kRoomShots);
   Spares.Deliveries.Fill(kRoomDeliveries);
-  // The busiest room's crowd is about a hundred bodies, all spawned in the
-  // fight's steady state.
-  constexpr std::size_t kRoomCrowd = 128;
   Spares.Enemies.Fill(kRoomCrowd);
   Enemies.reserve(kRoomCrowd);
   // A brood room's dead split after a delay, a few waiting at once; the

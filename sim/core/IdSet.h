@@ -2,7 +2,8 @@
 // A set of entity ids kept sorted, so walking it is in ascending id order on
 // every platform. Most sets (a shot's victims) hold a handful of ids, so the
 // first few live inline and a fresh set that stays small never allocates;
-// past that they move to a vector, which Clear keeps.
+// past that they move to a vector, which Clear, Reserve and a copy of a
+// smaller set over it keep.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -47,6 +48,9 @@ class IdSet {
     }
     return true;
   }
+  // Room for this many ids before an Add allocates; the ids stay inline
+  // while they fit.
+  void Reserve(std::size_t count) { _ids.reserve(std::max(count, std::size_t{2 * kInline})); }
   bool Contains(int id) const { return std::binary_search(begin(), end(), id); }
   // Keeps the storage.
   void Clear() noexcept {

@@ -71,6 +71,12 @@ struct SolidLists {
 };
 
 struct QueryScratch {
+  // The effects a fight's list has room for from its start (the world keeps
+  // as many records for them). A list here that holds at most one entry per
+  // effect is made as long, so only a tick busier than that grows it, once:
+  // the room it grew is kept.
+  static constexpr std::size_t RoomEffects = 128;
+
   // Only valid within the call that filled them; the lists own nothing.
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
   // Lists of enemies near a point and a projectile's contacts, lent out per query.
@@ -82,7 +88,8 @@ struct QueryScratch {
   ListPool<std::shared_ptr<HazardState>> HazardLists{};
   // The tick's dead that split, each with its children, until their splits are pending.
   std::vector<std::pair<std::shared_ptr<EnemyState>, int>> DueSplits{};
-  std::vector<EffectState*> FrostFields{};
+  // The live glacial fields a frost-imbued bolt passes through.
+  std::vector<EffectState*> FrostFields = ReservedList<EffectState*>(RoomEffects);
   std::vector<CollisionBody> MeteorBlockers{};
   std::vector<CollisionBody> MoveBodies = std::vector<CollisionBody>(8);
   std::vector<CollisionBody> MoveObstacles = std::vector<CollisionBody>(4);
@@ -90,7 +97,8 @@ struct QueryScratch {
   std::vector<CollisionBody> BossBodies = std::vector<CollisionBody>(8);
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
-  std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);
+  // Each effect's reactions before the tick's contact pass.
+  std::vector<ReactedState> Reacted = std::vector<ReactedState>(RoomEffects);
   // Hazard reactions' labelling: the hazards that may react this tick and
   // the Velmora trios already labelled, as hazard ids. Room for as many as
   // the pair loop's bit masks cover.

@@ -1,6 +1,7 @@
 #include "sim/runs/waves/WaveRoster.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "sim/core/Errors.h"
 #include "sim/core/records/RunSeeds.h"
@@ -122,33 +123,35 @@ void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, 
   if (sum == 0) return;
 
   const int extras = std::max(1, Tuning::Percent(sum, percent));
-  std::vector<int> shares(baseline.size());
-  std::vector<std::int64_t> remainders(baseline.size());
+  // Each wave's share is its floor of extras x count / sum; the extras left
+  // over go one each to the waves with the largest remainders, the earlier
+  // wave first on a tie. A wave's rank among the remainders is counted in
+  // place rather than kept, so a boss's adds, planned as its phase turns,
+  // need no list of their own (a room has a handful of waves).
+  const auto remainder = [&](std::size_t j) {
+    return (static_cast<std::int64_t>(extras) * baseline[j]) % sum;
+  };
   int given = 0;
-  for (std::size_t j = 0; j < baseline.size(); ++j) {
-    const std::int64_t product = static_cast<std::int64_t>(extras) * baseline[j];
-    shares[j] = static_cast<int>(product / sum);
-    remainders[j] = product % sum;
-    given += shares[j];
-  }
-  while (given < extras) {
-    std::size_t best = 0;
-    for (std::size_t j = 1; j < remainders.size(); ++j)
-      if (remainders[j] > remainders[best]) best = j;
-    // Every wave has had its rounding extra; the shares cannot fall short
-    // that far, so this only guards against a malformed baseline.
-    if (remainders[best] < 0) break;
-    ++shares[best];
-    remainders[best] = -1;
-    ++given;
-  }
+  for (const int count : baseline)
+    given += static_cast<int>(static_cast<std::int64_t>(extras) * count / sum);
+  const int leftOver = extras - given;
 
-  for (std::size_t j = 0; j < baseline.size(); ++j)
-    for (int k = 0; k < shares[j]; ++k) {
+  for (std::size_t j = 0; j < baseline.size(); ++j) {
+    const std::int64_t mine = remainder(j);
+    int ahead = 0;
+    for (std::size_t i = 0; i < baseline.size(); ++i)
+      if (remainder(i) > mine || (remainder(i) == mine && i < j)) ++ahead;
+    // The left-over extras are fewer than the waves; only a malformed
+    // (negative) count has a negative remainder, and that wave takes none.
+    const bool rounded = mine >= 0 && ahead < leftOver;
+    const int share =
+        static_cast<int>(static_cast<std::int64_t>(extras) * baseline[j] / sum) + (rounded ? 1 : 0);
+    for (int k = 0; k < share; ++k) {
       const EnemyKind kind =
           elite ? EliteKind(room, floor, random) : NormalKind(room, floor, random);
       orders.push_back(WaveOrder{kind, false, firstWave + static_cast<int>(j)});
     }
+  }
 }
 
 void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -65,6 +66,31 @@ TEST(IdSet, AClearedSetRefilledEqualsAFreshOne) {
   EXPECT_NE(small, large);
   for (int id = 2; id <= 9; ++id) large.Remove(id);
   EXPECT_EQ(small, large);
+}
+
+// A pooled record is reset by a fresh one copied (not moved) over it: a
+// reserved set keeps its room through that, so a set refilled up to the reserve, past its
+// inline ids and in any order, never moves its ids (it never reallocated).
+TEST(IdSet, AReservedSetKeepsItsRoomThroughAFreshCopyOverIt) {
+  constexpr int kRoom = 128;
+  IdSet set;
+  set.Reserve(kRoom);
+  const int* room = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < kRoom; ++k) {
+      set.Add((k * 37) % kRoom);
+      // The sixth id moves the ids out of the set's inline room.
+      if (k == 5 && round == 0) room = set.begin();
+    }
+    ASSERT_EQ(set.Count(), static_cast<std::size_t>(kRoom));
+    EXPECT_EQ(set.begin(), room);
+    EXPECT_EQ(Walk(set).front(), 0);
+    EXPECT_EQ(Walk(set).back(), kRoom - 1);
+    const IdSet fresh;
+    set = fresh;
+    EXPECT_TRUE(set.Empty());
+  }
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST(WaveRoster, AddModifierRaisesARoundedZeroToOneExtra) {
   EXPECT_EQ(horde.size(), 1u);
 }
 
+TEST(WaveRoster, AddModifierGivesTheRoundingExtrasToTheLargestRemainders) {
+  // 50 % of 7 is 4 extras over waves of 4, 2 and 1: floors 2, 1 and 0 with
+  // remainders 2, 1 and 4 (sevenths), so the last wave takes the one left
+  // over although it is the smallest and comes last.
+  const std::vector<int> baseline{4, 2, 1};
+  SimRandom random(11);
+  std::vector<WaveOrder> orders;
+  WaveRoster::AddModifier(orders, baseline, 50, false, 1, 1, random, 5);
+  std::vector<int> perWave(3, 0);
+  for (const WaveOrder& order : orders) ++perWave[static_cast<std::size_t>(order.Wave - 5)];
+  EXPECT_EQ(perWave, (std::vector<int>{2, 1, 1}));
+}
+
 TEST(WaveRoster, AddModifierDoesNothingWithoutPercentOrBaseline) {
   const std::vector<int> some{3, 4};
   const std::vector<int> none{};
