@@ -38,12 +38,15 @@ Scratch& Lists() {
   return scratch;
 }
 
+// Rewritten in the mesh's own storage: a ring refilled as its vote counts
+// keeps its room.
 void Finish(platform::Mesh& mesh, Scratch& s) {
-  mesh.Clear();
-  mesh.SetPositions(s.Vertices);
-  mesh.SetUv0(s.Uvs);
-  mesh.SetColors(s.Colours);
-  mesh.SetIndices(0, s.Triangles);
+  const platform::Mesh::StaticChannels channels = mesh.BeginRewrite();
+  channels.Positions.assign(s.Vertices.begin(), s.Vertices.end());
+  channels.Colors.assign(s.Colours.begin(), s.Colours.end());
+  channels.Uv0.assign(s.Uvs.begin(), s.Uvs.end());
+  channels.Indices.assign(s.Triangles.begin(), s.Triangles.end());
+  mesh.EndRewrite();
   mesh.RecalculateNormals();
   mesh.RecalculateBounds();
 }
