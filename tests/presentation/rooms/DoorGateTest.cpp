@@ -88,7 +88,8 @@ TEST(VoteRingMesh, ArcsGrowBySegmentsAndTheLoopIsAlwaysTheSameSize) {
 }
 
 // A ring refilled in its mesh's own storage matches one built fresh, value by
-// value, whatever the mesh held before (a fuller arc, the loop).
+// value, whatever the mesh held before (a fuller arc, the loop), and its
+// normals are the ones the mesh works out from its faces.
 TEST(VoteRingMesh, ARefilledRingMatchesAFreshOne) {
   const auto same = [](const platform::Mesh& a, const platform::Mesh& b) {
     EXPECT_TRUE(std::ranges::equal(a.Positions(), b.Positions()));
@@ -108,6 +109,9 @@ TEST(VoteRingMesh, ARefilledRingMatchesAFreshOne) {
     VoteRing::Arc(fresh, fill);
     SCOPED_TRACE(fill);
     same(used, fresh);
+    platform::Mesh worked = fresh;
+    worked.RecalculateNormals();
+    EXPECT_TRUE(std::ranges::equal(worked.Normals(), fresh.Normals()));
   }
   VoteRing::Loop(used, 1.0f, 0.5f, 0.1f, 1.0f);
   platform::Mesh fresh;
