@@ -159,9 +159,7 @@ void InfernoRing::Open(const sim::EffectState& state, int tick) {
   }
   for (std::size_t i = 0; i < Sized.size(); ++i)
     if (platform::ParticleSystem* system = Sized[i].Get()) {
-      platform::MainModule main = system->Main();
-      main.StartSize = ParticleSizes::Scaled(_sizedAuthored[i], radius);
-      system->SetMain(main);
+      system->SetStartSize(ParticleSizes::Scaled(_sizedAuthored[i], radius));
       system->Play(false);
     }
   if (platform::ParticleSystem* embers = Embers.Get()) {

@@ -25,9 +25,7 @@ bool LevelUpBurst::Playing() const noexcept { return _age < LevelUpLook::Seconds
 
 void LevelUpBurst::Emit(platform::ParticleSystem* system, int count) {
   if (system == nullptr || count < 1) return;
-  platform::MainModule main = system->Main();
-  main.StartColor = platform::MinMaxGradient(Colour{_colour.r, _colour.g, _colour.b, _alpha});
-  system->SetMain(main);
+  system->SetStartColor(Colour{_colour.r, _colour.g, _colour.b, _alpha});
   system->Emit(count);
 }
 

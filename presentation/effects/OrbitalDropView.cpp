@@ -36,18 +36,6 @@ void Still(platform::Transform& t) {
   for (int i = 0; i < t.ChildCount(); ++i) Still(t.Child(i));
 }
 
-void ScaleParticles(platform::Transform& t, float scale) {
-  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
-    platform::MainModule main = system->Main();
-    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
-    system->SetMain(main);
-    platform::ShapeModule shape = system->Shape();
-    shape.Radius *= scale;
-    system->SetShape(shape);
-  }
-  for (int i = 0; i < t.ChildCount(); ++i) ScaleParticles(t.Child(i), scale);
-}
-
 platform::GameObject* Spawn(const std::string& name, Vector3 at, platform::Transform* parent) {
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
   platform::GameObject* copy = platform::Assets::Instantiate(name, parent);
@@ -256,13 +244,13 @@ void OrbitalDropView::Impact(const sim::SimEvent& landed, double tick,
   // Kept copies renewed from their templates, so the scaling below starts
   // from the authored sizes each time.
   if (OneShotEffect* dust = EffectMoments::PlayOneShot(effects->SlamDust, point, &Transform()))
-    ScaleParticles(dust->Transform(), r * 1.35f / 2.0f);
+    ParticleSizes::ScaleSystems(dust->Transform(), r * 1.35f / 2.0f);
   if (OneShotEffect* kick = EffectMoments::PlayOneShot(effects->AttackKickUp, point, &Transform()))
-    ScaleParticles(kick->Transform(), r / sim::ToSingle(sim::Tuning::SlamRadius));
+    ParticleSizes::ScaleSystems(kick->Transform(), r / sim::ToSingle(sim::Tuning::SlamRadius));
   if (OneShotEffect* flash = EffectMoments::PlayOneShot(
           effects->Impact, point + Vector3(0.0f, 0.14f, 0.0f), &Transform())) {
     flash->Tint(Shock);
-    ScaleParticles(flash->Transform(), r * 1.05f / 2.0f);
+    ParticleSizes::ScaleSystems(flash->Transform(), r * 1.05f / 2.0f);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -34,10 +35,14 @@ constexpr std::array<Row, ElementalBodyVfx::AnchorCount> kRows{{
     {"torso", 0.0f, 0.76f, -0.21f},
 }};
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+// Whether the name holds `part` (lower case) in any case, read in place: an
+// elite taken from the reserve looks its bones up without copying a name.
+bool NamedLike(std::string_view name, std::string_view part) {
+  const auto at = std::search(name.begin(), name.end(), part.begin(), part.end(),
+                              [](unsigned char a, unsigned char b) {
+                                return static_cast<unsigned char>(std::tolower(a)) == b;
+                              });
+  return at != name.end() || part.empty();
 }
 
 void Bones(platform::Transform& node, std::vector<platform::Transform*>& into) {
@@ -116,7 +121,7 @@ void ElementalBodyVfx::Create(platform::Transform& bodyRoot,
     float bestDistance = 1e30f;
     for (const bool named : {true, false}) {
       for (platform::Transform* bone : bones) {
-        if (named && Lower(bone->GameObject().Name()).find(row.Bone) == std::string::npos) continue;
+        if (named && !NamedLike(bone->GameObject().Name(), row.Bone)) continue;
         const float d = glm::dot(bone->Position() - guess, bone->Position() - guess);
         if (d < bestDistance) {
           bestDistance = d;

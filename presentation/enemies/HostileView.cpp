@@ -62,9 +62,7 @@ platform::GameObject& Inert(const std::string& name, platform::Transform& parent
 
 void ScaleParticles(platform::GameObject& root, float factor) {
   EachSystem(root, true, [factor](ParticleSystem& system) {
-    platform::MainModule main = system.Main();
-    main.StartSize = ParticleSizes::Scaled(main.StartSize, factor);
-    system.SetMain(main);
+    system.SetStartSize(ParticleSizes::Scaled(system.Main().StartSize, factor));
     platform::ShapeModule shape = system.Shape();
     shape.Radius *= factor;
     system.SetShape(shape);

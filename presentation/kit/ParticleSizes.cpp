@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+#include "platform/particles/ParticleSystem.h"
+
 namespace presentation::ParticleSizes {
 
 platform::KeyCurve EdgeRingCurve() {
@@ -22,6 +25,16 @@ platform::MinMaxCurve Scaled(const platform::MinMaxCurve& size, float scale) {
   const float greatest =
       size.Mode == platform::CurveMode::Constant ? size.ConstantMax : size.Highest();
   return platform::MinMaxCurve(greatest * scale);
+}
+
+void ScaleSystems(platform::Transform& root, float scale) {
+  if (auto* system = root.GameObject().GetComponent<platform::ParticleSystem>()) {
+    system->SetStartSize(Scaled(system->Main().StartSize, scale));
+    platform::ShapeModule shape = system->Shape();
+    shape.Radius *= scale;
+    system->SetShape(shape);
+  }
+  for (int i = 0; i < root.ChildCount(); ++i) ScaleSystems(root.Child(i), scale);
 }
 
 }  // namespace presentation::ParticleSizes

@@ -137,12 +137,13 @@ void ChainEffectPool::Return(ArcHopView& arc, const platform::MaterialPtr& core,
   Keep(_arcs[ArcKey{core.get(), halo.get(), forks}], arc, MaxIdleArcs);
 }
 
-EffectRibbon& ChainEffectPool::TakeRibbon(const std::string& label, int rows, int columns) {
+// The label is a view: a ribbon taken again is renamed in its name's own room.
+EffectRibbon& ChainEffectPool::TakeRibbon(std::string_view label, int rows, int columns) {
   if (EffectRibbon* ribbon = PopUsable(_ribbons[{rows, columns}])) {
     ribbon->GameObject().SetName(label);
     return *ribbon;
   }
-  return EffectRibbon::Create(&Transform(), label, rows, columns);
+  return EffectRibbon::Create(&Transform(), std::string(label), rows, columns);
 }
 
 void ChainEffectPool::Return(EffectRibbon& ribbon, int rows, int columns) {

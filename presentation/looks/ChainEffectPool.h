@@ -7,6 +7,7 @@
 // it.
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ class ChainEffectPool final : public platform::Component {
   // arcs copy nothing.
   void Prepare(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks,
                int count);
-  EffectRibbon& TakeRibbon(const std::string& label, int rows, int columns);
+  EffectRibbon& TakeRibbon(std::string_view label, int rows, int columns);
   void Return(EffectRibbon& ribbon, int rows, int columns);
   CooldownReadout& TakeDuration();
   void Return(CooldownReadout& readout);

@@ -262,6 +262,8 @@ class PlayerView : public platform::Component {
   float _reviveAmount = 0.0f;
   std::optional<Colour> _classRim;
   platform::Ref<platform::GameObject> _tipProp;
+  // What PaintRim trades each body renderer's block through.
+  platform::PropertyBlock _rimBlock;
   platform::Vector3 _tipLocal{0.0f};
 
   // Statuses.

@@ -125,7 +125,9 @@ void PlayerView::PaintRim() {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    // Edited in the renderer's own storage, traded through the kept block.
+    platform::PropertyBlock& block = _rimBlock;
+    renderer->SwapPropertyBlock(block);
     const auto rim = [&](Colour colour, float strength, float power) {
       block.SetColor("_RimColor", colour);
       block.SetFloat("_RimStrength", strength);
@@ -155,7 +157,7 @@ void PlayerView::PaintRim() {
                                     : _blind ? BlindTintStrength
                                              : 0.0f);
     block.SetFloat("_Crack", _brittle ? 1.0f : 0.0f);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 

@@ -38,13 +38,37 @@ Scratch& Lists() {
   return scratch;
 }
 
+// The most either shape has: a whole arc, or the loop's four corners.
+constexpr std::size_t MostVertices = std::max<std::size_t>(2 * (Segments + 1), 104);
+constexpr std::size_t MostIndices = std::max<std::size_t>(6 * Segments, 312);
+
+// Rewritten in the mesh's own storage, given the room of the fullest ring at
+// once: a ring refilled as its vote counts grows into nothing.
 void Finish(platform::Mesh& mesh, Scratch& s) {
-  mesh.Clear();
-  mesh.SetPositions(s.Vertices);
-  mesh.SetUv0(s.Uvs);
-  mesh.SetColors(s.Colours);
-  mesh.SetIndices(0, s.Triangles);
-  mesh.RecalculateNormals();
+  const platform::Mesh::StaticChannels channels = mesh.BeginRewrite();
+  channels.Positions.reserve(MostVertices);
+  channels.Normals.reserve(MostVertices);
+  channels.Colors.reserve(MostVertices);
+  channels.Uv0.reserve(MostVertices);
+  channels.Indices.reserve(MostIndices);
+  channels.Positions.assign(s.Vertices.begin(), s.Vertices.end());
+  channels.Colors.assign(s.Colours.begin(), s.Colours.end());
+  channels.Uv0.assign(s.Uvs.begin(), s.Uvs.end());
+  channels.Indices.assign(s.Triangles.begin(), s.Triangles.end());
+  // A ring lies flat: each vertex's normal is its faces' unit normal, as
+  // the mesh would work it out, written into the kept channel.
+  channels.Normals.assign(s.Vertices.size(), platform::Vector3(0.0f));
+  for (std::size_t i = 0; i + 2 < s.Triangles.size(); i += 3) {
+    const platform::Vector3 a = s.Vertices[s.Triangles[i]], b = s.Vertices[s.Triangles[i + 1]],
+                            c = s.Vertices[s.Triangles[i + 2]];
+    const platform::Vector3 n = glm::cross(b - a, c - a);
+    for (std::size_t k = 0; k < 3; ++k) channels.Normals[s.Triangles[i + k]] += n;
+  }
+  for (platform::Vector3& n : channels.Normals) {
+    const float length = glm::length(n);
+    n = length > 0.0f ? n / length : platform::Axes::Up;
+  }
+  mesh.EndRewrite();
   mesh.RecalculateBounds();
 }
 

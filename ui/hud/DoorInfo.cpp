@@ -126,7 +126,10 @@ void DoorInfo::ShowHint(Panel& panel, const sim::RunState* run, int door,
                   run->Arena != nullptr;
   SetDisplay(*panel.Hint, on);
   if (!on) return;
-  SetIcon(*panel.HintIcon, _icons != nullptr ? &_icons->Lock() : nullptr);
+  if (!panel.HintIconSeeded) {
+    panel.HintIconSeeded = true;
+    SetIcon(*panel.HintIcon, _icons != nullptr ? &_icons->Lock() : nullptr);
+  }
   SetDisplay(*panel.HintText, levelUpsRequired);
   platform::Vector2 at;
   if (_layer->OwnerPanel() != nullptr && ArchAnchor(*run, door, *camera, at))
@@ -141,7 +144,10 @@ void DoorInfo::ShowMods(Panel& panel, const sim::RoomSpec& spec) {
     SetDisplay(*panel.ModRows[r], row < count);
     if (row >= count) continue;
     const sim::RoomMod& mod = spec[row];
-    SetText(*panel.ModNames[r], game::DoorVoteLook::ModifierLine(mod));
+    if (panel.ShownLines[r] != mod) {
+      panel.ShownLines[r] = mod;
+      SetText(*panel.ModNames[r], game::DoorVoteLook::ModifierLine(mod));
+    }
     if (mod.Kind != panel.ShownMods[r]) {
       panel.ShownMods[r] = mod.Kind;
       SetIcon(*panel.ModIcons[r], _icons != nullptr ? &_icons->For(mod.Kind) : nullptr);

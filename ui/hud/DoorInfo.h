@@ -41,7 +41,9 @@ class DoorInfo {
     std::array<platform::ui::Element*, 5> ModRows{};
     std::array<platform::ui::Element*, 5> ModIcons{};
     std::array<platform::ui::Label*, 5> ModNames{};
+    // What each row last showed: its line is written, and its icon set, only as it changes.
     std::array<sim::RoomModifier, 5> ShownMods{};
+    std::array<std::optional<sim::RoomMod>, 5> ShownLines{};
     platform::ui::Element* Icon = nullptr;
     platform::ui::Label* Name = nullptr;
     platform::ui::Element* NameRow = nullptr;
@@ -51,6 +53,7 @@ class DoorInfo {
     bool Open = false;
     platform::ui::Element* Hint = nullptr;
     platform::ui::Element* HintIcon = nullptr;
+    bool HintIconSeeded = false;
     platform::ui::Label* HintText = nullptr;
     // Stand the panel and the hint on the arch, inside the safe rectangle.
     std::optional<EdgePin> RootPin;

@@ -182,7 +182,10 @@ void RoomChip::ShowModifiers(const sim::RoomSpec& spec) {
   for (int i = 0; i < 5; ++i) {
     const IconImage* icon =
         i < count && _runIcons != nullptr ? &_runIcons->For(spec[i].Kind) : nullptr;
-    SetIcon(*_modIcons[static_cast<std::size_t>(i)], icon);
+    const auto at = static_cast<std::size_t>(i);
+    if (icon == _modShown[at]) continue;
+    _modShown[at] = icon;
+    SetIcon(*_modIcons[at], icon);
   }
 }
 

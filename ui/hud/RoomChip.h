@@ -96,6 +96,8 @@ class RoomChip : public platform::ui::Element {
   platform::ui::Element* _rewardIcon;
   platform::ui::Element* _mods;
   std::array<platform::ui::Element*, 5> _modIcons{};
+  // The sprite each modifier icon shows, so that a new wave line leaves them be.
+  std::array<const IconImage*, 5> _modShown{};
   platform::ui::Label* _where;
   platform::ui::Label* _wave;
   platform::ui::Label* _enemies;

@@ -342,18 +342,6 @@ using WardenStrikesShared::Dice;
 using WardenStrikesShared::NowS;
 using WardenStrikesShared::Unit;
 
-void ForSystems(platform::Transform& t, float scale) {
-  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
-    platform::MainModule main = system->Main();
-    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
-    system->SetMain(main);
-    platform::ShapeModule shape = system->Shape();
-    shape.Radius *= scale;
-    system->SetShape(shape);
-  }
-  for (int i = 0; i < t.ChildCount(); ++i) ForSystems(t.Child(i), scale);
-}
-
 void Tint(platform::Transform& t, Color tint) {
   if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
     platform::MainModule main = system->Main();
@@ -374,7 +362,7 @@ void StopAll(platform::Transform& t) {
 }  // namespace
 
 void WardenStrikes::ScaleParticles(platform::GameObject& root, float scale) {
-  ForSystems(root.Transform(), scale);
+  ParticleSizes::ScaleSystems(root.Transform(), scale);
 }
 
 platform::GameObject* WardenStrikes::Flash(const std::string& name, Vector3 at, float scale,

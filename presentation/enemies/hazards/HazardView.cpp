@@ -961,7 +961,8 @@ void HazardView::PrepareSharedGround() {
       FitFrostTrailUv(*_frostMesh, Radius, _trailLength);
       mesh = _frostMesh;
     }
-    std::vector<platform::MeshRenderer*> layers;
+    std::vector<platform::MeshRenderer*>& layers = _frostAdopted;
+    layers.clear();
     for (auto& layer : _frost) layers.push_back(layer.Get());
     if (layers.empty() && !_effects->FrostGround.empty() &&
         platform::Assets::Detail::HasTemplate(_effects->FrostGround))
@@ -971,7 +972,7 @@ void HazardView::PrepareSharedGround() {
         ElementalGroundSurface::Adopt(&Transform(), sim::Element::Frost, *_effects, mesh, layers);
     if (_frost.empty()) _frostFromGround = true;
     _frost.clear();
-    for (auto* l : _ground->Layers()) _frost.emplace_back(l);
+    for (const auto& l : _ground->LayerRefs()) _frost.emplace_back(l.Get());
   } else if (Kind == HazardKind::Static || Kind == HazardKind::StormPatch) {
     if (_sharedFloor)
       CapsuleFloor(*_sharedFloor, Radius, 0.0f, Cell());

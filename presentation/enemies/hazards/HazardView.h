@@ -330,6 +330,8 @@ class HazardView final : public platform::Component {
   bool _wasLive = false;
   // Frost.
   std::vector<platform::Ref<platform::MeshRenderer>> _frost;
+  // The frost layers handed to a new ground, kept for the next one.
+  std::vector<platform::MeshRenderer*> _frostAdopted;
   platform::MeshPtr _frostMesh;
   float _frostRadius = -1.0f;
   float _frostLength = -1.0f;

@@ -185,6 +185,53 @@ TEST(ParticleSizes, ScaledAndTimelinesAtTheirFixedValues) {
   EXPECT_NEAR(one.Fading(0.81f), 0.5f, 1e-5f);
 }
 
+// Resizing a tree reaches every system under it, a switched-off child's
+// too, in the system's own settings: its size and radius scaled, the rest of
+// its main module as it was.
+TEST(ParticleSizes, ScaleSystemsResizesEverySystemOfATreeAndKeepsTheRest) {
+  platform::Platform host;
+  platform::GameObject& root = platform::GameObject::Create("Dust");
+  platform::GameObject& child = platform::GameObject::Create("Kick", &root.Transform());
+  platform::GameObject& deep = platform::GameObject::Create("Flash", &child.Transform());
+  child.SetActive(false);
+  struct Row {
+    platform::GameObject* Object;
+    platform::MinMaxCurve Size;
+    float Radius;
+    float ScaledMin;
+    float ScaledMax;
+  };
+  Row rows[] = {{&root, platform::MinMaxCurve(0.5f), 1.0f, 0.5f, 1.5f},
+                {&child, platform::MinMaxCurve(0.2f, 0.6f), 2.0f, 0.6f, 1.8f},
+                {&deep, platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 3.0f)), 0.5f,
+                 0.0f, 9.0f}};
+  for (const Row& row : rows) {
+    auto& system = row.Object->AddComponent<platform::ParticleSystem>();
+    platform::MainModule main = system.Main();
+    main.StartSize = row.Size;
+    main.StartLifetime = platform::MinMaxCurve(0.4f, 0.9f);
+    main.MaxParticles = 77;
+    system.SetMain(main);
+    platform::ShapeModule shape = system.Shape();
+    shape.Radius = row.Radius;
+    system.SetShape(shape);
+  }
+  ParticleSizes::ScaleSystems(root.Transform(), 3.0f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Object->Name());
+    const auto& system = *row.Object->GetComponent<platform::ParticleSystem>();
+    const platform::MinMaxCurve& size = system.Main().StartSize;
+    if (row.Size.Mode == platform::CurveMode::TwoConstants) {
+      EXPECT_FLOAT_EQ(size.ConstantMin, row.ScaledMin);
+    }
+    EXPECT_NEAR(size.ConstantMax, row.ScaledMax, 1e-4f);
+    EXPECT_FLOAT_EQ(system.Shape().Radius, row.Radius * 3.0f);
+    EXPECT_FLOAT_EQ(system.Main().StartLifetime.ConstantMin, 0.4f);
+    EXPECT_FLOAT_EQ(system.Main().StartLifetime.ConstantMax, 0.9f);
+    EXPECT_EQ(system.Main().MaxParticles, 77);
+  }
+}
+
 // A one-shot of two systems and a light, authored for a splash of 1 m.
 void BuildSpark(platform::GameObject& root) {
   auto& flash = platform::GameObject::Create("Flash", &root.Transform())

@@ -50,6 +50,42 @@ class ElementalBodyVfxTest : public ::testing::Test {
   std::vector<platform::Ref<platform::ParticleSystem>> statuses;
 };
 
+// Each anchor takes a bone whose name holds its part in any case, before a
+// nearer bone of another name; with none of that name it takes the nearest.
+TEST_F(ElementalBodyVfxTest, AnchorsTakeTheirPartsBonesByNameInAnyCase) {
+  body = &platform::GameObject::Create("Body");
+  struct Bone {
+    const char* Name;
+    Vector3 At;
+  };
+  // The decoys stand where the anchors guess; the named bones stand apart.
+  const Bone bones[] = {{"Decoy arm", {-0.14f, 1.52f, 0.0f}},
+                        {"L_UpperArm", {-2.0f, 3.0f, 0.0f}},
+                        {"LOWERARM_L", {-2.0f, 2.0f, 0.0f}},
+                        {"Pelvis_Torso", {0.0f, 5.0f, 0.0f}},
+                        {"Knee", {-0.1f, 0.48f, 0.0f}}};
+  std::vector<platform::Transform*> made;
+  for (const Bone& bone : bones) {
+    auto& object = platform::GameObject::Create(bone.Name, &body->Transform());
+    object.Transform().SetPosition(bone.At);
+    made.push_back(&object.Transform());
+  }
+  auto& child = platform::GameObject::Create("Elemental Affinity", &body->Transform());
+  auto& vfx = child.AddComponent<ElementalBodyVfx>();
+  vfx.Create(body->Transform(), {}, {}, sim::Element::Fire, false);
+  const struct {
+    int Anchor;
+    const char* Bone;
+  } expected[] = {{0, "L_UpperArm"}, {1, "L_UpperArm"}, {2, "LOWERARM_L"},
+                  {3, "LOWERARM_L"}, {4, "Knee"},       {6, "Pelvis_Torso"}};
+  for (const auto& row : expected) {
+    const platform::Transform* bone =
+        vfx.Anchors()[static_cast<std::size_t>(row.Anchor)].Bone.Get();
+    ASSERT_NE(bone, nullptr) << row.Anchor;
+    EXPECT_EQ(bone->GameObject().Name(), row.Bone) << row.Anchor;
+  }
+}
+
 TEST_F(ElementalBodyVfxTest, StormArcsRunDownBothArmsAndReJagAtMostEvery65Milliseconds) {
   ElementalBodyVfx& vfx = Make(sim::Element::Storm, false, true);
   ASSERT_EQ(vfx.Arcs().size(), 2u);

@@ -1,6 +1,7 @@
 // The door gates' meshes, offsets and clock, and the vote ring meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "presentation/rooms/DoorGate.h"
@@ -84,6 +85,38 @@ TEST(VoteRingMesh, ArcsGrowBySegmentsAndTheLoopIsAlwaysTheSameSize) {
   // A width over twice the corner: the inner corners meet at the arc centres.
   EXPECT_NEAR(mesh.Positions()[1].x, 0.9f, 1e-5f);
   EXPECT_NEAR(mesh.Positions()[1].z, 0.4f, 1e-5f);
+}
+
+// A ring refilled in its mesh's own storage matches one built fresh, value by
+// value, whatever the mesh held before (a fuller arc, the loop), and its
+// normals are the ones the mesh works out from its faces.
+TEST(VoteRingMesh, ARefilledRingMatchesAFreshOne) {
+  const auto same = [](const platform::Mesh& a, const platform::Mesh& b) {
+    EXPECT_TRUE(std::ranges::equal(a.Positions(), b.Positions()));
+    EXPECT_TRUE(std::ranges::equal(a.Normals(), b.Normals()));
+    EXPECT_TRUE(std::ranges::equal(a.Colors(), b.Colors()));
+    EXPECT_TRUE(std::ranges::equal(a.Uv0(), b.Uv0()));
+    EXPECT_EQ(a.SubmeshCount(), b.SubmeshCount());
+    EXPECT_TRUE(std::ranges::equal(a.Indices(0), b.Indices(0)));
+    EXPECT_EQ(a.Bounds().Min(), b.Bounds().Min());
+    EXPECT_EQ(a.Bounds().Max(), b.Bounds().Max());
+  };
+  platform::Mesh used;
+  VoteRing::Loop(used, 1.0f, 0.5f, 0.2f, 0.05f);
+  for (const float fill : {1.0f, 0.25f, 0.0f, 0.5f}) {
+    VoteRing::Arc(used, fill);
+    platform::Mesh fresh;
+    VoteRing::Arc(fresh, fill);
+    SCOPED_TRACE(fill);
+    same(used, fresh);
+    platform::Mesh worked = fresh;
+    worked.RecalculateNormals();
+    EXPECT_TRUE(std::ranges::equal(worked.Normals(), fresh.Normals()));
+  }
+  VoteRing::Loop(used, 1.0f, 0.5f, 0.1f, 1.0f);
+  platform::Mesh fresh;
+  VoteRing::Loop(fresh, 1.0f, 0.5f, 0.1f, 1.0f);
+  same(used, fresh);
 }
 
 }  // namespace

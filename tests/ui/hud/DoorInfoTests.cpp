@@ -89,6 +89,39 @@ TEST_F(DoorInfoTest, LockedDoorsShowTheLockAndTheTextOnlyWhilePicksAreOwed) {
   EXPECT_TRUE(Hidden(*Doors.PanelAt(0).Hint));
 }
 
+// Each row's line and icon are written only as its modifier changes, and
+// the lock only once: a new tier, a new kind and a shown lock all still read.
+TEST_F(DoorInfoTest, ModifierRowsFollowANewTierOrKindAndTheLockStaysShown) {
+  struct Case {
+    sim::RoomMod Mod;
+    const char* Line;
+    const char* Icon;  // "" for a kind without one, whose icon is hidden
+  };
+  const Case cases[] = {{{sim::RoomModifier::Shrouded, 2}, "Shrouded II", "Blind"},
+                        {{sim::RoomModifier::Shrouded, 4}, "Shrouded IV", "Blind"},
+                        {{sim::RoomModifier::Brood, 4}, "Brood IV", ""},
+                        {{sim::RoomModifier::LavaFloor, 1}, "Lava floor I", "EmberPool"},
+                        {{sim::RoomModifier::Shrouded, 2}, "Shrouded II", "Blind"}};
+  for (const Case& c : cases) {
+    sim::RoomMod mods[] = {c.Mod};
+    Run().Offer = {sim::RoomSpec(sim::RoomReward::Gold, mods)};
+    Show();
+    const platform::ui::Element& icon = *Doors.PanelAt(0).ModIcons[0];
+    EXPECT_EQ(Doors.PanelAt(0).ModNames[0]->Text(), c.Line);
+    EXPECT_EQ(Hidden(icon), *c.Icon == '\0') << c.Line;
+    if (*c.Icon != '\0') {
+      EXPECT_THAT(icon.Resolved().BackgroundImage, ::testing::HasSubstr(c.Icon)) << c.Line;
+    }
+  }
+  Run().DoorsLocked = true;
+  for (int frame = 0; frame < 2; ++frame) {
+    Show(true);
+    EXPECT_THAT(Doors.PanelAt(0).HintIcon->Resolved().BackgroundImage, ::testing::HasSubstr("Lock"))
+        << frame;
+    EXPECT_FALSE(Hidden(*Doors.PanelAt(0).HintIcon)) << frame;
+  }
+}
+
 TEST_F(DoorInfoTest, NoCameraShowsNothing) {
   Run().Offer = {sim::RoomSpec(sim::RoomReward::Gold)};
   Doors.Show(&World(), 1, nullptr, false, {}, {}, std::nullopt, false);
