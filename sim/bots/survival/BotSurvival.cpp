@@ -1,6 +1,10 @@
 #include "sim/bots/survival/BotSurvival.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <type_traits>
 
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -88,6 +92,16 @@ struct RiskWalk {
   // The Great Forging's pulse schedule, read once per walk.
   int Window = -1;
   int Count = 0;
+};
+
+// A walk's points or chasers: the forecast writes every one before any is
+// read, so the room is left as it was rather than cleared for each walk.
+struct WalkBuffer {
+  using Walk = std::array<Vec2, BotSurvival::Steps>;
+  static_assert(std::is_trivially_copyable_v<Walk> && std::is_trivially_destructible_v<Walk>);
+  alignas(Walk) std::byte Raw[sizeof(Walk)];
+
+  Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
 };
 
 // Whether the query leaves the threat out wherever the walk goes.
@@ -196,11 +210,14 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   for (std::size_t k = 0; k < threats.size() && !anyInTime; ++k)
     anyInTime = !LeftOutAnywhere(query, threats[k], k);
   if (!anyInTime) return risk;
-  Covers prepared{};
-  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
-  const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
-  std::array<Vec2, Steps> points{};
-  std::array<Vec2, Steps> chasers{};
+  // A plan hands its covers to every walk it asks: only a lone question makes its own.
+  std::optional<Covers> prepared;
+  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared.emplace());
+  const Covers& covers = givenCovers != nullptr ? *givenCovers : *prepared;
+  WalkBuffer pointBuffer;
+  WalkBuffer chaserBuffer;
+  std::array<Vec2, Steps>& points = pointBuffer.Points();
+  std::array<Vec2, Steps>& chasers = chaserBuffer.Points();
   BotProtection::ForecastCore(world, player, threats,
                               {.Origin = query.Origin,
                                .Move = query.Move,
@@ -217,13 +234,15 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   }
   RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
                 tick,   query.ImminentOnly};
-  std::array<SimScalar, Steps> pulses{};
+  // Only a walk that meets a crack keeps its pulses.
+  std::optional<std::array<SimScalar, Steps>> pulses;
   bool anyPulse = false;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
     if (LeftOut(query, threat, k, low, high) || MissesLiveSteps(threat, tick, points)) continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
-      anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
+      if (!pulses.has_value()) pulses.emplace();
+      anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
       ThreatSteps(walk, threat, risk, advisory);
       // Every term is positive, so the sum only grows from here.
@@ -231,7 +250,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     }
   }
   if (anyPulse)
-    for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
+    for (int i = 1; i <= HorizonTicks; ++i)
+      risk += (*pulses)[static_cast<std::size_t>(i)] * Weight(i);
   return risk;
 }
 
