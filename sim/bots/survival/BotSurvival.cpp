@@ -13,6 +13,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
+#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -114,10 +115,19 @@ bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threa
   return query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash);
 }
 
-// Whether the query leaves the threat out, or it cannot meet the walk's box.
-bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
-             Vec2 high) {
-  return LeftOutAnywhere(query, threat, k) || !threat.MayIntersectTrajectory(low, high, R + Margin);
+// The threat's Flight(), taken once for all of a walk's tests of it; none
+// where taking it overflows, and then each test takes it as its own.
+std::optional<SimScalar> FlightOf(const BotThreat& threat) {
+  try {
+    return threat.Flight();
+  } catch (const OverflowException&) {
+    return std::nullopt;
+  }
+}
+
+bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+  return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
+                            : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
 // Whether the threat cannot meet the steps it is live for, though it may
@@ -127,7 +137,8 @@ bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::
 // chaser and a crack at its pulses, so those keep the whole box's test, as
 // does a threat live over the whole horizon, whose box that is.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
-                     const std::array<Vec2, BotSurvival::Steps>& points) {
+                     const std::array<Vec2, BotSurvival::Steps>& points,
+                     const std::optional<SimScalar>& flight) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
@@ -140,7 +151,7 @@ bool MissesLiveSteps(const BotThreat& threat, int tick,
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+  return !MayMeet(threat, low, high, flight);
 }
 
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
@@ -167,12 +178,14 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
 
 // Any other threat is tested at every step of the walk; a one-tick threat
 // not yet live at the step it lands on.
-void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
+void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
+                 const std::optional<SimScalar>& knownFlight, SimScalar& risk,
                  SimScalar& advisory) {
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
-  const SimScalar flight = threat.Flight();
+  const SimScalar flight = knownFlight.has_value() ? *knownFlight : threat.Flight();
+  BotThreat::Trail trail;
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -183,7 +196,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
         threat.Tracks
             ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
-                                                 walk.Own, walk.StepCovers[at], flight);
+                                                 walk.Own, walk.StepCovers[at], flight, trail);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -239,12 +252,15 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   bool anyPulse = false;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (LeftOut(query, threat, k, low, high) || MissesLiveSteps(threat, tick, points)) continue;
+    if (LeftOutAnywhere(query, threat, k)) continue;
+    const std::optional<SimScalar> flight = FlightOf(threat);
+    if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
+      continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
       if (!pulses.has_value()) pulses.emplace();
       anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
-      ThreatSteps(walk, threat, risk, advisory);
+      ThreatSteps(walk, threat, flight, risk, advisory);
       // Every term is positive, so the sum only grows from here.
       if (risk > query.StopAbove) return risk;
     }
