@@ -696,7 +696,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   if (tick < player.DashEndTick && !(rules.FirstEscapeWalk && tick + 1 == player.DashEndTick))
     return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const SimScalar walk = WalkOf(world, player);
+  const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
   Covers covers{};
   PrepareCovers(threats, tick, covers);
   std::array<SimScalar, Steps> speedTable{};
