@@ -1,29 +1,12 @@
 #include "sim/bots/combat/BotEngagement.h"
 
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/combat/BotCombatShared.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 
 namespace sim::BotCombatPolicy {
-namespace {
-
-// Whether a circle at the point lies off the capsule's segment box, on an
-// axis, by more than the two radii and 2^-16. Overlaps measures a circle
-// from points of the segment that lie in that box exactly (its ends, and a
-// clamped step along it), and from that far out the squared offset on the
-// one axis is past the reach's square by more than a raw, so Overlaps is
-// false there: the test it is spared.
-bool OffCapsule(Vec2 point, SimScalar radius, const Capsule& capsule) {
-  constexpr SimScalar kSlack = SimScalar::FromRaw(65536);
-  const SimScalar grow = SimMath::Abs(radius + capsule.Radius) + kSlack;
-  return point.X < SimMath::Min(capsule.A.X, capsule.B.X) - grow ||
-         point.X > SimMath::Max(capsule.A.X, capsule.B.X) + grow ||
-         point.Y < SimMath::Min(capsule.A.Y, capsule.B.Y) - grow ||
-         point.Y > SimMath::Max(capsule.A.Y, capsule.B.Y) + grow;
-}
-
-}  // namespace
 
 void AreaShape::Add(Capsule shape) noexcept {
   if (N == 0) {
@@ -40,8 +23,7 @@ bool AreaShape::Touches(const EnemyState& enemy) const {
   const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
   Vec2 contact{};
   const auto meets = [&](const Capsule& shape) {
-    return !OffCapsule(enemy.Position, enemy.Radius, shape) &&
-           Geometry::Overlaps(body, shape, contact);
+    return !detail::OffBody(shape, enemy) && Geometry::Overlaps(body, shape, contact);
   };
   if (!Swept) {
     if (N >= 1 && meets(A)) return true;

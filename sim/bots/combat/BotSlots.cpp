@@ -44,7 +44,8 @@ int UltimateReach(const SimWorld& world, const PlayerState& player, AbilityId ul
   int count = 0;
   Vec2 contact;
   for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, player.Id) || !Geometry::Overlaps(around, BodyOf(*enemy), contact))
+    if (detail::OffBody(around, *enemy) || !Hittable(world, *enemy, player.Id) ||
+        !Geometry::Overlaps(around, BodyOf(*enemy), contact))
       continue;
     ++count;
     boss = boss || enemy->IsBoss();
