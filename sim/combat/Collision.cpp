@@ -379,10 +379,12 @@ WallFreeBox WallFreeWithin(const RoomShape& room, Vec2 low, Vec2 high, SimScalar
       !within(high.Y.Raw, kCentre) || !within(radius.Raw, kRadius) || low.X > high.X ||
       low.Y > high.Y)
     return {};
-  // A wall is a plain miss of CircleOverlapsBox for every centre in the box
-  // when the box lies beyond it on an axis by more than that test's reach.
+  // A wall is a miss of CircleOverlapsBox, with no push, for every centre in
+  // the box when the box lies beyond it on an axis by more than the radius
+  // and 2^-16: a centre that far out fails the quick test (a metre beyond
+  // the radius) or the near test's own bound on each axis (2^-16 beyond it).
   // The index leaves out only walls off the box grown by more than that.
-  const std::int64_t reach = (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale;
+  const std::int64_t reach = (radius.Raw < 0 ? -radius.Raw : radius.Raw) + kCircleSlack;
   const auto off = [&](const Box& wall) {
     if (wall.Min.X > wall.Max.X || wall.Min.Y > wall.Max.Y) return false;
     return Wide{wall.Min.X.Raw} - high.X.Raw > reach || Wide{low.X.Raw} - wall.Max.X.Raw > reach ||

@@ -150,7 +150,8 @@ int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& sp
   int count = 0;
   Vec2 contact;
   for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, ownerId) || !Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+    if (detail::OffBody(capsule, *enemy) || !Hittable(world, *enemy, ownerId) ||
+        !Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
       continue;
     ++count;
     special = special || IsSpecial(*enemy);
@@ -162,7 +163,7 @@ bool AnyIn(const SimWorld& world, const Capsule& capsule) {
   Vec2 contact;
   for (const auto& enemy : world.Enemies)
     if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
-        Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+        !detail::OffBody(capsule, *enemy) && Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
       return true;
   return false;
 }

@@ -19,6 +19,14 @@ const AbilityDef* AbilityIn(const PlayerState& player, int slot);
 // A boss or an elite.
 bool IsSpecial(const EnemyState& enemy);
 Capsule BodyOf(const EnemyState& enemy);
+// Whether the enemy's body lies off the capsule's segment box, on an axis,
+// by more than their two radii and 2^-16. Geometry::Overlaps of a capsule
+// and a circle, either first, measures between the circle's centre and
+// points of the segment that lie in that box exactly (its ends, and a
+// clamped step along it), and from that far out the squared offset on the
+// one axis passes the reach's square by more than a raw: they do not
+// overlap, and the test can be spared.
+bool OffBody(const Capsule& shape, const EnemyState& enemy);
 bool Travels(const AbilityDef& def);
 // The context of a cast of the ability from the slot (-1 for the ultimate).
 StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,

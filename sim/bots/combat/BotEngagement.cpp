@@ -1,6 +1,7 @@
 #include "sim/bots/combat/BotEngagement.h"
 
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/combat/BotCombatShared.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
@@ -21,17 +22,20 @@ void AreaShape::Add(Capsule shape) noexcept {
 bool AreaShape::Touches(const EnemyState& enemy) const {
   const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
   Vec2 contact{};
+  const auto meets = [&](const Capsule& shape) {
+    return !detail::OffBody(shape, enemy) && Geometry::Overlaps(body, shape, contact);
+  };
   if (!Swept) {
-    if (N >= 1 && Geometry::Overlaps(body, A, contact)) return true;
-    if (N >= 2 && Geometry::Overlaps(body, B, contact)) return true;
-    return N >= 3 && Geometry::Overlaps(body, C, contact);
+    if (N >= 1 && meets(A)) return true;
+    if (N >= 2 && meets(B)) return true;
+    return N >= 3 && meets(C);
   }
   // The sweep's cross-section where the enemy projects onto its axis.
   const SimScalar t =
       SimMath::Clamp(Vec2::Dot(enemy.Position - Origin, Direction), SimScalar::Zero, Distance);
   const Vec2 centre = Origin + Direction * t;
   const Vec2 side = Direction.Perpendicular() * HalfWidth;
-  return Geometry::Overlaps(body, Capsule{centre - side, centre + side, Radius}, contact);
+  return meets(Capsule{centre - side, centre + side, Radius});
 }
 
 bool AreaShape::NearBarrel(const SimWorld& world) const {

@@ -44,7 +44,8 @@ int UltimateReach(const SimWorld& world, const PlayerState& player, AbilityId ul
   int count = 0;
   Vec2 contact;
   for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, player.Id) || !Geometry::Overlaps(around, BodyOf(*enemy), contact))
+    if (detail::OffBody(around, *enemy) || !Hittable(world, *enemy, player.Id) ||
+        !Geometry::Overlaps(around, BodyOf(*enemy), contact))
       continue;
     ++count;
     boss = boss || enemy->IsBoss();
@@ -125,6 +126,20 @@ struct SlotLook {
   Vec2 ChosenAim{};
   bool AreaAimTaken = false;
   std::array<bool, PlayerState::SlotCount> Patient{};
+  // Each slot's ability, and its live recast's target once asked: every step
+  // reads them, and neither changes within one look.
+  std::array<const AbilityDef*, PlayerState::SlotCount> Defs{};
+  std::array<int, PlayerState::SlotCount> Recasts{};
+  std::array<bool, PlayerState::SlotCount> RecastsKnown{};
+
+  int RecastTarget(int slot) {
+    const auto index = static_cast<std::size_t>(slot);
+    if (!RecastsKnown[index]) {
+      Recasts[index] = RecastRules::TargetId(&World, &Player, slot);
+      RecastsKnown[index] = true;
+    }
+    return Recasts[index];
+  }
 };
 
 // An area slot's best point and hits, from this tick's cache when it has one.
@@ -154,13 +169,13 @@ void AreaAim(SlotLook& look, std::span<AreaCandidate> cache) {
   const int tick = world.Tick;
   const int patienceTicks = Tuning::Ticks(PatienceSeconds);
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
-    const AbilityDef* def = AbilityIn(player, slot);
+    const AbilityDef* def = look.Defs[static_cast<std::size_t>(slot)];
     bool ready = false;
     int hits = 0;
     bool special = false;
     SkillKind kind = SkillKind::Single;
     Vec2 point = look.ChosenAim;
-    if (look.TargetValid && def != nullptr && RecastRules::TargetId(&world, &player, slot) == 0 &&
+    if (look.TargetValid && def != nullptr && look.RecastTarget(slot) == 0 &&
         SlotReady(world, player, slot)) {
       kind = Classify(*def, look.Sheet);
       const bool excluded =
@@ -190,13 +205,13 @@ void BeamAim(SlotLook& look) {
   const SimWorld& world = look.World;
   const PlayerState& player = look.Player;
   for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
-    const AbilityDef* def = AbilityIn(player, slot);
+    const AbilityDef* def = look.Defs[static_cast<std::size_t>(slot)];
     if (def == nullptr || def->Body != Body::Beam ||
         !HasAny(look.Allowed & PlayerState::ButtonFor(slot)))
       continue;
     const bool channelled = Channelling(player) && player.ChannelSlot == slot;
     if (channelled ||
-        (RecastRules::TargetId(&world, &player, slot) == 0 && SlotReady(world, player, slot) &&
+        (look.RecastTarget(slot) == 0 && SlotReady(world, player, slot) &&
          Useful(world, player, look.Sheet, *def, slot, look.TargetPoint, false, look.Target))) {
       look.ChosenAim = look.TargetPoint;
       break;
@@ -234,15 +249,15 @@ bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
 }
 
 // The slots' buttons: recasts of live spells, then the slots that fire.
-Buttons PressSlots(const SlotLook& look, RecastIntents& recasts) {
+Buttons PressSlots(SlotLook& look, RecastIntents& recasts) {
   const SimWorld& world = look.World;
   const PlayerState& player = look.Player;
   Buttons pressed = Buttons::None;
   for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
     const Buttons button = PlayerState::ButtonFor(slot);
-    const AbilityDef* def = AbilityIn(player, slot);
+    const AbilityDef* def = look.Defs[static_cast<std::size_t>(slot)];
     if (def == nullptr || !HasAny(look.Allowed & button)) continue;
-    const int recastTarget = RecastRules::TargetId(&world, &player, slot);
+    const int recastTarget = look.RecastTarget(slot);
     if (recastTarget != 0) {
       if (ShouldRecast(world, player, slot, recastTarget, look.ChosenAim, look.Sight,
                        look.Target) &&
@@ -312,6 +327,9 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
   SlotLook look{world,       player, target,    memory,      sheet,     allowed,
                 targetValid, sight,  remaining, targetPoint, primaryAim};
   look.ChosenAim = primaryAim;
+  look.Defs[0] = basic;
+  for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
+    look.Defs[static_cast<std::size_t>(slot)] = AbilityIn(player, slot);
 
   AreaAim(look, cache);
   if (sight && !look.AreaAimTaken) BeamAim(look);

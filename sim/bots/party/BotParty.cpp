@@ -186,6 +186,11 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
                                                      std::int32_t autonomousDoor) {
   // The world stands still until the commands are made.
   const BotSightMemo::Round round(_sightMemo, &world);
+  // What the round learnt of its walking speeds goes with it.
+  struct ForgetWalks {
+    std::array<std::optional<SimScalar>, Actors>& Walks;
+    ~ForgetWalks() { Walks.fill(std::nullopt); }
+  } const forgetWalks{_roundWalks};
   CheckAutonomousDoor(world, autonomousDoor);
   for (BotSeat& seat : _seats) {
     seat.CombatTarget = 0;
@@ -308,13 +313,15 @@ void BotParty::MeasureTravel(const SimWorld& world) {
     seat.WalkStep = SimScalar::Zero;
   }
   const std::int32_t tick = world.Tick;
+  const SimScalar factor = MomentumRules::SpeedFactor(world);
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     const PlayerState* player = world.FindPlayer(actor);
     if (player == nullptr || !player->Alive() || !InActors(actor)) continue;
     const StatSheet& sheet = Builds::SheetFor(world, actor);
-    const SimScalar quarter =
-        PlayerSystem::WalkSpeed(world, *player, sheet, MomentumRules::SpeedFactor(world)) / 4;
+    const SimScalar walk = PlayerSystem::WalkSpeed(world, *player, sheet, factor);
+    _roundWalks[At(actor)] = walk;
+    const SimScalar quarter = walk / 4;
     _seats[At(actor)].WalkStep = quarter * 4 / 30;
     _seats[At(actor)].SocialDistance = SocialLookahead(world, *player, quarter);
     const Vec2 travel = command.Move.ClampLength(SimScalar::One) * _seats[At(actor)].SocialDistance;

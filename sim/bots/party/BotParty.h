@@ -279,6 +279,9 @@ class BotParty {
   std::array<BotTheme, Actors> _roundThemes{};
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
+  // Each seat's walking speed in the round's world, as its travel is
+  // measured, for its reaction after; none outside a round.
+  std::array<std::optional<SimScalar>, Actors> _roundWalks{};
   // A seat's last refit of its theme to its build and what it read: a build
   // changes between rooms, and a refit of the same build is the same.
   struct KeptRefit {

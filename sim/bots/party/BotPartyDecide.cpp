@@ -111,10 +111,10 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   ++Decisions;
   const RunState* run = world.Run.get();
   const RunPlayer* member = run != nullptr ? run->For(actor) : nullptr;
-  const PlayerCommand idle(actor, Vec2::Zero, player.AimPoint, Buttons::None, std::nullopt,
-                           RecastIntents());
   _seats[At(actor)].Decision = BotDecision{actor, tick, BotIntent::Idle, position};
-  if (!player.Alive() || member == nullptr || run->Over || run->Practice != nullptr) return idle;
+  if (!player.Alive() || member == nullptr || run->Over || run->Practice != nullptr)
+    return PlayerCommand(actor, Vec2::Zero, player.AimPoint, Buttons::None, std::nullopt,
+                         RecastIntents());
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
@@ -150,9 +150,11 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   const Buttons held = DecideButtons(world, w, close);
 
   w.Seat.Decision = BotDecision{actor, tick, w.Intent, w.Goal};
-  std::optional<ActionList> actions;
-  if (w.Action.has_value()) actions.emplace({*w.Action});
-  return PlayerCommand(actor, w.Move, w.Aim, held, std::move(actions), w.Recasts);
+  // The action goes straight into the command's own list, with no list made
+  // aside to be moved in.
+  PlayerCommand command(actor, w.Move, w.Aim, held, std::nullopt, w.Recasts);
+  if (w.Action.has_value()) command.Actions.emplace({*w.Action});
+  return command;
 }
 
 void BotParty::DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t autonomousDoor) {

@@ -152,20 +152,23 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   BotSeat& seat = _seats[At(actor)];
   const RunState* run = world.Run.get();
   const StatSheet& sheet = Builds::SheetFor(world, actor);
-  ReactWork r{world,
-              player,
-              humans,
-              seat,
-              seat.Movement,
-              sheet,
-              _perception.Threats,
-              actor,
-              tick,
-              player.Position,
-              run != nullptr && run->Phase == RoomPhase::Fighting,
-              seat.Decision.Intent,
-              PlayerSystem::WalkSpeed(world, player, sheet, MomentumRules::SpeedFactor(world)),
-              player.ChannelEffectId != 0};
+  ReactWork r{
+      world,
+      player,
+      humans,
+      seat,
+      seat.Movement,
+      sheet,
+      _perception.Threats,
+      actor,
+      tick,
+      player.Position,
+      run != nullptr && run->Phase == RoomPhase::Fighting,
+      seat.Decision.Intent,
+      _roundWalks[At(actor)].has_value()
+          ? *_roundWalks[At(actor)]
+          : PlayerSystem::WalkSpeed(world, player, sheet, MomentumRules::SpeedFactor(world)),
+      player.ChannelEffectId != 0};
   r.Intent = r.Decided;
   r.Goal = seat.Decision.Goal;
   r.Move = command.Move;
@@ -322,7 +325,8 @@ bool BotParty::PlanDodge(ReactWork& r) {
   const Vec2 before = r.Move;
   const BotSurvival::EscapeRules rules{.PreviousDodge = r.PreviousDodge,
                                        .AllowEscape = r.AllowEscape,
-                                       .FirstEscapeWalk = r.FirstEscapeWalk};
+                                       .FirstEscapeWalk = r.FirstEscapeWalk,
+                                       .Walk = r.Walk};
   BotSurvival::EscapePlan plan{.Move = r.Move};
   bool planned = BotSurvival::PlanPreparedWithEscape(r.World, r.Player, _navigation, r.Threats,
                                                      _forecast, plan, rules);

@@ -95,9 +95,16 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
 }
 
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
-                              Element /*element*/, const BotNovaCover& cover, SimScalar flight) {
+                              Element element, const BotNovaCover& cover, SimScalar flight) {
+  BotThreat::Trail trail;
+  return PenetrationPrepared(threat, point, radius, tick, element, cover, flight, trail);
+}
+
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element /*element*/, const BotNovaCover& cover, SimScalar flight,
+                              BotThreat::Trail& trail) {
   if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
-  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight);
+  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight, trail);
   return SimMath::Max(SimScalar::Zero,
                       Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }

@@ -43,6 +43,10 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
 // The same given the threat's Flight(), for a walk that asks it at every tick.
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element element, const BotNovaCover& cover, SimScalar flight);
+// The same with the threat's trail, for a walk that asks tick after tick.
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element element, const BotNovaCover& cover, SimScalar flight,
+                              BotThreat::Trail& trail);
 
 // Walks the stick direction at the speed from the origin at the tick;
 // points[0] is the origin and every buffer holds one entry per tick.

@@ -1,6 +1,10 @@
 #include "sim/bots/survival/BotSurvival.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <type_traits>
 
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -9,6 +13,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
+#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -90,6 +95,16 @@ struct RiskWalk {
   int Count = 0;
 };
 
+// A walk's points or chasers: the forecast writes every one before any is
+// read, so the room is left as it was rather than cleared for each walk.
+struct WalkBuffer {
+  using Walk = std::array<Vec2, BotSurvival::Steps>;
+  static_assert(std::is_trivially_copyable_v<Walk> && std::is_trivially_destructible_v<Walk>);
+  alignas(Walk) std::byte Raw[sizeof(Walk)];
+
+  Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
+};
+
 // Whether the query leaves the threat out wherever the walk goes.
 bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
@@ -100,10 +115,19 @@ bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threa
   return query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash);
 }
 
-// Whether the query leaves the threat out, or it cannot meet the walk's box.
-bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
-             Vec2 high) {
-  return LeftOutAnywhere(query, threat, k) || !threat.MayIntersectTrajectory(low, high, R + Margin);
+// The threat's Flight(), taken once for all of a walk's tests of it; none
+// where taking it overflows, and then each test takes it as its own.
+std::optional<SimScalar> FlightOf(const BotThreat& threat) {
+  try {
+    return threat.Flight();
+  } catch (const OverflowException&) {
+    return std::nullopt;
+  }
+}
+
+bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+  return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
+                            : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
 // Whether the threat cannot meet the steps it is live for, though it may
@@ -113,7 +137,8 @@ bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::
 // chaser and a crack at its pulses, so those keep the whole box's test, as
 // does a threat live over the whole horizon, whose box that is.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
-                     const std::array<Vec2, BotSurvival::Steps>& points) {
+                     const std::array<Vec2, BotSurvival::Steps>& points,
+                     const std::optional<SimScalar>& flight) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
@@ -126,7 +151,7 @@ bool MissesLiveSteps(const BotThreat& threat, int tick,
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+  return !MayMeet(threat, low, high, flight);
 }
 
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
@@ -153,12 +178,14 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
 
 // Any other threat is tested at every step of the walk; a one-tick threat
 // not yet live at the step it lands on.
-void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
+void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
+                 const std::optional<SimScalar>& knownFlight, SimScalar& risk,
                  SimScalar& advisory) {
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
-  const SimScalar flight = threat.Flight();
+  const SimScalar flight = knownFlight.has_value() ? *knownFlight : threat.Flight();
+  BotThreat::Trail trail;
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -169,7 +196,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
         threat.Tracks
             ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
-                                                 walk.Own, walk.StepCovers[at], flight);
+                                                 walk.Own, walk.StepCovers[at], flight, trail);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -196,11 +223,14 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   for (std::size_t k = 0; k < threats.size() && !anyInTime; ++k)
     anyInTime = !LeftOutAnywhere(query, threats[k], k);
   if (!anyInTime) return risk;
-  Covers prepared{};
-  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
-  const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
-  std::array<Vec2, Steps> points{};
-  std::array<Vec2, Steps> chasers{};
+  // A plan hands its covers to every walk it asks: only a lone question makes its own.
+  std::optional<Covers> prepared;
+  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared.emplace());
+  const Covers& covers = givenCovers != nullptr ? *givenCovers : *prepared;
+  WalkBuffer pointBuffer;
+  WalkBuffer chaserBuffer;
+  std::array<Vec2, Steps>& points = pointBuffer.Points();
+  std::array<Vec2, Steps>& chasers = chaserBuffer.Points();
   BotProtection::ForecastCore(world, player, threats,
                               {.Origin = query.Origin,
                                .Move = query.Move,
@@ -217,21 +247,27 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   }
   RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
                 tick,   query.ImminentOnly};
-  std::array<SimScalar, Steps> pulses{};
+  // Only a walk that meets a crack keeps its pulses.
+  std::optional<std::array<SimScalar, Steps>> pulses;
   bool anyPulse = false;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (LeftOut(query, threat, k, low, high) || MissesLiveSteps(threat, tick, points)) continue;
+    if (LeftOutAnywhere(query, threat, k)) continue;
+    const std::optional<SimScalar> flight = FlightOf(threat);
+    if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
+      continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
-      anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
+      if (!pulses.has_value()) pulses.emplace();
+      anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
-      ThreatSteps(walk, threat, risk, advisory);
+      ThreatSteps(walk, threat, flight, risk, advisory);
       // Every term is positive, so the sum only grows from here.
       if (risk > query.StopAbove) return risk;
     }
   }
   if (anyPulse)
-    for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
+    for (int i = 1; i <= HorizonTicks; ++i)
+      risk += (*pulses)[static_cast<std::size_t>(i)] * Weight(i);
   return risk;
 }
 
@@ -660,7 +696,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   if (tick < player.DashEndTick && !(rules.FirstEscapeWalk && tick + 1 == player.DashEndTick))
     return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const SimScalar walk = WalkOf(world, player);
+  const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
   Covers covers{};
   PrepareCovers(threats, tick, covers);
   std::array<SimScalar, Steps> speedTable{};

@@ -6,6 +6,7 @@
 // answered here too. No state is kept between calls.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -100,6 +101,8 @@ class BotSurvival {
     Vec2 PreviousDodge{};
     bool AllowEscape = false;
     bool FirstEscapeWalk = false;
+    // The player's walking speed now, WalkOf's, when the caller has it.
+    std::optional<SimScalar> Walk{};
   };
   // Whether a change of the move (walk or dash) is needed and which; false
   // leaves the plan as it was.

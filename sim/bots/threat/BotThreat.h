@@ -115,6 +115,28 @@ class BotThreat {
   SimScalar Flight() const;
   // Penetration given Flight(), so a walk asking many ticks takes its root once.
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight) const;
+  // ProjectilePoint(tick, flight) of one threat, the last tick's kept: a walk
+  // asks a shot's or a wave's segment of tick after tick, each starting where
+  // the one before ended.
+  class Trail {
+   public:
+    Vec2 At(const BotThreat& threat, int tick, SimScalar flight) {
+      if (!_kept || tick != _tick) {
+        _point = threat.ProjectilePoint(tick, flight);
+        _tick = tick;
+        _kept = true;
+      }
+      return _point;
+    }
+
+   private:
+    bool _kept = false;
+    int _tick = 0;
+    Vec2 _point{};
+  };
+  // Penetration given Flight(), with the threat's own trail.
+  SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight,
+                        Trail& trail) const;
   // Whether the threat touches the body at any tick of the span clipped to
   // its window.
   bool ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, int toTick) const;
@@ -147,6 +169,8 @@ class BotThreat {
   // capsules and shots that do not track can be ruled out; an overflow
   // answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;
+  // The same given Flight(), for a walk that tests the threat more than once.
+  bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius, SimScalar flight) const;
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {

@@ -79,6 +79,12 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
 
 SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick,
                                  SimScalar flight) const {
+  Trail trail;
+  return Penetration(point, bodyRadius, tick, flight, trail);
+}
+
+SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight,
+                                 Trail& trail) const {
   switch (_kind) {
     case BotThreatShape::Capsule: {
       const SimScalar r = Shape.Radius + bodyRadius;
@@ -128,15 +134,15 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick,
       return SimMath::Max(kTouch, SimMath::Min(d + bodyRadius - inner, outer + bodyRadius - d));
     }
     case BotThreatShape::Projectile: {
-      const Vec2 from = ProjectilePoint(tick - 1, flight);
-      const Vec2 to = ProjectilePoint(tick, flight);
+      const Vec2 from = trail.At(*this, tick - 1, flight);
+      const Vec2 to = trail.At(*this, tick, flight);
       const SimScalar r = Shape.Radius + bodyRadius;
       if (BeyondSegmentBox(from, to, point, r)) return SimScalar::Zero;
       return DepthWithin(SegmentOffset(from, to, point), r);
     }
     case BotThreatShape::ShieldWave: {
-      const Vec2 p0 = ProjectilePoint(tick - 1, flight);
-      const Vec2 p1 = ProjectilePoint(tick, flight);
+      const Vec2 p0 = trail.At(*this, tick - 1, flight);
+      const Vec2 p1 = trail.At(*this, tick, flight);
       const Vec2 centre = (p0 + p1) / SimScalar(2);
       const SimScalar depth = Vec2::Distance(p0, p1) / 2;
       const SimScalar thickness = ShieldWaveSystem::Thickness + depth;
@@ -216,8 +222,21 @@ bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius)
   // measured from its chaser instead, which that box does not bound.
   const bool shot = _kind == BotThreatShape::Projectile && !Tracks;
   if ((_kind != BotThreatShape::Capsule && !shot) || Nova.Present()) return true;
+  SimScalar flight{};
   try {
-    const Vec2 b = shot ? Shape.A + _direction * Flight() : Shape.B;
+    if (shot) flight = Flight();
+  } catch (const OverflowException&) {
+    return true;
+  }
+  return MayIntersectTrajectory(min, max, bodyRadius, flight);
+}
+
+bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius,
+                                       SimScalar flight) const {
+  const bool shot = _kind == BotThreatShape::Projectile && !Tracks;
+  if ((_kind != BotThreatShape::Capsule && !shot) || Nova.Present()) return true;
+  try {
+    const Vec2 b = shot ? Shape.A + _direction * flight : Shape.B;
     const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;
     const SimScalar lowX = SimMath::Min(Shape.A.X, b.X) - r;
     const SimScalar highX = SimMath::Max(Shape.A.X, b.X) + r;

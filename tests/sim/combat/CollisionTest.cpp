@@ -525,9 +525,12 @@ TEST(Collision, AWallFreeBoxIsFreeOnlyWhereNothingPushesAndMovesThroughItAsEver)
   };
   const Row rows[] = {
       {Vec2(1, -1), Vec2(3, 1), true},
-      // Within the wall's quick test (radius and a metre) of its side.
-      {Vec2(Raw(kOne / 2 + 1), -1), Vec2(3, 1), true},
-      {Vec2(Raw(kOne / 2), -1), Vec2(3, 1), false},
+      // Past the wall's side by the radius and 2^-16, the near test's own
+      // bound, and no nearer; inside the quick test's metre, as these are,
+      // the near test answers.
+      {Vec2(Raw(-kOne / 2 + 65536 + 1), -1), Vec2(3, 1), true},
+      {Vec2(Raw(-kOne / 2 + 65536), -1), Vec2(3, 1), false},
+      {Vec2(Raw(kOne / 2), -1), Vec2(3, 1), true},
       // Reaching the solid's bound.
       {Vec2(1, -1), Vec2(4, 1), false},
       // Up to the bound: 9.4 and 1 lie within 9.5 of the centre, 9.5 and 1 do not.
@@ -540,7 +543,11 @@ TEST(Collision, AWallFreeBoxIsFreeOnlyWhereNothingPushesAndMovesThroughItAsEver)
         Collision::WallFreeWithin(f.Room, row.Low, row.High, Half, f.Solids);
     SCOPED_TRACE(testing::Message() << "box to " << row.High.X.Raw << ", from " << row.Low.X.Raw);
     ASSERT_EQ(box.Free, row.Free);
-    // Free: every centre in it comes back from the walls' push as it was.
+    // Free: every centre in it, its nearest corner to the wall first, comes
+    // back from the walls' push as it was.
+    if (box.Free) {
+      ASSERT_EQ(Collision::PushOutOfWalls(f.Room, row.Low, Half, f.Solids), row.Low);
+    }
     sim_testing::RawLcg lcg{7};
     for (int i = 0; i < 200 && box.Free; ++i) {
       const Vec2 p(lcg.Scalar(row.Low.X.Raw, row.High.X.Raw),

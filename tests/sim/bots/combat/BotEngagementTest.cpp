@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -59,6 +64,51 @@ TEST(BotAreaShape, SweptShapeClampsItsCrossSectionAtBothEnds) {
     enemy.Position = c.At;
     EXPECT_EQ(shape.Touches(enemy), c.Touches);
   }
+}
+
+TEST(BotAreaShape, TouchesAsTheCapsuleOverlapDoesRightAtTheEdgeOfEachCapsulesBox) {
+  auto simulation = sim_testing::WorldBuilder().Enemy(sim::EnemyKind::Dummy, At(0, 0)).Build();
+  sim::EnemyState& enemy = *simulation->World().Enemies[0];
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  // Capsules leaning either way and a round one; the enemy is put about each
+  // box's sides, within a little more than the reach and its slack of them.
+  const Capsule capsules[] = {
+      Capsule(At(0, 0), At(3, 1), SimScalar::FromRaw(kOne / 2)),
+      Capsule(At(2, 4), At(-1, 6), SimScalar::FromRaw(kOne * 3 / 4)),
+      Capsule::Circle(At(5, 5), 1),
+  };
+  sim_testing::RawLcg lcg{23};
+  int touched = 0;
+  int missed = 0;
+  for (const Capsule& capsule : capsules) {
+    AreaShape shape;
+    shape.Add(capsule);
+    const SimScalar reach = enemy.Radius + capsule.Radius;
+    const std::int64_t band = reach.Raw + 3 * 65536;
+    const std::int64_t lowX = std::min(capsule.A.X.Raw, capsule.B.X.Raw);
+    const std::int64_t highX = std::max(capsule.A.X.Raw, capsule.B.X.Raw);
+    const std::int64_t lowY = std::min(capsule.A.Y.Raw, capsule.B.Y.Raw);
+    const std::int64_t highY = std::max(capsule.A.Y.Raw, capsule.B.Y.Raw);
+    for (int i = 0; i < 400; ++i) {
+      const bool onX = i % 2 == 0;
+      const bool low = i % 4 < 2;
+      const std::int64_t edge = onX ? (low ? lowX - band : highX + band - 2 * 65536 * 3)
+                                    : (low ? lowY - band : highY + band - 2 * 65536 * 3);
+      const std::int64_t across = lcg.Next(edge, edge + 6 * 65536);
+      const std::int64_t along =
+          onX ? lcg.Next(lowY - band, highY + band) : lcg.Next(lowX - band, highX + band);
+      enemy.Position = onX ? sim::Vec2(SimScalar::FromRaw(across), SimScalar::FromRaw(along))
+                           : sim::Vec2(SimScalar::FromRaw(along), SimScalar::FromRaw(across));
+      sim::Vec2 contact{};
+      const bool plain =
+          sim::Geometry::Overlaps(Capsule::Circle(enemy.Position, enemy.Radius), capsule, contact);
+      ASSERT_EQ(shape.Touches(enemy), plain) << "case " << i;
+      (plain ? touched : missed) += 1;
+    }
+  }
+  // Both answers were met near the edges.
+  EXPECT_GT(touched, 0);
+  EXPECT_GT(missed, 0);
 }
 
 TEST(BotCombatPolicy, RetreatKeepsOnlyRecastsCasterBurstsAndTheIceEffigy) {
