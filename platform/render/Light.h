@@ -82,8 +82,16 @@ class PointLightIndex {
   // kept for the next frame's.
   void Build(const std::vector<PointLightAt>& candidates);
   void PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen);
+  // Whether more than `most` of the candidates reach `bounds`, measured as
+  // the picks measure them.
+  bool MoreReach(const Bounds& bounds, int most);
 
  private:
+  // Offers `visit` each candidate that may reach `bounds` once, with its
+  // place among the candidates, until it returns false: every candidate
+  // where the lights were not filed or the bounds cover much of the grid.
+  template <class Visit>
+  void EachNear(const Bounds& bounds, Visit&& visit);
   // The cells a stretch from `low` to `high` covers along one axis.
   std::pair<int, int> Span(float low, float high, float origin, int cells) const noexcept;
 
