@@ -794,14 +794,15 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
 
 // Enough spare keyword nodes that every item made could hold as many
 // keywords as the most any material has: then the sets, however the sort
-// deals them out, never run out of nodes. Bounded by the items made.
+// deals them out, never run out of nodes. Bounded by the items made. The
+// materials' keywords ("_EMISSION", "_ALPHATEST_ON") fit in a string's own
+// room, so a node costs one allocation; a node that meets a longer keyword
+// grows once.
 void TopUpKeywords(Kept& kept) {
-  constexpr std::size_t kRoomyKeyword = 32;
   KeywordSet maker;
   while (kept.KeywordNodes < kept.ItemsMade * kept.MostKeywords) {
     maker.emplace();
     KeywordSet::node_type node = maker.extract(maker.begin());
-    node.value().reserve(kRoomyKeyword);
     kept.SpareKeywords.push_back(std::move(node));
     ++kept.KeywordNodes;
   }
@@ -809,8 +810,8 @@ void TopUpKeywords(Kept& kept) {
 
 // Another item at the end of the list, a spare one. Out of spares, so many
 // are made at once that this list's items number four times the list, each
-// with room for the longest path, the most properties, the keywords and the
-// lights a draw may hold. The list and its scratch trade them each build,
+// with room for the longest path, the most properties and the keywords a
+// draw may hold (its lights it holds itself). The list and its scratch trade them each build,
 // so both can grow to twice the peak met: a fight's draws swing by a
 // third from frame to frame, and its next peaks find their items made. The
 // items never outnumber four peak lists (and a few).
@@ -829,7 +830,6 @@ void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
       DrawItem& item = spare.emplace_back();
       item.Path.reserve(path);
       item.Properties.reserve(properties);
-      item.PointLights.reserve(Light::MaxPointLights);
     }
     scratch.Made += batch;
     kept.ItemsMade += batch;
