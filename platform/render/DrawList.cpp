@@ -31,6 +31,16 @@ namespace platform {
 
 namespace {
 
+// The home slot of a key in an open table of `slots` (a power of two): the
+// top bits of the key times the golden ratio, which every bit of the key
+// reaches (the bottom bits see only the key's bottom bits, and objects made
+// at a steady stride share those).
+std::size_t HomeSlot(std::uint64_t key, std::size_t slots) noexcept {
+  const int bits = std::countr_zero(slots);
+  if (bits == 0) return 0;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
 // Room for a path as long as `longest`: a power of two, so that every
 // item's string settles on the same few sizes, and not under a path of a
 // few nested names.
@@ -80,8 +90,7 @@ class ParentTable {
 
  private:
   std::size_t Home(const Transform& parent) const noexcept {
-    return (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull &
-           (_slots.size() - 1);
+    return HomeSlot(reinterpret_cast<std::uintptr_t>(&parent), _slots.size());
   }
   std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
 
@@ -550,7 +559,7 @@ class LastPlaces {
   std::size_t Home(const Renderer* source, int submesh) const noexcept {
     const auto key = (reinterpret_cast<std::uintptr_t>(source) >> 4) +
                      static_cast<std::uintptr_t>(submesh) * 0x51ED27ull;
-    return key * 0x9E3779B97F4A7C15ull & (_slots.size() - 1);
+    return HomeSlot(key, _slots.size());
   }
   std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
 
