@@ -818,18 +818,20 @@ void TopUpKeywords(Kept& kept) {
 }
 
 // Another item at the end of the list, a spare one. Out of spares, so many
-// are made at once that this list's items number four times the list, each
+// are made at once that this list's items number six times the list, each
 // with room for the longest path, the most properties and the keywords a
-// draw may hold (its lights it holds itself). The list and its scratch trade them each build,
-// so both can grow to twice the peak met: a fight's draws swing by a
-// third from frame to frame, and its next peaks find their items made. The
-// items never outnumber four peak lists (and a few).
+// draw may hold (its lights it holds itself). The list and its scratch trade
+// them each build, so both can grow to three times the peak met: a fight's
+// draws swing by a third from frame to frame, and a crowd that grows
+// two and a half times over (the worst room's, from its first half minute
+// to its peak) finds its items made. The items never outnumber six peak
+// lists (and a few).
 void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
   std::vector<DrawItem>& spare = scratch.Spare;
   if (spare.empty()) {
     constexpr std::size_t kFewest = 16;
     Kept& kept = K();
-    const std::size_t target = 4 * (out.size() + 1);
+    const std::size_t target = 6 * (out.size() + 1);
     const std::size_t batch = std::max(kFewest, target - std::min(target, scratch.Made));
     const std::size_t path = PathRoom(kept.LongestPath);
     const std::size_t properties = PropertyRoom(kept.MostProperties);
