@@ -46,18 +46,14 @@ void LivePointLights(std::vector<PointLightAt>& lights) {
 
 namespace {
 
-// How far a light stands from the bounds, unless it is out of their reach.
-// Most lights of a crowded room are far from any one draw: those plainly out
-// of range (by a margin past any rounding of the root) are passed over
-// without one, and the rest are measured. A distance that is no number is
-// not out of reach here; whoever counts reaching lights asks again.
-[[gnu::always_inline]] inline bool NotOutOfReach(const PointLightAt& light, const Bounds& bounds,
-                                                 float& distance) {
+// Whether a light reaches the bounds, measured as the picks measure it:
+// plainly out of range (by a margin past any rounding of the root) without
+// a root.
+bool Reaches(const PointLightAt& light, const Bounds& bounds) {
   const Vector3 p = light.Position;
   const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
   if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) return false;
-  distance = glm::length(gap);
-  return !(distance > light.Range);
+  return glm::length(gap) <= light.Range;
 }
 
 // A draw takes at most eight lights, so a small insertion list beats a sort.
@@ -67,8 +63,15 @@ class Nearest {
  public:
   [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order,
                                     const Bounds& bounds) {
-    float distance = 0.0f;
-    if (!NotOutOfReach(candidate, bounds, distance)) return;
+    const Vector3 p = candidate.Position;
+    const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
+    // Most lights of a crowded room are far from any one draw: those plainly
+    // out of range (by a margin past any rounding of the root) are passed
+    // over without one, and the rest are measured as before.
+    const float squared = glm::dot(gap, gap);
+    if (squared > candidate.Range * candidate.Range * 1.001f) return;
+    const float distance = glm::length(gap);
+    if (distance > candidate.Range) return;
     int at = _count;
     while (at > 0 && After(_nearest[static_cast<std::size_t>(at - 1)], distance, order)) --at;
     if (at >= Light::MaxPointLights) return;
@@ -204,20 +207,16 @@ std::pair<int, int> PointLightIndex::Span(float low, float high, float origin,
 }
 
 template <class Visit>
-void PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
-  const std::vector<PointLightAt>& candidates = *_candidates;
-  const auto all = [&] {
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-      if (!visit(candidates[i], static_cast<std::uint32_t>(i))) return;
-  };
+bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   const Vector3 low = bounds.Min(), high = bounds.Max();
   const bool finite = std::isfinite(low.x) && std::isfinite(high.x) && std::isfinite(low.z) &&
                       std::isfinite(high.z);
-  if (!_filed || !finite) return all();
+  if (!_filed || !finite) return false;
   const auto [x0, x1] = Span(low.x, high.x, _originX, _cellsX);
   const auto [z0, z1] = Span(low.z, high.z, _originZ, _cellsZ);
+  const std::vector<PointLightAt>& candidates = *_candidates;
   // A draw as wide as the room meets every light anyway.
-  if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) return all();
+  if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) return false;
   if (++_pick == 0) {
     std::fill(_seen.begin(), _seen.end(), 0);
     _pick = 1;
@@ -229,27 +228,32 @@ void PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
         const std::uint32_t i = _entries[e];
         if (_seen[i] == _pick) continue;
         _seen[i] = _pick;
-        if (!visit(candidates[i], i)) return;
+        visit(candidates[i], i);
       }
     }
+  return true;
 }
 
 void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
   Nearest nearest;
-  EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
+  const bool filed = EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
     nearest.Offer(candidate, order, bounds);
-    return true;
   });
+  if (!filed) {
+    Pick(bounds, *_candidates, chosen);
+    return;
+  }
   nearest.Into(chosen);
 }
 
 bool PointLightIndex::MoreReach(const Bounds& bounds, int most) {
   int reach = 0;
-  EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t) {
-    float distance = 0.0f;
-    if (NotOutOfReach(candidate, bounds, distance) && distance <= candidate.Range) ++reach;
-    return reach <= most;
-  });
+  const auto count = [&](const PointLightAt& candidate, std::uint32_t) {
+    if (Reaches(candidate, bounds)) ++reach;
+  };
+  if (!EachNear(bounds, count))
+    for (std::size_t i = 0; i < _candidates->size() && reach <= most; ++i)
+      count((*_candidates)[i], static_cast<std::uint32_t>(i));
   return reach > most;
 }
 

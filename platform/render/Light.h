@@ -87,11 +87,12 @@ class PointLightIndex {
   bool MoreReach(const Bounds& bounds, int most);
 
  private:
-  // Offers `visit` each candidate that may reach `bounds` once, with its
-  // place among the candidates, until it returns false: every candidate
-  // where the lights were not filed or the bounds cover much of the grid.
+  // Offers `visit` once each filed candidate that may reach `bounds`, with
+  // its place among the candidates; false (offering none) where the lights
+  // were not filed or the bounds cover much of the grid, so that every
+  // candidate is to be looked at.
   template <class Visit>
-  void EachNear(const Bounds& bounds, Visit&& visit);
+  bool EachNear(const Bounds& bounds, Visit&& visit);
   // The cells a stretch from `low` to `high` covers along one axis.
   std::pair<int, int> Span(float low, float high, float origin, int cells) const noexcept;
 
