@@ -31,6 +31,16 @@ namespace platform {
 
 namespace {
 
+// The home slot of a key in an open table of `slots` (a power of two): the
+// top bits of the key times the golden ratio, which every bit of the key
+// reaches (the bottom bits see only the key's bottom bits, and objects made
+// at a steady stride share those).
+std::size_t HomeSlot(std::uint64_t key, std::size_t slots) noexcept {
+  const int bits = std::countr_zero(slots);
+  if (bits == 0) return 0;
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
 // Room for a path as long as `longest`: a power of two, so that every
 // item's string settles on the same few sizes, and not under a path of a
 // few nested names.
@@ -80,8 +90,7 @@ class ParentTable {
 
  private:
   std::size_t Home(const Transform& parent) const noexcept {
-    return (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull &
-           (_slots.size() - 1);
+    return HomeSlot(reinterpret_cast<std::uintptr_t>(&parent), _slots.size());
   }
   std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
 
@@ -301,17 +310,18 @@ struct Source {
 // the lights are no more than a draw takes, as in most rooms.
 class CrowdedBatches {
  public:
-  // Null lights for a list that always draws the batches.
-  void Begin(const std::vector<Lights::PointLightAt>* lights) {
-    _lights = lights != nullptr && lights->size() > static_cast<std::size_t>(Light::MaxPointLights)
-                  ? lights
-                  : nullptr;
+  // Null lights for a list that always draws the batches; the index has
+  // them filed.
+  void Begin(const std::vector<Lights::PointLightAt>* lights, Lights::PointLightIndex* index) {
+    _index = lights != nullptr && lights->size() > static_cast<std::size_t>(Light::MaxPointLights)
+                 ? index
+                 : nullptr;
     _known.clear();
     _last = nullptr;
   }
 
   bool Crowded(Renderer& batch) {
-    if (_lights == nullptr) return false;
+    if (_index == nullptr) return false;
     // A batch's parts were made one after another, so they mostly ask in a
     // row.
     if (&batch == _last) return _lastCrowded;
@@ -336,21 +346,14 @@ class CrowdedBatches {
     const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
     if (mesh == nullptr) return false;
     const Bounds b = mesh->Bounds().Transformed(batch.FrameMatrix());
-    int reach = 0;
-    for (const Lights::PointLightAt& light : *_lights) {
-      const Vector3 gap = light.Position - glm::clamp(light.Position, b.Min(), b.Max());
-      // As the draws' own search: plainly out of range without a root.
-      if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) continue;
-      if (glm::length(gap) <= light.Range) ++reach;
-    }
-    return reach > Light::MaxPointLights;
+    return _index->MoreReach(b, Light::MaxPointLights);
   }
 
   struct Known {
     const Renderer* Batch;
     bool Crowded;
   };
-  const std::vector<Lights::PointLightAt>* _lights = nullptr;
+  Lights::PointLightIndex* _index = nullptr;
   const Renderer* _last = nullptr;
   bool _lastCrowded = false;
   // Sorted by address; a room has a few dozen batches.
@@ -441,6 +444,63 @@ struct SortKey {
   std::uint32_t Index;
 };
 
+// By key, ties by the order met, as a stable sort of the draws would.
+bool Before(const SortKey& a, const SortKey& b) {
+  if (a.Transparent != b.Transparent) return b.Transparent;
+  if (a.Queue != b.Queue) return a.Queue < b.Queue;
+  if (a.Order != b.Order) return a.Order < b.Order;
+  if (a.Distance != b.Distance)
+    return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
+  return a.Index < b.Index;
+}
+
+// A key packed into one number that orders as Before does, for the keys
+// every list's draws have (queues and sorting orders of a few thousand,
+// distances that are numbers and not below zero): a list of thousands of
+// draws sorts by one comparison a pair instead of five. A distance that is
+// a number and positive orders as its bits do.
+struct PackedKey {
+  std::uint64_t Key;
+  std::uint32_t Index;
+  friend bool operator<(const PackedKey& a, const PackedKey& b) noexcept {
+    return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
+  }
+};
+
+std::optional<PackedKey> Packed(const SortKey& key) {
+  constexpr int kLowest = -(1 << 15), kHighest = (1 << 15) - 1;
+  const auto fits = [](int v) { return v >= kLowest && v <= kHighest; };
+  if (!fits(key.Queue) || !fits(key.Order) || !(key.Distance >= 0.0f) || std::signbit(key.Distance))
+    return std::nullopt;
+  auto distance = std::bit_cast<std::uint32_t>(key.Distance);
+  if (key.Transparent) distance = 0x7FFF'FFFFu - distance;
+  const auto biased = [](int v) { return static_cast<std::uint64_t>(v - kLowest); };
+  return PackedKey{(static_cast<std::uint64_t>(key.Transparent) << 63) | biased(key.Queue) << 47 |
+                       biased(key.Order) << 31 | distance,
+                   key.Index};
+}
+
+// The draws' places as met, in the list's order.
+void SortDraws(std::vector<SortKey>& keys, std::vector<PackedKey>& packed,
+               std::vector<std::uint32_t>& order) {
+  packed.clear();
+  order.clear();
+  if (packed.capacity() < keys.capacity()) packed.reserve(keys.capacity());
+  if (order.capacity() < keys.capacity()) order.reserve(keys.capacity());
+  for (const SortKey& key : keys) {
+    const std::optional<PackedKey> one = Packed(key);
+    if (!one) break;
+    packed.push_back(*one);
+  }
+  if (packed.size() == keys.size()) {
+    std::sort(packed.begin(), packed.end());
+    for (const PackedKey& key : packed) order.push_back(key.Index);
+    return;
+  }
+  std::sort(keys.begin(), keys.end(), Before);
+  for (const SortKey& key : keys) order.push_back(key.Index);
+}
+
 // The sort trades items (and their keyword sets) between slots every frame,
 // so a set often meets a material of more keywords than it holds: it takes
 // nodes that other sets gave back (or that were made ahead, TopUpKeywords)
@@ -499,7 +559,7 @@ class LastPlaces {
   std::size_t Home(const Renderer* source, int submesh) const noexcept {
     const auto key = (reinterpret_cast<std::uintptr_t>(source) >> 4) +
                      static_cast<std::uintptr_t>(submesh) * 0x51ED27ull;
-    return key * 0x9E3779B97F4A7C15ull & (_slots.size() - 1);
+    return HomeSlot(key, _slots.size());
   }
   std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
 
@@ -551,6 +611,9 @@ struct Kept {
   std::vector<Renderer*> Renderers;
   CrowdedBatches Crowded;
   std::vector<SortKey> Keys;
+  std::vector<PackedKey> Packed;
+  // The draws' places in the list's order.
+  std::vector<std::uint32_t> Order;
   // The draws of this list's visible sources as met, which the keys index,
   // and each visible source's bounds and lights.
   std::vector<Pending> Draws;
@@ -740,32 +803,35 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
 
 // Enough spare keyword nodes that every item made could hold as many
 // keywords as the most any material has: then the sets, however the sort
-// deals them out, never run out of nodes. Bounded by the items made.
+// deals them out, never run out of nodes. Bounded by the items made. The
+// materials' keywords ("_EMISSION", "_ALPHATEST_ON") fit in a string's own
+// room, so a node costs one allocation; a node that meets a longer keyword
+// grows once.
 void TopUpKeywords(Kept& kept) {
-  constexpr std::size_t kRoomyKeyword = 32;
   KeywordSet maker;
   while (kept.KeywordNodes < kept.ItemsMade * kept.MostKeywords) {
     maker.emplace();
     KeywordSet::node_type node = maker.extract(maker.begin());
-    node.value().reserve(kRoomyKeyword);
     kept.SpareKeywords.push_back(std::move(node));
     ++kept.KeywordNodes;
   }
 }
 
 // Another item at the end of the list, a spare one. Out of spares, so many
-// are made at once that this list's items number four times the list, each
-// with room for the longest path, the most properties, the keywords and the
-// lights a draw may hold. The list and its scratch trade them each build,
-// so both can grow to twice the peak met: a fight's draws swing by a
-// third from frame to frame, and its next peaks find their items made. The
-// items never outnumber four peak lists (and a few).
+// are made at once that this list's items number six times the list, each
+// with room for the longest path, the most properties and the keywords a
+// draw may hold (its lights it holds itself). The list and its scratch trade
+// them each build, so both can grow to three times the peak met: a fight's
+// draws swing by a third from frame to frame, and a crowd that grows
+// two and a half times over (the worst room's, from its first half minute
+// to its peak) finds its items made. The items never outnumber six peak
+// lists (and a few).
 void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
   std::vector<DrawItem>& spare = scratch.Spare;
   if (spare.empty()) {
     constexpr std::size_t kFewest = 16;
     Kept& kept = K();
-    const std::size_t target = 4 * (out.size() + 1);
+    const std::size_t target = 6 * (out.size() + 1);
     const std::size_t batch = std::max(kFewest, target - std::min(target, scratch.Made));
     const std::size_t path = PathRoom(kept.LongestPath);
     const std::size_t properties = PropertyRoom(kept.MostProperties);
@@ -775,7 +841,6 @@ void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
       DrawItem& item = spare.emplace_back();
       item.Path.reserve(path);
       item.Properties.reserve(properties);
-      item.PointLights.reserve(Light::MaxPointLights);
     }
     scratch.Made += batch;
     kept.ItemsMade += batch;
@@ -1023,30 +1088,21 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   Lights::LivePointLights(kept.Lights);
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
-  kept.Crowded.Begin(&kept.Lights);
+  kept.Crowded.Begin(&kept.Lights, &kept.LightIndex);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   MeetDraws(kept, planes, eye);
-  // By key, ties by the order met, as a stable sort of the draws would. The
-  // keys are read off the sources once, into one small array, and each
+  // The keys are read off the sources once, into one small array, and each
   // item is then written once, in its sorted place.
-  std::vector<SortKey>& keys = kept.Keys;
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.Transparent != b.Transparent) return b.Transparent;
-    if (a.Queue != b.Queue) return a.Queue < b.Queue;
-    if (a.Order != b.Order) return a.Order < b.Order;
-    if (a.Distance != b.Distance)
-      return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
-    return a.Index < b.Index;
-  });
+  SortDraws(kept.Keys, kept.Packed, kept.Order);
   // Last frame's list waits in the scratch, its items' buffers taken back
   // by the draws that wrote them; the scratch's items become this list's.
   std::swap(items, scratch.Items);
   std::vector<DrawItem>& last = scratch.Items;
   kept.Last.File(last);
-  const std::size_t used = keys.size();
+  const std::size_t used = kept.Order.size();
   FitTo(items, used, scratch);
   for (std::size_t i = 0; i < used; ++i) {
-    const Pending& draw = kept.Draws[keys[i].Index];
+    const Pending& draw = kept.Draws[kept.Order[i]];
     const VisibleSource& visible = kept.Visible[draw.Visible];
     DrawItem& item = items[i];
     if (const auto place = kept.Last.Take(visible.Of->renderer, draw.Submesh))
@@ -1073,7 +1129,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   scratch.Build = kept.Build;
   std::size_t used = 0;
   // The same shape either way: the batches cast.
-  kept.Crowded.Begin(nullptr);
+  kept.Crowded.Begin(nullptr, nullptr);
   LiveRenderers(kept.Renderers);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)

@@ -4,6 +4,9 @@
 // opaque draws first (by queue, then front to back), then transparent ones
 // (by queue, then back to front); remaining ties keep renderer creation
 // order, with this frame's one-off draws after the renderers.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -30,6 +33,37 @@ struct RenderState {
   friend bool operator==(const RenderState&, const RenderState&) = default;
 };
 
+// The point lights of a draw, held in the item itself: a draw takes at most
+// Light::MaxPointLights, so an item made at a crowd's new peak costs no
+// buffer of its own for them.
+class DrawLights {
+ public:
+  using value_type = const Light*;
+  using iterator = const Light* const*;
+  using const_iterator = const Light* const*;
+
+  const Light* const* data() const noexcept { return _lights.data(); }
+  const Light* const* begin() const noexcept { return _lights.data(); }
+  const Light* const* end() const noexcept { return _lights.data() + _count; }
+  std::size_t size() const noexcept { return _count; }
+  bool empty() const noexcept { return _count == 0; }
+  const Light* operator[](std::size_t at) const noexcept { return _lights[at]; }
+  void clear() noexcept { _count = 0; }
+  // The first Light::MaxPointLights of [first, last).
+  template <class Iterator>
+  void assign(Iterator first, Iterator last) {
+    _count = 0;
+    for (; first != last && _count < _lights.size(); ++first) _lights[_count++] = *first;
+  }
+  friend bool operator==(const DrawLights& a, const DrawLights& b) noexcept {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::array<const Light*, Light::MaxPointLights> _lights{};
+  std::size_t _count = 0;
+};
+
 struct DrawItem {
   // "Root/Child/Object"; "Graphics.DrawMesh" for one-off draws.
   std::string Path;
@@ -54,7 +88,7 @@ struct DrawItem {
   float Distance = 0.0f;
   bool CastShadows = true;
   bool ReceiveShadows = true;
-  std::vector<const Light*> PointLights;
+  DrawLights PointLights;
 };
 
 // The buffers a draw's item wrote (its path, properties with what they

@@ -46,6 +46,16 @@ void LivePointLights(std::vector<PointLightAt>& lights) {
 
 namespace {
 
+// Whether a light reaches the bounds, measured as the picks measure it:
+// plainly out of range (by a margin past any rounding of the root) without
+// a root.
+bool Reaches(const PointLightAt& light, const Bounds& bounds) {
+  const Vector3 p = light.Position;
+  const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
+  if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) return false;
+  return glm::length(gap) <= light.Range;
+}
+
 // A draw takes at most eight lights, so a small insertion list beats a sort.
 // The nearest are kept by distance, ties by creation order (a candidate's
 // place in the list), so the lights may be offered in any order.
@@ -196,27 +206,21 @@ std::pair<int, int> PointLightIndex::Span(float low, float high, float origin,
   return {at(low), at(high)};
 }
 
-void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
-  const std::vector<PointLightAt>& candidates = *_candidates;
+template <class Visit>
+bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   const Vector3 low = bounds.Min(), high = bounds.Max();
   const bool finite = std::isfinite(low.x) && std::isfinite(high.x) && std::isfinite(low.z) &&
                       std::isfinite(high.z);
-  if (!_filed || !finite) {
-    Pick(bounds, candidates, chosen);
-    return;
-  }
+  if (!_filed || !finite) return false;
   const auto [x0, x1] = Span(low.x, high.x, _originX, _cellsX);
   const auto [z0, z1] = Span(low.z, high.z, _originZ, _cellsZ);
+  const std::vector<PointLightAt>& candidates = *_candidates;
   // A draw as wide as the room meets every light anyway.
-  if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) {
-    Pick(bounds, candidates, chosen);
-    return;
-  }
+  if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) return false;
   if (++_pick == 0) {
     std::fill(_seen.begin(), _seen.end(), 0);
     _pick = 1;
   }
-  Nearest nearest;
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<std::size_t>(z * _cellsX + x);
@@ -224,10 +228,33 @@ void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Lig
         const std::uint32_t i = _entries[e];
         if (_seen[i] == _pick) continue;
         _seen[i] = _pick;
-        nearest.Offer(candidates[i], i, bounds);
+        visit(candidates[i], i);
       }
     }
+  return true;
+}
+
+void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
+  Nearest nearest;
+  const bool filed = EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
+    nearest.Offer(candidate, order, bounds);
+  });
+  if (!filed) {
+    Pick(bounds, *_candidates, chosen);
+    return;
+  }
   nearest.Into(chosen);
+}
+
+bool PointLightIndex::MoreReach(const Bounds& bounds, int most) {
+  int reach = 0;
+  const auto count = [&](const PointLightAt& candidate, std::uint32_t) {
+    if (Reaches(candidate, bounds)) ++reach;
+  };
+  if (!EachNear(bounds, count))
+    for (std::size_t i = 0; i < _candidates->size() && reach <= most; ++i)
+      count((*_candidates)[i], static_cast<std::uint32_t>(i));
+  return reach > most;
 }
 
 }  // namespace Lights

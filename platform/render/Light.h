@@ -82,8 +82,17 @@ class PointLightIndex {
   // kept for the next frame's.
   void Build(const std::vector<PointLightAt>& candidates);
   void PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen);
+  // Whether more than `most` of the candidates reach `bounds`, measured as
+  // the picks measure them.
+  bool MoreReach(const Bounds& bounds, int most);
 
  private:
+  // Offers `visit` once each filed candidate that may reach `bounds`, with
+  // its place among the candidates; false (offering none) where the lights
+  // were not filed or the bounds cover much of the grid, so that every
+  // candidate is to be looked at.
+  template <class Visit>
+  bool EachNear(const Bounds& bounds, Visit&& visit);
   // The cells a stretch from `low` to `high` covers along one axis.
   std::pair<int, int> Span(float low, float high, float origin, int cells) const noexcept;
 

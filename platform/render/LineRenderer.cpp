@@ -166,8 +166,11 @@ const Mesh* LineRenderer::FrameMesh(Vector3 eye) {
   std::vector<Vector3>& world = Work().World;
   world.assign(_positions.begin(), _positions.end());
   const platform::Transform& transform = Transform();
-  if (!_worldSpace)
-    for (Vector3& p : world) p = transform.TransformPoint(p);
+  // TransformPoint's own steps, the matrix worked out once for every point.
+  if (!_worldSpace) {
+    const Matrix4 toWorld = transform.LocalToWorld();
+    for (Vector3& p : world) p = Vector3(toWorld * Vector4(p, 1.0f));
+  }
   const Vector3 facing = -transform.Forward();
   BuildStrip(_mesh, world, _width, _widthMultiplier, _gradient, _loop, eye,
              _alignment == LineAlignment::TransformZ ? &facing : nullptr);

@@ -1,6 +1,7 @@
 // A draw's point lights picked through the frame's filed index are those a
 // look through every light picks: the nearest eight that reach its bounds,
-// ties by creation order.
+// ties by creation order. Whether more lights reach than a draw takes (a
+// merged batch then draws its parts) is counted from the index alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,8 @@ using namespace platform;
 
 // Every light that reaches, stably sorted by distance, the first eight.
 std::vector<const Light*> Expected(const Bounds& bounds,
-                                   const std::vector<Lights::PointLightAt>& lights) {
+                                   const std::vector<Lights::PointLightAt>& lights,
+                                   std::size_t& reached) {
   struct Reach {
     const Light* light;
     float distance;
@@ -32,6 +34,7 @@ std::vector<const Light*> Expected(const Bounds& bounds,
     const float distance = glm::length(gap);
     if (distance <= light.Range) reaching.push_back({light.Light, distance});
   }
+  reached = reaching.size();
   std::stable_sort(reaching.begin(), reaching.end(),
                    [](const Reach& a, const Reach& b) { return a.distance < b.distance; });
   std::vector<const Light*> chosen;
@@ -72,7 +75,7 @@ TEST(PointLightIndexTest, PicksWhatALookThroughEveryLightPicks) {
     if (layout.Wide) lights.push_back({&lamps.emplace_back(LightType::Point), {}, 100.0f});
     Lights::PointLightIndex index;
     index.Build(lights);
-    std::size_t full = 0, none = 0;
+    std::size_t full = 0, none = 0, crowded = 0;
     std::vector<const Light*> filed, looked;
     for (int n = 0; n < 400; ++n) {
       // Draws from a point to the size of a room (extents up to 60), some beyond
@@ -82,15 +85,23 @@ TEST(PointLightIndexTest, PicksWhatALookThroughEveryLightPicks) {
       const Bounds bounds{centre, Vector3(size, size * 0.5f, size)};
       index.PointLightsFor(bounds, filed);
       Lights::PointLightsFor(bounds, lights, looked);
-      const std::vector<const Light*> expected = Expected(bounds, lights);
+      std::size_t reached = 0;
+      const std::vector<const Light*> expected = Expected(bounds, lights, reached);
       ASSERT_EQ(filed, expected) << "draw " << n;
       ASSERT_EQ(looked, expected) << "draw " << n;
+      // At the bar and on either side of it.
+      for (const int most :
+           {Light::MaxPointLights, static_cast<int>(reached), static_cast<int>(reached) - 1})
+        ASSERT_EQ(index.MoreReach(bounds, most), static_cast<int>(reached) > most)
+            << "draw " << n << ", more than " << most;
+      crowded += reached > Light::MaxPointLights ? 1 : 0;
       full += expected.size() == Light::MaxPointLights ? 1 : 0;
       none += expected.empty() ? 1 : 0;
     }
     // The draws met both crowded and unlit spots.
     if (layout.Lights > 100) {
       EXPECT_GT(full, 0u);
+      EXPECT_GT(crowded, 0u);
     }
     EXPECT_GT(none + full, 0u);
   }
