@@ -880,12 +880,11 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
-// Opaque only for the shadow casters, which leave transparent queues out.
-// `world` is the source's mesh bounds in the world. A source's items share
-// its path, which is walked up the hierarchy once, for the first of them.
-// Every field of the item but its lights, for the source's submesh drawn
-// with the material. The item holds buffers some earlier draw wrote (its own
-// where LastPlaces found them): each is written only where it differs.
+// `world` is the source's mesh bounds in the world. Every field of the item
+// but its lights, for the source's submesh drawn with the material. The item
+// holds buffers some earlier draw wrote (its own where LastPlaces found
+// them): its path is written whole, from its parents' kept paths, and its
+// properties and keywords only where they differ.
 void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
                const MaterialPtr& material, int submesh, Vector3 eye, Kept& kept) {
   PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);

@@ -137,7 +137,8 @@ bool RetreatAllows(const AbilityDef& def);
 
 // --- Slot evaluation ------------------------------------------------------
 
-// cache may be empty, which turns caching off; so does a null sight.
+// cache may be empty, which turns caching off; a null shared look asks the line of
+// sight and counts the enemies each time.
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
                        std::span<AreaCandidate> cache, SharedLook* shared = nullptr);

@@ -593,12 +593,13 @@ TEST_F(KeptResolutions, EveryDrawStandsWhereItsRendererSaysToTheBit) {
   for (int i = 0; i < 300; ++i) {
     platform::Transform* under = &root.Transform();
     for (int depth = 0; depth < (i % 4 == 0 ? 4 : 1); ++depth) {
-      GameObject& level = GameObject::Create("Level", under);
+      GameObject& level =
+          GameObject::Create("Level " + std::to_string(i) + "." + std::to_string(depth), under);
       place(level, i + depth);
       under = &level.Transform();
     }
     for (int part = 0; part < 2; ++part) {
-      GameObject& object = GameObject::Create("Part", under);
+      GameObject& object = GameObject::Create("Part " + std::to_string(part), under);
       place(object, part);
       placed.push_back(&object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(0.05f), lit));
     }
@@ -611,6 +612,12 @@ TEST_F(KeptResolutions, EveryDrawStandsWhereItsRendererSaysToTheBit) {
       ASSERT_NE(item.Source, nullptr);
       const Matrix4 own = item.Source->FrameMatrix();
       ASSERT_EQ(std::memcmp(&item.Matrix, &own, sizeof(Matrix4)), 0) << item.Path;
+      // Past the first parents' table too, each path is its own walk up.
+      std::string walked = item.Source->GameObject().Name();
+      for (const platform::Transform* up = item.Source->GameObject().Transform().Parent();
+           up != nullptr; up = up->Parent())
+        walked = up->GameObject().Name() + "/" + walked;
+      EXPECT_EQ(item.Path, walked);
       ++checked;
     }
     std::size_t drawn = 0;
