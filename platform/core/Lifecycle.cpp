@@ -52,6 +52,9 @@ struct State {
   int ActiveScene = 1;
   bool Playing = false;
   bool Settling = false;
+  // Whether destruction has left a gone slot or object since the last
+  // compaction: most frames destroy nothing, and need not walk the lists.
+  bool Tombstones = false;
 };
 
 State& S() {
@@ -354,6 +357,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     member->_components.clear();
   }
   for (GameObject* member : tree) s.Objects[member->_index].reset();
+  s.Tombstones = true;
 }
 
 void Lifecycle::DestroyNow(Component& component) {
@@ -429,6 +433,7 @@ void Lifecycle::Forget(Component& component) {
   auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
   if (slot != s.Ordered.end() && slot->Sequence == component._sequence) {
     slot->Live = nullptr;
+    s.Tombstones = true;
     return;
   }
   std::replace(s.Incoming.begin(), s.Incoming.end(), &component, static_cast<Component*>(nullptr));
@@ -619,9 +624,10 @@ void Lifecycle::Compact() {
   State& s = S();
   if (s.Passes > 0) return;
   MergeIncoming();
+  if (!s.Tombstones) return;
+  s.Tombstones = false;
   std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
-  // Most frames destroy nothing; only the objects after the first gone one
-  // move.
+  // Only the objects after the first gone one move.
   const auto gone = std::find(s.Objects.begin(), s.Objects.end(), nullptr);
   if (gone == s.Objects.end()) return;
   const auto from = static_cast<std::size_t>(gone - s.Objects.begin());
