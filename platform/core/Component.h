@@ -52,9 +52,12 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
-  virtual void OnAfterFrame() {}
-  virtual void OnGui() {}
+  // The every-frame hooks' empty defaults note that the type has none, so
+  // later passes skip the component without reading it. An override never
+  // calls them: they do nothing but that.
+  virtual void OnFrame() { _idle |= IdleFrame; }
+  virtual void OnAfterFrame() { _idle |= IdleAfterFrame; }
+  virtual void OnGui() { _idle |= IdleGui; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnFocus(bool /*focused*/) {}
@@ -72,6 +75,9 @@ class Component : public Object {
   bool _created = false;
   bool _live = false;
   bool _started = false;
+  // Which every-frame hooks are the empty defaults, as found by calling them.
+  enum : std::uint8_t { IdleFrame = 1, IdleAfterFrame = 2, IdleGui = 4 };
+  std::uint8_t _idle = 0;
 };
 
 // The execution order of a component type: its static ExecutionOrder, else 0.

@@ -24,11 +24,16 @@ namespace {
 // state every pass would visit them all. Set whenever the component turns
 // live, so a slot that reads false is never one a pass would run; one that
 // reads true is asked of the component as before.
+// Skip holds the passes that have nothing left to do with the component
+// (Skips): its type's hook is the empty default, or its first frame has run.
+// Both stay true for the component's life, so a pass drops the slot without
+// reading the component.
 struct Slot {
   int Order = 0;
   std::uint64_t Sequence = 0;
   Component* Live = nullptr;
   bool MaybeLive = true;
+  std::uint8_t Skip = 0;
 };
 
 bool Before(const Slot& a, const Slot& b) noexcept {
@@ -47,6 +52,9 @@ struct State {
   int ActiveScene = 1;
   bool Playing = false;
   bool Settling = false;
+  // Whether destruction has left a gone slot or object since the last
+  // compaction: most frames destroy nothing, and need not walk the lists.
+  bool Tombstones = false;
 };
 
 State& S() {
@@ -349,6 +357,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     member->_components.clear();
   }
   for (GameObject* member : tree) s.Objects[member->_index].reset();
+  s.Tombstones = true;
 }
 
 void Lifecycle::DestroyNow(Component& component) {
@@ -424,6 +433,7 @@ void Lifecycle::Forget(Component& component) {
   auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
   if (slot != s.Ordered.end() && slot->Sequence == component._sequence) {
     slot->Live = nullptr;
+    s.Tombstones = true;
     return;
   }
   std::replace(s.Incoming.begin(), s.Incoming.end(), &component, static_cast<Component*>(nullptr));
@@ -487,31 +497,52 @@ void Lifecycle::MergeIncoming() {
     const Slot slot{.Order = component->_order,
                     .Sequence = component->_sequence,
                     .Live = component,
-                    .MaybeLive = component->_live};
+                    .MaybeLive = component->_live,
+                    .Skip = static_cast<std::uint8_t>(
+                        component->_idle | (component->_started ? Skips(Hook::FirstFrame) : 0))};
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
+}
+
+std::uint8_t Lifecycle::Skips(Hook hook) noexcept {
+  switch (hook) {
+    case Hook::FirstFrame:
+      return 8;
+    case Hook::Frame:
+      return Component::IdleFrame;
+    case Hook::AfterFrame:
+      return Component::IdleAfterFrame;
+    case Hook::Gui:
+      return Component::IdleGui;
+    default:
+      return 0;
+  }
 }
 
 void Lifecycle::RunPass(Hook hook) {
   State& s = S();
   MergeIncoming();
   ++s.Passes;
+  const std::uint8_t skip = Skips(hook);
   // Components attached during the pass wait in Incoming, so the walk never
   // sees the order shift under it.
   const std::size_t count = s.Ordered.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const Slot& slot = s.Ordered[i];
-    if (!slot.MaybeLive) continue;
+    Slot& slot = s.Ordered[i];
+    if (!slot.MaybeLive || (slot.Skip & skip) != 0) continue;
     Component* component = slot.Live;
     if (component == nullptr || component->Destroying() || !component->_live) continue;
     if (hook == Hook::FirstFrame) {
+      slot.Skip |= skip;
       if (component->_started) continue;
       component->_started = true;
     } else if (!component->_started) {
       continue;
     }
     Invoke(*component, hook);
+    // Read again: the hook may have destroyed it, and the slot keeps its place.
+    if (Component* ran = s.Ordered[i].Live; ran != nullptr) s.Ordered[i].Skip |= ran->_idle;
   }
   --s.Passes;
 }
@@ -593,9 +624,10 @@ void Lifecycle::Compact() {
   State& s = S();
   if (s.Passes > 0) return;
   MergeIncoming();
+  if (!s.Tombstones) return;
+  s.Tombstones = false;
   std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
-  // Most frames destroy nothing; only the objects after the first gone one
-  // move.
+  // Only the objects after the first gone one move.
   const auto gone = std::find(s.Objects.begin(), s.Objects.end(), nullptr);
   if (gone == s.Objects.end()) return;
   const auto from = static_cast<std::size_t>(gone - s.Objects.begin());

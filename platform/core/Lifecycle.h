@@ -118,6 +118,8 @@ class Lifecycle {
   };
   static void Invoke(Component& component, Hook hook, bool flag = false);
   static void RunPass(Hook hook);
+  // The slot's bit for a pass that may skip components for good.
+  static std::uint8_t Skips(Hook hook) noexcept;
   static void DestroyNow(GameObject& object);
   static void DestroyNow(Component& component);
   static void Forget(Component& component);

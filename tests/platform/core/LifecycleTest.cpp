@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
@@ -333,6 +334,80 @@ TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSame
   EXPECT_EQ(Probe::TakeJournal(),
             (Hooks{"Maker.first", "Made.create", "Made.enable", "Made.first", "Maker.frame",
                    "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
+}
+
+// Components that define only some of the every-frame hooks, one of them
+// through a base that defines another: each pass runs exactly the hooks a
+// type has, in the pass order, frame after frame and after a switch off and on.
+class Noting : public Component {
+ public:
+  explicit Noting(std::string tag) : Tag(std::move(tag)) {}
+  std::string Tag;
+
+ protected:
+  void Note(const char* hook) const { Probe::Journal().push_back(Tag + "." + hook); }
+};
+
+class GuiOnly : public Noting {
+ public:
+  using Noting::Noting;
+
+ protected:
+  void OnGui() override { Note("gui"); }
+};
+
+class FrameAndGui : public GuiOnly {
+ public:
+  using GuiOnly::GuiOnly;
+
+ protected:
+  void OnFrame() override { Note("frame"); }
+};
+
+class AfterOnly : public Noting {
+ public:
+  using Noting::Noting;
+
+ protected:
+  void OnAfterFrame() override { Note("after"); }
+};
+
+class Silent : public Component {
+ public:
+  explicit Silent(const std::string& /*tag*/) {}
+};
+
+TEST_F(LifecycleTest, PassesRunOnlyTheEveryFrameHooksEachTypeDefinesInTheirOrder) {
+  _platform.Start();
+  Spawn<Silent>("S");
+  GuiOnly& g = Spawn<GuiOnly>("G");
+  Spawn<AfterOnly>("A");
+  Probe& p = Spawn("P");
+  Spawn<FrameAndGui>("F");
+  Probe::TakeJournal();
+  const Hooks steady = {"P.frame", "F.frame", "A.after", "P.after", "G.gui", "P.gui", "F.gui"};
+  _platform.Step(0.016f);
+  Hooks first = {"P.first"};
+  first.insert(first.end(), steady.begin(), steady.end());
+  EXPECT_EQ(Probe::TakeJournal(), first);
+  for (int frame = 0; frame < 2; ++frame) {
+    _platform.Step(0.016f);
+    EXPECT_EQ(Probe::TakeJournal(), steady);
+  }
+  g.SetEnabled(false);
+  p.SetEnabled(false);
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"F.frame", "A.after", "F.gui"}));
+  g.SetEnabled(true);
+  p.SetEnabled(true);
+  // Made after the others' first frames ran: its own still comes first.
+  Spawn("L");
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"L.first", "P.frame", "F.frame", "L.frame", "A.after", "P.after", "L.after",
+                   "G.gui", "P.gui", "F.gui", "L.gui"}));
 }
 
 TEST_F(LifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
