@@ -3,10 +3,10 @@
 // (hammer circles, stomp areas, anvil crushes) and their detonation, the
 // sweep and slag pour, the anvil toss, the furnace vent, the overheat's
 // exhaust pulse and back arc, and the Great Forging with its crack network.
-#include <memory_resource>
 #include <span>
 #include <vector>
 
+#include "sim/core/BoundedList.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -44,6 +44,8 @@ struct Planned {
 inline constexpr int MaxPathSegments = 48;
 // The most segments the Great Forging's network holds.
 inline constexpr int NetworkCap = 240;
+// The path being grown, laid out in place so that growing it allocates nothing.
+using PathList = BoundedList<Planned, MaxPathSegments>;
 inline constexpr SimScalar ForkSnap = SimScalar::FromRaw(858993459);    // 0.2
 inline constexpr SimScalar PathEpsilon = SimScalar::FromRaw(21474836);  // 0.005
 
@@ -133,8 +135,8 @@ int AnvilLandTick(const BossState& state);
 int ResolveForging(SimWorld& world, BossState& state, EnemyState& body);
 int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap);
 bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> plan,
-              std::pmr::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
-              SimScalar& jointPath, SimScalar& nextSide);
+              PathList& path, Vec2 impact, const PathJob& job, Vec2& joint, SimScalar& jointPath,
+              SimScalar& nextSide);
 SimScalar ForkSplit(const BossState& state, Vec2 impact, const PathJob& job, Vec2 joint);
 Vec2 KeepInSector(const BossState& state, Vec2 impact, const PathJob& job, Vec2 from,
                   Vec2 direction, SimScalar length);

@@ -2,10 +2,8 @@
 // cracks it lays (ten jagged spines that fork twice and stop on each other or
 // at the arena edge) and the burst that pulses along every crack.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <vector>
 
 #include "sim/bosses/common/BossAi.h"
@@ -47,9 +45,6 @@ constexpr SimScalar kParallel = SimScalar::FromRaw(4294);           // about 1e-
 // popping: ten spines, each forking twice (depth 0 and 1 fork, depth 2 does
 // not), so 10 + 20 + 40.
 constexpr std::size_t kNetworkJobs = 10 + 20 + 40;
-constexpr std::size_t kNetworkBytes = sizeof(Planned) * (NetworkCap + MaxPathSegments) +
-                                      sizeof(PathJob) * kNetworkJobs +
-                                      3 * alignof(std::max_align_t);
 
 SimScalar Degrees(SimScalar radians) { return radians * 180 / SimMath::Pi; }
 
@@ -117,15 +112,9 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
   const int t0 = world.Tick;
   cap = std::min(cap, NetworkCap);
   // A list past its bound fails loudly instead of reaching for the heap.
-  std::array<std::byte, kNetworkBytes> storage;
-  std::pmr::monotonic_buffer_resource arena(storage.data(), storage.size(),
-                                            std::pmr::null_memory_resource());
-  std::pmr::vector<Planned> plan(&arena);
-  std::pmr::vector<Planned> path(&arena);
-  std::pmr::vector<PathJob> queue(&arena);
-  plan.reserve(static_cast<std::size_t>(NetworkCap));
-  path.reserve(static_cast<std::size_t>(MaxPathSegments));
-  queue.reserve(kNetworkJobs);
+  BoundedList<Planned, NetworkCap> plan;
+  PathList path;
+  BoundedList<PathJob, kNetworkJobs> queue;
   for (int i = 0; i < 10; ++i) {
     const std::uint32_t r = world.Random.NextUInt();
     const SimScalar side = (r & 1u) != 0 ? SimScalar(-1) : SimScalar(1);
@@ -139,7 +128,7 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
     SimScalar nextSide{};
     const bool forked = GrowPath(world, state, plan, path, impact, job, joint, jointPath, nextSide);
     if (plan.size() + path.size() > static_cast<std::size_t>(cap)) break;
-    plan.insert(plan.end(), path.begin(), path.end());
+    plan.append(path);
     if (!forked) continue;
     const SimScalar split = ForkSplit(state, impact, job, joint);
     queue.push_back(PathJob{joint, job.A0, split, nextSide, jointPath, job.Depth + 1});
@@ -164,8 +153,8 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
 }
 
 bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> plan,
-              std::pmr::vector<Planned>& path, Vec2 impact, const PathJob& job, Vec2& joint,
-              SimScalar& jointPath, SimScalar& nextSide) {
+              PathList& path, Vec2 impact, const PathJob& job, Vec2& joint, SimScalar& jointPath,
+              SimScalar& nextSide) {
   path.clear();
   Vec2 from = job.From;
   SimScalar grown = job.StartPath;

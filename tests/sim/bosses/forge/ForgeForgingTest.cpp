@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory_resource>
 #include <vector>
 
 #include "sim/bosses/common/BossAi.h"
@@ -64,7 +63,7 @@ TEST(ForgeAttacksForging, ACapCutsTheNetworkAtThePathThatWouldPassIt) {
 
 TEST(ForgeAttacksForging, ASpinesFirstSegmentRunsStraightFromTheImpact) {
   ForgeArena arena({}, Vec2::Zero, 3);
-  std::pmr::vector<Planned> path;
+  ForgeAttacks::PathList path;
   const ForgeAttacks::PathJob job{Vec2::Zero,   SimScalar(0),    SimScalar(36),
                                   SimScalar(1), SimScalar::Zero, 0};
   Vec2 joint{};
