@@ -8,8 +8,12 @@ import pathlib
 import re
 import sys
 
+# <memory_resource> is here for its buffers, which grow by a floating-point
+# factor: g++ refuses it under -mgeneral-regs-only, but only where it is
+# compiled unoptimised.
 BANNED_HEADERS = ("cmath", "math.h", "random", "chrono", "thread", "mutex", "fstream",
-                  "ctime", "time.h", "future", "condition_variable", "filesystem", "cstdio")
+                  "ctime", "time.h", "future", "condition_variable", "filesystem", "cstdio",
+                  "memory_resource")
 HEADER_RE = re.compile(r'#\s*include\s*<(' + "|".join(re.escape(h) for h in BANNED_HEADERS) + r')>')
 FLOAT_WORD_RE = re.compile(r'\b(float|double)\b')
 # 1.5, .5, 1e3, 1.f, 2.0f — but not 0x1p-3 hex integers or version-like tokens in identifiers.
