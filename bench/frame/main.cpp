@@ -122,8 +122,9 @@ struct Scene {
   int Warm;
   // The bots' controller plays the local seat.
   bool Bots = false;
-  // Before the first scene, what it starts with; after the warm-up, where it
-  // is put to be measured (and warmed again).
+  // Before the first scene (after the game's own start-up hooks, which clear
+  // whatever a run was queued with), what it starts with; after the warm-up,
+  // where it is put to be measured (and warmed again).
   void (*Prepare)() = nullptr;
   void (*Stage)(platform::Platform& backend) = nullptr;
   // The device the scene plays on, set before the game registers; the
@@ -232,9 +233,7 @@ void PhoneDevice(platform::Platform& backend) {
 
 void PreparePhone() {
   PrepareRun();
-  platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, [] {
-    presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), {});
-  });
+  presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), {});
 }
 
 void StagePhone(platform::Platform& backend) {
@@ -542,7 +541,13 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   if (scene.Device != nullptr) scene.Device(backend);
   velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
   game::StressMode::SetArguments(scene.Arguments);
-  if (scene.Prepare != nullptr) scene.Prepare();
+  // The game's load hook clears the run it was queued before the first scene
+  // (a seed and companions left from an earlier party never leak into the
+  // next), after which the local companions would be drawn from the clock:
+  // the scene queues its own once that has run, so every launch plays the
+  // same run.
+  if (scene.Prepare != nullptr)
+    platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, scene.Prepare);
   // Timed before the scene's own work begins, on the same thread.
   const double reference = bench::ReferenceMs();
   backend.Start(scene.First);
