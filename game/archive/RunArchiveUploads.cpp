@@ -40,10 +40,13 @@ struct DrainState {
   std::function<bool()> Cancelled;
   std::function<void(const std::string&)> Progress;
   AsyncSource<DrainResult> Result;
+  // The queue held for this process until the drain ends.
+  std::shared_ptr<void> Hold;
 };
 
 void End(const std::shared_ptr<DrainState>& state, std::optional<platform::AsyncFailure> failure) {
   Draining() = false;
+  state->Hold.reset();
   if (failure)
     state->Result.Fail(std::move(*failure), AsyncResume::Now);
   else
@@ -204,6 +207,15 @@ Async<DrainResult> RunArchiveUploads::Drain(std::function<bool()> cancelled,
   state->Progress = std::move(progress);
   const Async<DrainResult> result = state->Result.Operation();
   try {
+    // Another process on this data folder (a second window) is sending the
+    // queue: sending it here too would send each run twice, so this drain
+    // leaves it to that one, as to a drain already running here.
+    state->Hold = RunArchiveStore::HoldQueue();
+    if (state->Hold == nullptr) {
+      platform::Log::Info("", "Queued runs are being uploaded by another window of the game.");
+      End(state, std::nullopt);
+      return result;
+    }
     state->Queue = RunArchiveStore::Pending();
   } catch (const std::exception& error) {
     End(state, FailureOf(error));

@@ -37,7 +37,8 @@ class RunArchiveUploads {
   static void Boot();
   static platform::Async<platform::Unit> Step(bool first);
   // Sends every queued run once, oldest first. A drain started while one
-  // runs answers (0, 0, 0) at once.
+  // runs, here or in another process on the same data folder, answers
+  // (0, 0, 0) at once.
   static platform::Async<DrainResult> Drain(std::function<bool()> cancelled = {},
                                             std::function<void(const std::string&)> progress = {});
   // Asks for the status of each of the ten newest runs the service is still
