@@ -29,6 +29,11 @@ bool& Draining() {
   return draining;
 }
 
+bool& Passing() {
+  static bool passing = false;
+  return passing;
+}
+
 platform::AsyncFailure FailureOf(const std::exception& error) {
   return {"Exception", error.what()};
 }
@@ -147,7 +152,9 @@ void RefreshNext(const std::shared_ptr<RefreshState>& state) {
 }
 
 void Pass(bool first) {
+  Passing() = true;
   RunArchiveUploads::Step(first).OnEnd([](const Async<Unit>& ended) {
+    Passing() = false;
     if (ended.IsFailed())
       platform::Log::Warning("", "Queued run uploads failed: " + ended.Failure().Message);
     // Straight on the scheduler: a capture-less job in its kept queue, so
@@ -159,6 +166,8 @@ void Pass(bool first) {
 }
 
 }  // namespace
+
+bool RunArchiveUploads::Passing() noexcept { return game::Passing(); }
 
 bool RunArchiveUploads::Allowed() { return RunArchiveCloud::AllowsBuild(); }
 

@@ -35,6 +35,9 @@ class RunArchiveUploads {
   // after FirstDelayMs and follow each other IntervalMs after the last ended.
   // It also lets the achievement sync ask the service.
   static void Boot();
+  // A background pass (Boot's) is running: from its start until its service
+  // calls have all ended, which takes as long as the service takes.
+  static bool Passing() noexcept;
   static platform::Async<platform::Unit> Step(bool first);
   // Sends every queued run once, oldest first. A drain started while one
   // runs, here or in another process on the same data folder, answers

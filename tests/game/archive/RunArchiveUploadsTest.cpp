@@ -304,19 +304,27 @@ TEST_F(RunArchiveUploadsTest, ThePassesComeTenSecondsAfterBootAndEveryIntervalAf
   frame(0.0);
   frame(RunArchiveUploads::FirstDelayMs / 1000.0 - 0.5);
   EXPECT_EQ(Refreshes, 0);
+  EXPECT_FALSE(RunArchiveUploads::Passing());
   frame(1.0);
   EXPECT_EQ(Refreshes, 1);
+  // A pass is running until its last service call has ended, however long that takes.
+  const auto passEnds = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RunArchiveUploads::Passing() && std::chrono::steady_clock::now() < deadline) {
+      frame(0.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(RunArchiveUploads::Passing());
+  };
+  passEnds();
   Record(1);
   Save(1, RunArchiveUpload::Host);
   Stub.Script({Answer(200, R"({"status":"pending"})")});
   frame(RunArchiveUploads::IntervalMs / 1000.0 - 1.0);
   EXPECT_TRUE(Stub.Requests().empty());
   frame(2.0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!RunArchiveStore::Pending().empty() && std::chrono::steady_clock::now() < deadline) {
-    frame(0.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(RunArchiveUploads::Passing());  // its upload is in flight
+  passEnds();
   EXPECT_TRUE(RunArchiveStore::Pending().empty());
   const auto asked = Stub.Requests();
   ASSERT_FALSE(asked.empty());
