@@ -24,8 +24,9 @@
 // With --long each scene plays ten minutes of game time after its warm-up,
 // its allocations counted throughout and filed as a room's build (the frames
 // in the second after its room changed), its crowd's build (the spawn
-// reserve's seconds after that), the run archive's upload pass (the three
-// seconds from its start) or the steady state, minute by minute. The
+// reserve's seconds after that), the run archive's upload pass (from the
+// frame it starts in to the one it ends in, and at least three seconds) or
+// the steady state, minute by minute. The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -54,7 +55,6 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,8 +122,9 @@ struct Scene {
   int Warm;
   // The bots' controller plays the local seat.
   bool Bots = false;
-  // Before the first scene, what it starts with; after the warm-up, where it
-  // is put to be measured (and warmed again).
+  // Before the first scene (after the game's own start-up hooks, which clear
+  // whatever a run was queued with), what it starts with; after the warm-up,
+  // where it is put to be measured (and warmed again).
   void (*Prepare)() = nullptr;
   void (*Stage)(platform::Platform& backend) = nullptr;
   // The device the scene plays on, set before the game registers; the
@@ -232,9 +233,7 @@ void PhoneDevice(platform::Platform& backend) {
 
 void PreparePhone() {
   PrepareRun();
-  platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, [] {
-    presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), {});
-  });
+  presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), {});
 }
 
 void StagePhone(platform::Platform& backend) {
@@ -481,9 +480,10 @@ class OwnDataFolder {
 // What a frame of the long mode is filed as: a room's build (the frame its
 // room changed and the second after it, while its views and pools are made),
 // its crowd's build (the seconds after that in which the spawn reserve copies
-// the bodies of the room's crowd), the run archive's upload pass (the seconds
-// about its start, 10 s after the first scene and ten minutes after that), or
-// the steady state.
+// the bodies of the room's crowd), the run archive's upload pass (10 s after
+// the first scene and ten minutes after the last ended: from the frame it
+// starts in to the one it ends in, and at least the seconds after its start
+// in which what it used is let go), or the steady state.
 enum FrameKind : int { Steady, RoomBuild, CrowdBuild, ArchivePass, KindCount };
 constexpr std::array<const char*, KindCount> kKindNames = {"steady", "room builds", "crowd builds",
                                                            "archive pass"};
@@ -492,13 +492,27 @@ constexpr double kCrowdBuildSeconds = presentation::EnemySpawnReserve::CrowdSeco
 constexpr double kArchivePassSeconds = 3.0;
 constexpr double kLongSeconds = 600.0;
 
-bool InArchivePass(double seconds) {
-  const double first = game::RunArchiveUploads::FirstDelayMs / 1000.0;
-  const double interval = game::RunArchiveUploads::IntervalMs / 1000.0;
-  if (seconds < first) return false;
-  const double since = std::fmod(seconds - first, interval);
-  return since < kArchivePassSeconds;
-}
+// The pass is watched as it runs rather than expected by the clock: its
+// service calls take wall time (a far or unreachable service takes
+// seconds), so how long it lasts, and when the next one starts, differ from
+// machine to machine while the scene plays the same frames.
+struct ArchivePassWatch {
+  bool Was = game::RunArchiveUploads::Passing();
+  double StartedAt = -1e9;
+  int Begun = 0;
+
+  // Whether the frame just played, `seconds` into the process, is the pass's.
+  bool Frame(double seconds) {
+    const bool now = game::RunArchiveUploads::Passing();
+    if (now && !Was) {
+      StartedAt = seconds;
+      ++Begun;
+    }
+    const bool in = Was || now || seconds - StartedAt < kArchivePassSeconds;
+    Was = now;
+    return in;
+  }
+};
 
 int EffectsAlive() {
   const sim::SimWorld* world = World();
@@ -542,7 +556,13 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   if (scene.Device != nullptr) scene.Device(backend);
   velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
   game::StressMode::SetArguments(scene.Arguments);
-  if (scene.Prepare != nullptr) scene.Prepare();
+  // The game's load hook clears the run it was queued before the first scene
+  // (a seed and companions left from an earlier party never leak into the
+  // next), after which the local companions would be drawn from the clock:
+  // the scene queues its own once that has run, so every launch plays the
+  // same run.
+  if (scene.Prepare != nullptr)
+    platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, scene.Prepare);
   // Timed before the scene's own work begins, on the same thread.
   const double reference = bench::ReferenceMs();
   backend.Start(scene.First);
@@ -574,6 +594,7 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   kinds.reserve(static_cast<std::size_t>(frames));
   const sim::RoomShape* room = World() != nullptr ? World()->Room().get() : nullptr;
   double roomBuiltAt = -1e9;
+  ArchivePassWatch archivePass;
   VELMORA_MEASURED_FRAMES(on);
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
@@ -599,9 +620,10 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
       roomBuiltAt = seconds;
     }
     const double sinceRoom = seconds - roomBuiltAt;
+    const bool inPass = archivePass.Frame(seconds);
     kinds.push_back(sinceRoom <= kRoomBuildSeconds    ? RoomBuild
                     : sinceRoom <= kCrowdBuildSeconds ? CrowdBuild
-                    : InArchivePass(seconds)          ? ArchivePass
+                    : inPass                          ? ArchivePass
                                                       : Steady);
     // The long mode traces its steady frames alone: the builds allocate by design.
     if (traced > 0 && longMode && kinds.back() != Steady) bench::DropTracesSinceMark();
@@ -713,6 +735,7 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     for (std::size_t k = 0; k < KindCount; ++k)
       std::printf("%s %s %" PRIu64 " allocations in %zu of %zu frames", k > 0 ? "," : "",
                   kKindNames[k], made[k], allocatingOf[k], framesOf[k]);
+    std::printf(" (%d archive passes begun)", archivePass.Begun);
     std::printf("\n        long: steady allocations minute by minute:");
     for (const std::uint64_t minute : steadyByMinute) std::printf(" %" PRIu64, minute);
     std::printf("\n");

@@ -1,5 +1,9 @@
 #include "game/archive/RunArchiveStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -32,6 +36,46 @@ std::mutex& Lock() {
   static std::mutex lock;
   return lock;
 }
+
+// The lock file's descriptor, locked with flock for as long as this lives
+// (another process's hold is waited out); none when the file cannot be
+// opened, as when the folder is not there yet.
+class FileHold {
+ public:
+  FileHold(const fs::path& file, bool wait) {
+    _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (_fd < 0) return;
+    int locked = -1;
+    do {
+      locked = ::flock(_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) return;
+    _refused = errno == EWOULDBLOCK;
+    ::close(_fd);
+    _fd = -1;
+  }
+  ~FileHold() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+  // Another process holds the lock.
+  bool Refused() const noexcept { return _refused; }
+
+ private:
+  int _fd = -1;
+  bool _refused = false;
+};
+
+// A second window of the game on the same data folder shares these files:
+// besides the lock of this process's threads, every operation holds the
+// folder's lock file, so one process's pruning or read-modify-write of a
+// record never interleaves with another's (a record moved aside under a
+// write, a mark lost, a save failing halfway).
+struct Held {
+  std::lock_guard<std::mutex> Threads{Lock()};
+  FileHold Processes{RunArchiveStore::LockPath(), true};
+};
 
 std::function<std::int64_t()>& ClockOverride() {
   static std::function<std::int64_t()> now;
@@ -262,6 +306,10 @@ fs::path RunArchiveStore::PendingDirectoryPath() { return DirectoryPath() / "pen
 
 fs::path RunArchiveStore::RecordingsFolder() { return DirectoryPath() / "recordings"; }
 
+fs::path RunArchiveStore::LockPath() { return DirectoryPath().string() + ".lock"; }
+
+fs::path RunArchiveStore::QueueLockPath() { return DirectoryPath().string() + ".uploads.lock"; }
+
 fs::path RunArchiveStore::RecordingPath(std::string_view runId) {
   return RecordingsFolder() / (std::string(runId) + RunRecordingFiles::Extension);
 }
@@ -306,6 +354,7 @@ void RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload
                            const std::vector<std::string>& earns) {
   std::lock_guard lock(Lock());
   platform::Files::CreateFolders(DirectoryPath());
+  const FileHold processes(LockPath(), true);
   Prune(KeepHistory);
   const fs::path path = RecordPath(report.RunId);
   if (const std::optional<Record> existing = ReadRecord(path)) {
@@ -333,7 +382,7 @@ void RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload
 }
 
 std::vector<net::RunReport> RunArchiveStore::List() {
-  std::lock_guard lock(Lock());
+  const Held held;
   Prune(KeepHistory);
   std::vector<Found> records = ListRecords(false);
   std::sort(records.begin(), records.end(), NewerFirst);
@@ -344,14 +393,14 @@ std::vector<net::RunReport> RunArchiveStore::List() {
 }
 
 std::optional<net::RunReport> RunArchiveStore::Load(std::string_view runId) {
-  std::lock_guard lock(Lock());
+  const Held held;
   std::optional<Record> record = ReadRecord(RecordPath(runId));
   if (!record) return std::nullopt;
   return std::move(record->Report);
 }
 
 std::vector<RunArchiveQueued> RunArchiveStore::Pending() {
-  std::lock_guard lock(Lock());
+  const Held held;
   Prune(KeepHistory);
   std::vector<Found> records = ListRecords(true);
   std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) {
@@ -370,7 +419,7 @@ std::vector<RunArchiveQueued> RunArchiveStore::Pending() {
 }
 
 RunArchiveServiceState RunArchiveStore::ServiceStatus(std::string_view runId) {
-  std::lock_guard lock(Lock());
+  const Held held;
   const std::optional<Record> record = ReadRecord(RecordPath(runId));
   if (!record) return {"local", "", 0};
   if (!record->Status.empty()) return {record->Status, record->Reason, record->Rank};
@@ -379,14 +428,14 @@ RunArchiveServiceState RunArchiveStore::ServiceStatus(std::string_view runId) {
 }
 
 std::vector<std::string> RunArchiveStore::Earns(std::string_view runId) {
-  std::lock_guard lock(Lock());
+  const Held held;
   std::optional<Record> record = ReadRecord(RecordPath(runId));
   if (!record) return {};
   return std::move(record->Earns);
 }
 
 std::optional<std::string> RunArchiveStore::RejectionReason(std::string_view runId) {
-  std::lock_guard lock(Lock());
+  const Held held;
   std::optional<Record> record = ReadRecord(RecordPath(runId));
   if (!record) return std::nullopt;
   return std::move(record->Rejection);
@@ -394,7 +443,7 @@ std::optional<std::string> RunArchiveStore::RejectionReason(std::string_view run
 
 void RunArchiveStore::MarkStatus(std::string_view runId, std::string_view status,
                                  std::string_view reason, std::int32_t rank) {
-  std::lock_guard lock(Lock());
+  const Held held;
   const fs::path path = RecordPath(runId);
   std::optional<Record> record = ReadRecord(path);
   if (!record) return;
@@ -405,7 +454,7 @@ void RunArchiveStore::MarkStatus(std::string_view runId, std::string_view status
 }
 
 void RunArchiveStore::MarkRejected(std::string_view runId, std::string_view reason) {
-  std::lock_guard lock(Lock());
+  const Held held;
   Prune(KeepHistory);
   const fs::path path = RecordPath(runId);
   std::optional<Record> record = ReadRecord(path);
@@ -425,7 +474,7 @@ void RunArchiveStore::MarkRejected(std::string_view runId, std::string_view reas
 }
 
 void RunArchiveStore::MarkUploaded(std::string_view runId) {
-  std::lock_guard lock(Lock());
+  const Held held;
   Prune(KeepHistory);
   const fs::path path = RecordPath(runId);
   std::optional<Record> record = ReadRecord(path);
@@ -437,6 +486,16 @@ void RunArchiveStore::MarkUploaded(std::string_view runId) {
   record->Pending = false;
   WriteRecord(path, *record);
   Prune(KeepHistory);
+}
+
+std::shared_ptr<void> RunArchiveStore::HoldQueue() {
+  {
+    std::lock_guard lock(Lock());
+    platform::Files::CreateFolders(DirectoryPath());
+  }
+  auto hold = std::make_shared<FileHold>(QueueLockPath(), false);
+  if (hold->Refused()) return nullptr;
+  return hold;
 }
 
 }  // namespace game

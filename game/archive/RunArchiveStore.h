@@ -4,10 +4,13 @@
 // runs that fell out of those ten in "pending", and the run recordings in
 // "recordings". Records are replaced whole, through a temporary beside them,
 // so a cut-off write never leaves half a record. One lock covers every file
-// operation. Static: there are no instances.
+// operation, between this process's threads and, through a lock file beside
+// the folder, between processes on the same data folder (two windows of the
+// game). Static: there are no instances.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +70,11 @@ class RunArchiveStore {
   static std::filesystem::path DirectoryPath();
   static std::filesystem::path PendingDirectoryPath();
   static std::filesystem::path RecordingsFolder();
+  // Lock files beside DirectoryPath(), so the folder holds records alone: the
+  // store's, held through each operation, and the upload queue's, held by the
+  // process that is sending it.
+  static std::filesystem::path LockPath();
+  static std::filesystem::path QueueLockPath();
   // Does not check the id.
   static std::filesystem::path RecordingPath(std::string_view runId);
 
@@ -85,6 +93,10 @@ class RunArchiveStore {
                          std::int32_t rank);
   static void MarkRejected(std::string_view runId, std::string_view reason);
   static void MarkUploaded(std::string_view runId);
+  // The upload queue, held for this process for as long as the hold lives,
+  // so that of two processes on one data folder one sends the queued runs
+  // and the other leaves them to it; none while another process holds it.
+  static std::shared_ptr<void> HoldQueue();
 
   // UTC in 100 ns units from 0001-01-01.
   static std::int64_t UtcTicksNow();

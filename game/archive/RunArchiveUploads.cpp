@@ -29,6 +29,11 @@ bool& Draining() {
   return draining;
 }
 
+bool& Passing() {
+  static bool passing = false;
+  return passing;
+}
+
 platform::AsyncFailure FailureOf(const std::exception& error) {
   return {"Exception", error.what()};
 }
@@ -40,10 +45,13 @@ struct DrainState {
   std::function<bool()> Cancelled;
   std::function<void(const std::string&)> Progress;
   AsyncSource<DrainResult> Result;
+  // The queue held for this process until the drain ends.
+  std::shared_ptr<void> Hold;
 };
 
 void End(const std::shared_ptr<DrainState>& state, std::optional<platform::AsyncFailure> failure) {
   Draining() = false;
+  state->Hold.reset();
   if (failure)
     state->Result.Fail(std::move(*failure), AsyncResume::Now);
   else
@@ -144,7 +152,9 @@ void RefreshNext(const std::shared_ptr<RefreshState>& state) {
 }
 
 void Pass(bool first) {
+  Passing() = true;
   RunArchiveUploads::Step(first).OnEnd([](const Async<Unit>& ended) {
+    Passing() = false;
     if (ended.IsFailed())
       platform::Log::Warning("", "Queued run uploads failed: " + ended.Failure().Message);
     // Straight on the scheduler: a capture-less job in its kept queue, so
@@ -156,6 +166,8 @@ void Pass(bool first) {
 }
 
 }  // namespace
+
+bool RunArchiveUploads::Passing() noexcept { return game::Passing(); }
 
 bool RunArchiveUploads::Allowed() { return RunArchiveCloud::AllowsBuild(); }
 
@@ -204,6 +216,15 @@ Async<DrainResult> RunArchiveUploads::Drain(std::function<bool()> cancelled,
   state->Progress = std::move(progress);
   const Async<DrainResult> result = state->Result.Operation();
   try {
+    // Another process on this data folder (a second window) is sending the
+    // queue: sending it here too would send each run twice, so this drain
+    // leaves it to that one, as to a drain already running here.
+    state->Hold = RunArchiveStore::HoldQueue();
+    if (state->Hold == nullptr) {
+      platform::Log::Info("", "Queued runs are being uploaded by another window of the game.");
+      End(state, std::nullopt);
+      return result;
+    }
     state->Queue = RunArchiveStore::Pending();
   } catch (const std::exception& error) {
     End(state, FailureOf(error));

@@ -35,9 +35,13 @@ class RunArchiveUploads {
   // after FirstDelayMs and follow each other IntervalMs after the last ended.
   // It also lets the achievement sync ask the service.
   static void Boot();
+  // A background pass (Boot's) is running: from its start until its service
+  // calls have all ended, which takes as long as the service takes.
+  static bool Passing() noexcept;
   static platform::Async<platform::Unit> Step(bool first);
   // Sends every queued run once, oldest first. A drain started while one
-  // runs answers (0, 0, 0) at once.
+  // runs, here or in another process on the same data folder, answers
+  // (0, 0, 0) at once.
   static platform::Async<DrainResult> Drain(std::function<bool()> cancelled = {},
                                             std::function<void(const std::string&)> progress = {});
   // Asks for the status of each of the ten newest runs the service is still

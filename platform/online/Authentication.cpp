@@ -81,29 +81,46 @@ std::string IdentityFromFile(std::string_view text) {
   return wire::IsValidIdentity(identity) ? identity : std::string();
 }
 
+std::string LoadOrMakeIdentity(const std::filesystem::path& file) {
+  if (!platform::Files::Exists(file)) {
+    std::array<std::uint8_t, 32> bytes{};
+    platform::RandomBytes(bytes);
+    const std::string identity = platform::ToHex(bytes);
+    platform::Files::CreateFolders(file.parent_path());
+    platform::Json json = platform::Json::object();
+    json["identity"] = identity;
+    // Written whole under a name of its own, then given the file's name
+    // unless another process gave it one first: replacing that one would
+    // leave it signed in as a player this folder no longer knows.
+    std::array<std::uint8_t, 8> draftName{};
+    platform::RandomBytes(draftName);
+    std::filesystem::path draft = file;
+    draft += "." + platform::ToHex(draftName) + ".new";
+    platform::Files::ReplaceAtomically(draft, platform::WriteJson(json),
+                                       platform::FileAccess::OwnerOnly);
+    try {
+      platform::Files::MoveWithoutReplacing(draft, file);
+      return identity;
+    } catch (const std::exception&) {
+      platform::Files::Delete(draft);
+      if (!platform::Files::Exists(file)) throw;
+    }
+  }
+  return IdentityFromFile(platform::Files::ReadAll(file));
+}
+
 Async<Unit> AuthenticationService::SignInAnonymously() {
   if (!IsInitialized())
     return Async<Unit>::Failed({"NotInitialized", "initialise the services first"});
   std::string identity;
   try {
-    if (platform::Files::Exists(_identityFile)) {
-      identity = IdentityFromFile(platform::Files::ReadAll(_identityFile));
-      if (identity.empty())
-        return Async<Unit>::Failed(
-            {"IdentityDamaged", "the identity file " + _identityFile.string() + " is damaged"});
-    } else {
-      std::array<std::uint8_t, 32> bytes{};
-      platform::RandomBytes(bytes);
-      identity = platform::ToHex(bytes);
-      platform::Files::CreateFolders(_identityFile.parent_path());
-      platform::Json json = platform::Json::object();
-      json["identity"] = identity;
-      platform::Files::ReplaceAtomically(_identityFile, platform::WriteJson(json),
-                                         platform::FileAccess::OwnerOnly);
-    }
+    identity = LoadOrMakeIdentity(_identityFile);
   } catch (const std::exception& error) {
     return Async<Unit>::Failed({"IdentityUnavailable", error.what()});
   }
+  if (identity.empty())
+    return Async<Unit>::Failed(
+        {"IdentityDamaged", "the identity file " + _identityFile.string() + " is damaged"});
   return WhileAlive(_http->Call("POST", "/v1/signin", wire::Write(wire::SignInBody{identity}), {}),
                     [](AuthenticationService& self, const ServiceResponse& response) {
                       if (auto failure = self.Apply(response))

@@ -28,6 +28,13 @@ struct InitializationOptions {
 // such a file or the identity is malformed.
 std::string IdentityFromFile(std::string_view text);
 
+// The identity `file` holds, made and written there first when there is
+// none (empty when the file is damaged; throws when it cannot be read or
+// written). Two processes making one at once, as two windows of the game on
+// a fresh data folder do, come away with the same: the first to name the
+// file keeps it, and the other reads what it wrote.
+std::string LoadOrMakeIdentity(const std::filesystem::path& file);
+
 class AuthenticationService {
  public:
   using Clock = std::function<std::int64_t()>;  // Unix seconds

@@ -1,10 +1,12 @@
 #include "game/archive/RunArchiveStore.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -258,6 +260,51 @@ TEST_F(RunArchiveStoreTest, ARecordIsCompactJsonWithItsKeysInOrder) {
             "\"Upload\":2,\"ClaimActor\":3,\"Status\":\"pending\",\"Reason\":\"\",\"Rank\":0,"
             "\"Title\":\"\",\"Earns\":[]}");
   EXPECT_EQ(text.rfind("{\"Report\":{", 0), 0u);
+}
+
+// Two windows of the game on one data folder: two processes saving, listing
+// and marking runs at once, each one's records moved aside by the other's
+// pruning. Every operation succeeds in both, and the queue ends holding
+// exactly the runs neither marked uploaded, each once.
+TEST_F(RunArchiveStoreTest, TwoProcessesOnOneFolderNeitherFailNorLoseNorRequeueARun) {
+  constexpr int kRuns = 40;
+  // Runs 1000.. are the child's, 2000.. the parent's; every other one is
+  // marked uploaded as soon as it is saved.
+  const auto play = [](int first) {
+    int failures = 0;
+    for (int n = first; n < first + kRuns; ++n) {
+      try {
+        SaveClaim(n);
+        if (n % 2 == 0) RunArchiveStore::MarkUploaded(IdOf(n));
+        RunArchiveStore::List();
+        RunArchiveStore::Pending();
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    }
+    return failures;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::int64_t now = 638'000'000'005'000'000;
+    RunArchiveStore::SetClockForTests([&now] { return now += 10'000'000; });
+    ::_exit(std::min(play(1000), 100));
+  }
+  const int failures = play(2000);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "operations that failed in the child";
+  EXPECT_EQ(failures, 0) << "operations that failed in the parent";
+  std::multiset<std::string> queued;
+  for (const game::RunArchiveQueued& run : RunArchiveStore::Pending())
+    queued.insert(run.Report.RunId);
+  std::multiset<std::string> expected;
+  for (const int first : {1000, 2000})
+    for (int n = first; n < first + kRuns; ++n)
+      if (n % 2 != 0) expected.insert(IdOf(n));
+  EXPECT_EQ(queued, expected);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/archive/RunArchiveUploads.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -99,6 +100,27 @@ class RunArchiveUploadsTest : public ::testing::Test {
     }
     ASSERT_TRUE(operation.IsDone());
   }
+  // A second window of the game on this data folder: a child process that
+  // drains the queue once `go` is written to and exits with what it sent.
+  pid_t OtherWindow(int go) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    char byte = 0;
+    if (::read(go, &byte, 1) != 1) ::_exit(100);
+    const auto drain = RunArchiveUploads::Drain();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!drain.IsDone() && std::chrono::steady_clock::now() < deadline) {
+      platform::Scheduler::BeginFrame();
+      platform::Scheduler::RunFrameWork();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::_exit(drain.IsSucceeded() ? drain.Value().Uploaded : 101);
+  }
+  static int Sent(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
   void Save(int n, RunArchiveUpload upload) {
     RunArchiveStore::Save(ReportOf(n), upload, upload == RunArchiveUpload::Claim ? 2 : 0, "", {});
     Now += 10'000'000;
@@ -146,6 +168,40 @@ TEST_F(RunArchiveUploadsTest, ADrainSendsEachQueuedRunOnceAndASecondDrainYields)
   EXPECT_EQ(cancelled.Value(), (Result{0, 0, 0}));
   EXPECT_EQ(RunArchiveStore::Pending().size(), 1u);
   EXPECT_EQ(Stub.Requests().size(), 2u);
+}
+
+// Two windows of the game on one data folder: while one process sends the
+// queue, the other's drain leaves it to that one, so every run is sent once;
+// the queue is free again once that drain has ended.
+TEST_F(RunArchiveUploadsTest, WhileAnotherProcessSendsTheQueueADrainLeavesItToIt) {
+  for (int n = 1; n <= 3; ++n) Save(n, RunArchiveUpload::Claim);
+  game_testing::Scripted slow = Answer(200, R"({"status":"pending"})");
+  slow.DelayMs = 200;
+  Stub.Script({slow});
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = OtherWindow(go[0]);
+  ASSERT_GT(other, 0);
+  const auto drain = RunArchiveUploads::Drain();
+  ASSERT_EQ(::write(go[1], "1", 1), 1);
+  Finish(drain);
+  EXPECT_EQ(Sent(other), 0);
+  ASSERT_TRUE(drain.IsSucceeded()) << drain.Failure().Message;
+  EXPECT_EQ(drain.Value(), (Result{3, 0, 0}));
+  std::vector<std::string> paths;
+  for (const auto& asked : Stub.Requests()) paths.push_back(asked.Path);
+  EXPECT_THAT(paths,
+              ::testing::ElementsAre("/runs/" + IdOf(1) + "/claims", "/runs/" + IdOf(2) + "/claims",
+                                     "/runs/" + IdOf(3) + "/claims"));
+  // The queue is no longer held here: the other window sends a run queued now.
+  Save(4, RunArchiveUpload::Claim);
+  const pid_t after = OtherWindow(go[0]);
+  ASSERT_GT(after, 0);
+  ASSERT_EQ(::write(go[1], "1", 1), 1);
+  EXPECT_EQ(Sent(after), 1);
+  EXPECT_TRUE(RunArchiveStore::Pending().empty());
+  ::close(go[0]);
+  ::close(go[1]);
 }
 
 TEST_F(RunArchiveUploadsTest, RunsQueuedMoreThanSevenDaysAgoExpireWhenTheirAttemptFails) {
@@ -248,19 +304,27 @@ TEST_F(RunArchiveUploadsTest, ThePassesComeTenSecondsAfterBootAndEveryIntervalAf
   frame(0.0);
   frame(RunArchiveUploads::FirstDelayMs / 1000.0 - 0.5);
   EXPECT_EQ(Refreshes, 0);
+  EXPECT_FALSE(RunArchiveUploads::Passing());
   frame(1.0);
   EXPECT_EQ(Refreshes, 1);
+  // A pass is running until its last service call has ended, however long that takes.
+  const auto passEnds = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RunArchiveUploads::Passing() && std::chrono::steady_clock::now() < deadline) {
+      frame(0.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(RunArchiveUploads::Passing());
+  };
+  passEnds();
   Record(1);
   Save(1, RunArchiveUpload::Host);
   Stub.Script({Answer(200, R"({"status":"pending"})")});
   frame(RunArchiveUploads::IntervalMs / 1000.0 - 1.0);
   EXPECT_TRUE(Stub.Requests().empty());
   frame(2.0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!RunArchiveStore::Pending().empty() && std::chrono::steady_clock::now() < deadline) {
-    frame(0.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(RunArchiveUploads::Passing());  // its upload is in flight
+  passEnds();
   EXPECT_TRUE(RunArchiveStore::Pending().empty());
   const auto asked = Stub.Requests();
   ASSERT_FALSE(asked.empty());

@@ -18,6 +18,8 @@ struct Scripted {
   std::string Body;
   std::string RetryAfter;
   std::string ContentType = "application/json";
+  // How long the answer takes, so a client can be caught mid-request.
+  int DelayMs = 0;
 };
 
 inline Scripted Answer(int status, std::string body, std::string retryAfter = {},
@@ -38,7 +40,7 @@ class StubService {
  public:
   StubService() {
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(_mutex);
+      std::unique_lock lock(_mutex);
       Received received{request.method,
                         request.path,
                         request.get_header_value("Authorization"),
@@ -50,6 +52,11 @@ class StubService {
       _received.push_back(std::move(received));
       const Scripted answer = _script.size() > 1 ? _script.front() : _script.back();
       if (_script.size() > 1) _script.pop_front();
+      if (answer.DelayMs > 0) {
+        // Other requests are taken meanwhile.
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(answer.DelayMs));
+      }
       response.status = answer.Status;
       if (!answer.RetryAfter.empty()) response.set_header("Retry-After", answer.RetryAfter);
       response.set_content(answer.Body, answer.ContentType.c_str());
