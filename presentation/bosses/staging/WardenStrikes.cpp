@@ -323,6 +323,7 @@ void WardenStrikes::FireThunder(int tick, bool ended) {
 void WardenStrikes::Clear() {
   Cancelled();
   _visuals.Clear();
+  HideFlares();
   _ice.Clear();
   _thunderMarks.clear();
   _thunderLand.clear();

@@ -4,8 +4,10 @@
 // strike; the thunder call's strikes fired as each bolt lands; the arc lines'
 // lanes from the body's rim, cut at the arena wall; the glacial ring's ice
 // spikes through a part of their own. Everything it spawns is owned by one
-// attack-effect list so a fight's effects clear at once. Plain object,
-// driven by the Warden view every frame and at every wind-up's end.
+// attack-effect list so a fight's effects clear at once, but the flame
+// sweep's flares: kept one-shots, switched off then and renewed by the next
+// sweep. Plain object, driven by the Warden view every frame and at every
+// wind-up's end.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,7 @@
 #include "presentation/bosses/staging/WardenIceSpikes.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"
 
@@ -114,6 +117,10 @@ class WardenStrikes {
   static const std::vector<WardenLook::FlameBand>& LitBands(float gap);
   // Flame-sweep flares laid since start-up, for the tests.
   static inline int FlaresLaid = 0;
+  // The flares one flame sweep of that encounter lays where the wall cuts none of its bands.
+  static int SweepFlares(int encounter);
+  // Flares for one sweep of that encounter copied ahead and kept switched off.
+  void PrepareFlares(int encounter);
   // A copy of a template's object with its scripts and lights switched off;
   // the caller owns it. None for a missing object.
   static platform::GameObject* Inert(const platform::GameObject& original, platform::Vector3 at,
@@ -187,6 +194,8 @@ class WardenStrikes {
   void FireThunder(int tick, bool ended);
   void FlameSweep(sim::Vec2 at, sim::Vec2 facing);
   void LightBand(sim::Vec2 at, sim::Vec2 facing, WardenLook::FlameBand band);
+  void KeepFlare(OneShotEffect& flare);
+  void HideFlares();
 
   const EffectLibrary* _fx = nullptr;
   BossAttackVfx _visuals;
@@ -205,6 +214,9 @@ class WardenStrikes {
   std::vector<sim::Vec2> _thunderMarks;
   std::vector<int> _thunderLand;
   std::vector<LaneSpan> _lanes;
+  // The flares shown this fight: kept copies, switched off when it clears
+  // rather than destroyed, so the next sweep renews them.
+  std::vector<platform::Ref<OneShotEffect>> _flares;
 
   void SkyBolt(platform::Vector3 foot);
   platform::ParticleSystem* Embers(const char* name, bool nova, platform::MaterialPtr glow,

@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/kit/WardenEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -31,10 +32,60 @@ void DarkenLights(platform::Transform& t) {
   for (int i = 0; i < t.ChildCount(); ++i) DarkenLights(t.Child(i));
 }
 
+// Half the sweep's cone at a band's middle, short of the inset that keeps
+// its end flares inside it, and how many flares stand across that arc.
+float HalfCone(float mid) {
+  return sim::ToSingle(sim::Tuning::FlameSweepDegrees * sim::SimScalar::FromRaw(1LL << 31)) -
+         std::asin(std::clamp(kFlareInset / mid, 0.0f, 1.0f)) * kDegrees;
+}
+
+int BandFlares(float mid, float half) {
+  return std::max(2, static_cast<int>(std::ceil(2.0f * mid * half * kRadians / kFlareSpacing)) + 1);
+}
+
 }  // namespace
 
 const std::vector<WardenLook::FlameBand>& WardenStrikes::LitBands(float gap) {
   return WardenLook::FlameBands(sim::FromSingle(gap));
+}
+
+int WardenStrikes::SweepFlares(int encounter) {
+  const float gap = sim::ToSingle(sim::WardenRules::FlameGapThickness(encounter));
+  int flares = 0;
+  for (const WardenLook::FlameBand& band : LitBands(gap)) {
+    const float mid = 0.5f * (band.Inner + band.Outer);
+    if (mid > 0.0f) flares += BandFlares(mid, HalfCone(mid));
+  }
+  return flares;
+}
+
+void WardenStrikes::PrepareFlares(int encounter) {
+  if (_fx == nullptr || _fx->FireFlare.empty()) return;
+  // A flare lives 1.2 s and a sweep lays its bands within half a second, so
+  // the most alive at once are one sweep's, as if the wall cut none of its
+  // bands (where the Warden stands decides which it cuts), up to as many as
+  // the one-shots keep: kept switched off as the fight begins, so no sweep
+  // copies one.
+  const int flares = std::min(SweepFlares(encounter), EffectMoments::MostHeldOneShots);
+  EffectMoments::PrepareOneShot(_fx->FireFlare, flares);
+  _flares.reserve(static_cast<std::size_t>(flares));
+}
+
+void WardenStrikes::KeepFlare(OneShotEffect& flare) {
+  for (auto& kept : _flares)
+    if (kept.Get() == &flare) return;
+  for (auto& kept : _flares)
+    if (kept.Get() == nullptr || !kept->GameObject().ActiveSelf()) {
+      kept = &flare;
+      return;
+    }
+  _flares.emplace_back(&flare);
+}
+
+void WardenStrikes::HideFlares() {
+  for (auto& kept : _flares)
+    if (OneShotEffect* flare = kept.Get()) flare->GameObject().SetActive(false);
+  _flares.clear();
 }
 
 void WardenStrikes::FlameSweep(sim::Vec2 at, sim::Vec2 facing) {
@@ -58,20 +109,20 @@ void WardenStrikes::FlameSweep(sim::Vec2 at, sim::Vec2 facing) {
 void WardenStrikes::LightBand(sim::Vec2 at, sim::Vec2 facing, WardenLook::FlameBand band) {
   const float mid = 0.5f * (band.Inner + band.Outer);
   if (mid <= 0.0f) return;
-  const float half =
-      sim::ToSingle(sim::Tuning::FlameSweepDegrees * sim::SimScalar::FromRaw(1LL << 31)) -
-      std::asin(std::clamp(kFlareInset / mid, 0.0f, 1.0f)) * kDegrees;
-  const int count =
-      std::max(2, static_cast<int>(std::ceil(2.0f * mid * half * kRadians / kFlareSpacing)) + 1);
+  const float half = HalfCone(mid);
+  const int count = BandFlares(mid, half);
   for (int i = 0; i < count; ++i) {
     const float degrees =
         2.0f * half * static_cast<float>(i) / static_cast<float>(count - 1) - half;
     const sim::Vec2 p = at + Rotate(facing, degrees) * sim::FromSingle(mid);
     if (!InsideWall(p)) continue;
-    platform::GameObject* copy = platform::Assets::Instantiate(_fx->FireFlare, nullptr);
-    if (copy == nullptr) continue;
-    copy->Transform().SetPosition(game::SimSpace::ToWorld(p, 0.04f));
-    _visuals.Own(copy);
+    // A kept flare renewed as a fresh copy is made, or a copy kept after it
+    // burns out: a fight's sweeps copy none once the first has.
+    OneShotEffect* flare =
+        EffectMoments::PlayOneShot(_fx->FireFlare, game::SimSpace::ToWorld(p, 0.04f), nullptr);
+    if (flare == nullptr) continue;
+    platform::GameObject* copy = &flare->GameObject();
+    KeepFlare(*flare);
     ScaleParticles(*copy, kFlareScale);
     ++FlaresLaid;
     // One light a band, at its middle flare.

@@ -74,6 +74,8 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   if (_shapes.Get() == nullptr) _shapes = &platform::GameObject::Create("WardenTelegraphs");
   if (_strikes == nullptr) _strikes = std::make_unique<WardenStrikes>(effects);
   _strikes->Shake = _onShake;
+  if (world != nullptr && world->Warden != nullptr)
+    _strikes->PrepareFlares(world->Warden->Encounter);
   BindBody();
   if (_wind == nullptr) _wind = std::make_unique<WardenWind>(Glow(), &_shapes->Transform());
   if (effects == nullptr || effects->Telegraph.empty() || _prototype.Get() != nullptr) return;

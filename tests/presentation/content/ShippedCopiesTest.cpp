@@ -4,7 +4,8 @@
 // components refer to, the area ultimates carry their stages, and every pool
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
-// rush trails, overlap marks, effigies, orbital drops), a view used once, ended and taken
+// rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares), a
+// view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
@@ -63,6 +65,7 @@
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/ids/AbilityId.h"
@@ -72,6 +75,8 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/OrbitState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 #include "tools/velmora/GameRegistration.h"
@@ -1331,6 +1336,87 @@ TEST_F(ShippedCopies, AKeptDropShowsTheNextDropAsAFreshViewDoes) {
     host.Step(kFrame);
     Compare("drop", name, reused, made);
   }
+}
+
+// The Warden's flame sweep lays its flares as kept one-shots: a sweep laid
+// over flares a sweep elsewhere left (scaled, their lights darkened), and one
+// laid over flares copied ahead as the fight begins, each against a sweep
+// whose flares are all fresh copies, from the same clock and stream (the
+// flares' own seeds, not given ones); neither copies a flare.
+TEST_F(ShippedCopies, AFlameSweepOverKeptFlaresDrawsWhatFreshFlaresDraw) {
+  using presentation::OneShotEffect;
+  using presentation::WardenStrikes;
+  const auto library = presentation::EffectCatalogue();
+  const platform::GameObject* original = platform::Assets::Template(library->FireFlare);
+  ASSERT_NE(original, nullptr);
+  const std::string name = original->Name();
+  const auto flares = [&] {
+    int n = 0;
+    for (const OneShotEffect* shot : platform::Objects::FindAll<OneShotEffect>(true))
+      if (&shot->GameObject() != original && shot->GameObject().Name() == name &&
+          !shot->GameObject().Destroying())
+        ++n;
+    return n;
+  };
+  const auto dropFlares = [&] {
+    for (OneShotEffect* shot : platform::Objects::FindAll<OneShotEffect>(true))
+      if (&shot->GameObject() != original && shot->GameObject().Name() == name)
+        platform::Destroy(shot->GameObject());
+    host.Step(kFrame);
+  };
+  const float arena = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  const auto sweep = [&](WardenStrikes& strikes, float x, float y) {
+    sim::EnemyState body;
+    body.Radius = sim::SimScalar(2);
+    sim::WardenState s;
+    s.Encounter = 1;
+    s.Facing = sim::Vec2(sim::FromSingle(x), sim::FromSingle(y));
+    s.Ai.State = sim::StateId(sim::AiAttack::FlameSweep, sim::AiStage::WindUp);
+    s.Ai.StateStartTick = 100;
+    s.Ai.StateEndTick = 130;
+    platform::Time::Reset();
+    platform::Random::Global().Reseed(153);
+    strikes.Winding(s, body, 100, 0.0f, sim::Vec2{}, arena);
+    strikes.Resolved(s.Facing, s.Facing);
+    Frames frames;
+    for (int i = 0; i < 60; ++i) {
+      host.Step(kFrame);
+      // As a set: a kept flare holds another place in the renderers' order
+      // than a fresh copy, so two flares at one depth trade places in the
+      // transparent queue, whose blending (additive) they do not change.
+      frames.push_back(Draws(host, name));
+      std::sort(frames.back().begin(), frames.back().end());
+    }
+    // Burnt out: every flare switched off, kept for the next sweep.
+    host.Step(kFrame, 90);
+    return frames;
+  };
+  std::printf("a flame sweep's flares, kept and laid again, against fresh copies, 60 frames:\n");
+  dropFlares();
+  WardenStrikes strikes(library.get());
+  const int laid = WardenStrikes::FlaresLaid;
+  const Frames made = sweep(strikes, 0.0f, 1.0f);
+  const int perSweep = WardenStrikes::FlaresLaid - laid;
+  ASSERT_GT(perSweep, 0);
+  EXPECT_LE(perSweep, WardenStrikes::SweepFlares(1));
+  (void)sweep(strikes, 1.0f, 0.0f);
+  const int kept = flares();
+  const Frames reused = sweep(strikes, 0.0f, 1.0f);
+  EXPECT_EQ(flares(), kept) << "a sweep over kept flares copies none";
+  Compare("flare", "flame sweep, kept after a sweep", reused, made);
+
+  dropFlares();
+  WardenStrikes ahead(library.get());
+  ahead.PrepareFlares(1);
+  const int readied =
+      std::min(WardenStrikes::SweepFlares(1), presentation::EffectMoments::MostHeldOneShots);
+  EXPECT_EQ(flares(), readied);
+  const Frames prepared = sweep(ahead, 0.0f, 1.0f);
+  EXPECT_EQ(flares(), readied) << "the flares made ahead are enough";
+  Compare("flare", "flame sweep, copied ahead", prepared, made);
+  ahead.Clear();
+  strikes.Clear();
+  dropFlares();
 }
 
 }  // namespace
