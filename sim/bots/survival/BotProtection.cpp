@@ -86,27 +86,22 @@ SimScalar Penetration(const SimWorld& world, const PlayerState& player,
                              WardenRules::ClassElementOf(world, player.Id), cover);
 }
 
+SimScalar OutsideDome(const BotThreat& threat, Vec2 point) {
+  return SimMath::Max(SimScalar::Zero,
+                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+}
+
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element /*element*/, const BotNovaCover& cover) {
   if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
   if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick);
-  return SimMath::Max(SimScalar::Zero,
-                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+  return OutsideDome(threat, point);
 }
 
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element element, const BotNovaCover& cover, SimScalar flight) {
   BotThreat::Trail trail;
   return PenetrationPrepared(threat, point, radius, tick, element, cover, flight, trail);
-}
-
-SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
-                              Element /*element*/, const BotNovaCover& cover, SimScalar flight,
-                              BotThreat::Trail& trail) {
-  if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
-  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight, trail);
-  return SimMath::Max(SimScalar::Zero,
-                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }
 
 void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,

@@ -126,6 +126,7 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
 }
 
 bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+  if (!threat.Boxed()) return true;
   return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
@@ -218,15 +219,18 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   // Most questions of a fight are asked while nothing can reach the bot in
   // the horizon: those score nothing wherever the walk goes, so the walk,
-  // the dearest part, is not forecast at all.
-  bool anyInTime = false;
-  for (std::size_t k = 0; k < threats.size() && !anyInTime; ++k)
-    anyInTime = !LeftOutAnywhere(query, threats[k], k);
-  if (!anyInTime) return risk;
+  // the dearest part, is not forecast at all. The threats before the first
+  // in time are left out below too.
+  std::size_t first = 0;
+  while (first < threats.size() && LeftOutAnywhere(query, threats[first], first)) ++first;
+  if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
-  std::optional<Covers> prepared;
-  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared.emplace());
-  const Covers& covers = givenCovers != nullptr ? *givenCovers : *prepared;
+  if (givenCovers == nullptr) {
+    Covers prepared;
+    PrepareCovers(threats, tick, prepared);
+    return RiskPrepared(world, player, query, threats, geometry, &prepared, advisoryOut);
+  }
+  const Covers& covers = *givenCovers;
   WalkBuffer pointBuffer;
   WalkBuffer chaserBuffer;
   std::array<Vec2, Steps>& points = pointBuffer.Points();
@@ -250,9 +254,9 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   // Only a walk that meets a crack keeps its pulses.
   std::optional<std::array<SimScalar, Steps>> pulses;
   bool anyPulse = false;
-  for (std::size_t k = 0; k < threats.size(); ++k) {
+  for (std::size_t k = first; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (LeftOutAnywhere(query, threat, k)) continue;
+    if (k > first && LeftOutAnywhere(query, threat, k)) continue;
     const std::optional<SimScalar> flight = FlightOf(threat);
     if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
       continue;
