@@ -78,8 +78,8 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
-// One forecast walk: its points and chasers step by step, what covers each
-// step, and the bot's own element.
+// One forecast walk: its points and chasers step by step and what covers
+// each step. Every class shelters alike, so no element is read.
 struct RiskWalk {
   using Covers = BotSurvival::Covers;
   static constexpr int Steps = BotSurvival::Steps;
@@ -87,7 +87,6 @@ struct RiskWalk {
   const std::array<Vec2, Steps>& Points;
   const std::array<Vec2, Steps>& Chasers;
   const Covers& StepCovers;
-  Element Own;
   int Tick;
   bool ImminentOnly;
   // The Great Forging's pulse schedule, read once per walk.
@@ -171,7 +170,7 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
     any = true;
     const auto at = static_cast<std::size_t>(g);
     const SimScalar depth = BotProtection::PenetrationPrepared(
-        threat, walk.Points[at], R + Margin, pulse, walk.Own, walk.StepCovers[at]);
+        threat, walk.Points[at], R + Margin, pulse, Element::None, walk.StepCovers[at]);
     pulses[at] = SimMath::Max(pulses[at], depth);
   }
   return any;
@@ -197,7 +196,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
         threat.Tracks
             ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
-                                                 walk.Own, walk.StepCovers[at], flight, trail);
+                                                 Element::None, walk.StepCovers[at], flight, trail);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -249,8 +248,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
-                tick,   query.ImminentOnly};
+  RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
   // Only a walk that meets a crack keeps its pulses.
   std::optional<std::array<SimScalar, Steps>> pulses;
   bool anyPulse = false;
