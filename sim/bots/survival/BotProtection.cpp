@@ -86,27 +86,22 @@ SimScalar Penetration(const SimWorld& world, const PlayerState& player,
                              WardenRules::ClassElementOf(world, player.Id), cover);
 }
 
+SimScalar OutsideDome(const BotThreat& threat, Vec2 point) {
+  return SimMath::Max(SimScalar::Zero,
+                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+}
+
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element /*element*/, const BotNovaCover& cover) {
   if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
   if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick);
-  return SimMath::Max(SimScalar::Zero,
-                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+  return OutsideDome(threat, point);
 }
 
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element element, const BotNovaCover& cover, SimScalar flight) {
   BotThreat::Trail trail;
   return PenetrationPrepared(threat, point, radius, tick, element, cover, flight, trail);
-}
-
-SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
-                              Element /*element*/, const BotNovaCover& cover, SimScalar flight,
-                              BotThreat::Trail& trail) {
-  if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
-  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight, trail);
-  return SimMath::Max(SimScalar::Zero,
-                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }
 
 void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
@@ -206,10 +201,12 @@ bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodie
                  const auto& held, std::span<Vec2> points) {
   const std::size_t n = points.size();
   if (player.DashEndTick > tick && player.DashEndTick < tick + static_cast<int>(n)) return false;
+  // A tick's sub-steps add up to the same move every tick, made once.
+  Vec2 move = Vec2::Zero;
+  for (int k = 0; k < steps.Count; ++k) move = move + steps.Step;
   Vec2 p = points[0];
   for (std::size_t i = 1; i < n; ++i) {
-    if (!held(tick + static_cast<int>(i)))
-      for (int k = 0; k < steps.Count; ++k) p = p + steps.Step;
+    if (!held(tick + static_cast<int>(i))) p = p + move;
     points[i] = p;
   }
   // Every sub-step lies on the line from the origin to the last point, so
@@ -265,9 +262,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   // The player is held while rooted or rising; the rise's end is read once.
   const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
   const int riseEnd = member != nullptr ? ReviveRules::RiseEndTick(*member) : 0;
-  const auto held = [&](int t) {
-    return t < player.RootedUntilTick || (member != nullptr && t < riseEnd);
-  };
+  const int heldUntil =
+      member != nullptr ? SimMath::Max(player.RootedUntilTick, riseEnd) : player.RootedUntilTick;
+  const auto held = [heldUntil](int t) { return t < heldUntil; };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
   const SimScalar reach = WalkReach(walk, even, n);

@@ -43,10 +43,18 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
 // The same given the threat's Flight(), for a walk that asks it at every tick.
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element element, const BotNovaCover& cover, SimScalar flight);
-// The same with the threat's trail, for a walk that asks tick after tick.
-SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
-                              Element element, const BotNovaCover& cover, SimScalar flight,
-                              BotThreat::Trail& trail);
+// How far outside the threat's nova dome the point stands.
+SimScalar OutsideDome(const BotThreat& threat, Vec2 point);
+// The same with the threat's trail, for a walk that asks tick after tick:
+// inline, with the box test first, as most of a walk's steps miss.
+inline SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius,
+                                     int tick, Element /*element*/, const BotNovaCover& cover,
+                                     SimScalar flight, BotThreat::Trail& trail) {
+  if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
+  if (threat.Nova.Present()) return OutsideDome(threat, point);
+  if (threat.MissesBox(point, radius, tick, flight, trail)) return SimScalar::Zero;
+  return threat.Penetration(point, radius, tick, flight, trail);
+}
 
 // Walks the stick direction at the speed from the origin at the tick;
 // points[0] is the origin and every buffer holds one entry per tick.

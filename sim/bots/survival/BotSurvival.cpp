@@ -78,8 +78,8 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
-// One forecast walk: its points and chasers step by step, what covers each
-// step, and the bot's own element.
+// One forecast walk: its points and chasers step by step and what covers
+// each step. Every class shelters alike, so no element is read.
 struct RiskWalk {
   using Covers = BotSurvival::Covers;
   static constexpr int Steps = BotSurvival::Steps;
@@ -87,7 +87,6 @@ struct RiskWalk {
   const std::array<Vec2, Steps>& Points;
   const std::array<Vec2, Steps>& Chasers;
   const Covers& StepCovers;
-  Element Own;
   int Tick;
   bool ImminentOnly;
   // The Great Forging's pulse schedule, read once per walk.
@@ -126,6 +125,7 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
 }
 
 bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+  if (!threat.Boxed()) return true;
   return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
@@ -170,7 +170,7 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
     any = true;
     const auto at = static_cast<std::size_t>(g);
     const SimScalar depth = BotProtection::PenetrationPrepared(
-        threat, walk.Points[at], R + Margin, pulse, walk.Own, walk.StepCovers[at]);
+        threat, walk.Points[at], R + Margin, pulse, Element::None, walk.StepCovers[at]);
     pulses[at] = SimMath::Max(pulses[at], depth);
   }
   return any;
@@ -196,7 +196,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
         threat.Tracks
             ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
-                                                 walk.Own, walk.StepCovers[at], flight, trail);
+                                                 Element::None, walk.StepCovers[at], flight, trail);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -218,15 +218,18 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   // Most questions of a fight are asked while nothing can reach the bot in
   // the horizon: those score nothing wherever the walk goes, so the walk,
-  // the dearest part, is not forecast at all.
-  bool anyInTime = false;
-  for (std::size_t k = 0; k < threats.size() && !anyInTime; ++k)
-    anyInTime = !LeftOutAnywhere(query, threats[k], k);
-  if (!anyInTime) return risk;
+  // the dearest part, is not forecast at all. The threats before the first
+  // in time are left out below too.
+  std::size_t first = 0;
+  while (first < threats.size() && LeftOutAnywhere(query, threats[first], first)) ++first;
+  if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
-  std::optional<Covers> prepared;
-  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared.emplace());
-  const Covers& covers = givenCovers != nullptr ? *givenCovers : *prepared;
+  if (givenCovers == nullptr) {
+    Covers prepared;
+    PrepareCovers(threats, tick, prepared);
+    return RiskPrepared(world, player, query, threats, geometry, &prepared, advisoryOut);
+  }
+  const Covers& covers = *givenCovers;
   WalkBuffer pointBuffer;
   WalkBuffer chaserBuffer;
   std::array<Vec2, Steps>& points = pointBuffer.Points();
@@ -245,14 +248,13 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
-                tick,   query.ImminentOnly};
+  RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
   // Only a walk that meets a crack keeps its pulses.
   std::optional<std::array<SimScalar, Steps>> pulses;
   bool anyPulse = false;
-  for (std::size_t k = 0; k < threats.size(); ++k) {
+  for (std::size_t k = first; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (LeftOutAnywhere(query, threat, k)) continue;
+    if (k > first && LeftOutAnywhere(query, threat, k)) continue;
     const std::optional<SimScalar> flight = FlightOf(threat);
     if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
       continue;

@@ -10,6 +10,7 @@
 #include "sim/bots/threat/BotNovaCover.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -111,32 +112,65 @@ class BotThreat {
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick) const;
   // What a projectile's or a wave's penetration reads at every tick: the
   // length of its flight, Vec2::Distance(Shape.A, Shape.B); zero for the
-  // kinds that do not fly, which need none.
-  SimScalar Flight() const;
+  // kinds that do not fly, which need none, asked without a call.
+  SimScalar Flight() const {
+    return _kind == BotThreatShape::Projectile || _kind == BotThreatShape::ShieldWave
+               ? Vec2::Distance(Shape.A, Shape.B)
+               : SimScalar::Zero;
+  }
   // Penetration given Flight(), so a walk asking many ticks takes its root once.
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight) const;
-  // ProjectilePoint(tick, flight) of one threat, the last tick's kept: a walk
-  // asks a shot's or a wave's segment of tick after tick, each starting where
-  // the one before ended.
+  // ProjectilePoint(tick, flight) of one threat, the last two ticks kept: a
+  // walk asks a shot's or a wave's segment of tick after tick, each starting
+  // where the one before ended, and a box test ahead of the depth asks the
+  // same segment again.
   class Trail {
    public:
     Vec2 At(const BotThreat& threat, int tick, SimScalar flight) {
-      if (!_kept || tick != _tick) {
-        _point = threat.ProjectilePoint(tick, flight);
-        _tick = tick;
-        _kept = true;
+      if (_kept > 0 && tick == _tick) return _point;
+      if (_kept > 1 && tick == _tick - 1) return _before;
+      const Vec2 point = threat.ProjectilePoint(tick, flight);
+      if (_kept > 0 && tick == _tick + 1) {
+        _before = _point;
+        _kept = 2;
+      } else {
+        _kept = 1;
       }
-      return _point;
+      _point = point;
+      _tick = tick;
+      return point;
     }
 
    private:
-    bool _kept = false;
+    int _kept = 0;  // 1: the tick's point; 2: the tick before's too
     int _tick = 0;
     Vec2 _point{};
+    Vec2 _before{};
   };
   // Penetration given Flight(), with the threat's own trail.
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight,
                         Trail& trail) const;
+  // Whether Penetration is zero at the tick by its box test alone: a capsule
+  // or a shot's segment of the tick the point lies beyond by more than the
+  // reach. Inline, as a walk asks it at every step and most points miss.
+  bool MissesBox(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight, Trail& trail) const {
+    if (_kind == BotThreatShape::Capsule)
+      return BeyondSegmentBox(Shape.A, Shape.B, point, Shape.Radius + bodyRadius);
+    if (_kind != BotThreatShape::Projectile) return false;
+    const Vec2 from = trail.At(*this, tick - 1, flight);
+    return BeyondSegmentBox(from, trail.At(*this, tick, flight), point, Shape.Radius + bodyRadius);
+  }
+  // Bounding boxes are widened by this much (2^-16 m) so that rounding in
+  // the exact distance never lets the box reject a touch.
+  static constexpr SimScalar BoxSlack = SimScalar::FromRaw(65536);
+  // Whether the point is farther than reach from the segment's box on some
+  // axis: the segment's nearest point lies in that box (up to the rounding
+  // BoxSlack covers), so no depth within reach is possible there.
+  static bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
+    const SimScalar grow = reach + BoxSlack;
+    return point.X < SimMath::Min(a.X, b.X) - grow || point.X > SimMath::Max(a.X, b.X) + grow ||
+           point.Y < SimMath::Min(a.Y, b.Y) - grow || point.Y > SimMath::Max(a.Y, b.Y) + grow;
+  }
   // Whether the threat touches the body at any tick of the span clipped to
   // its window.
   bool ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, int toTick) const;
@@ -165,9 +199,14 @@ class BotThreat {
   SimScalar ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 chaser) const;
   // max(0, reach - offset.Length()), taking the root only for an offset inside.
   static SimScalar DepthWithin(Vec2 offset, SimScalar reach);
-  // A cheap pre-test against the box that bounds a planned path: only plain
-  // capsules and shots that do not track can be ruled out; an overflow
-  // answers true.
+  // Whether MayIntersectTrajectory can rule the threat out at all: only
+  // plain capsules and shots that do not track.
+  constexpr bool Boxed() const noexcept {
+    return (_kind == BotThreatShape::Capsule || (_kind == BotThreatShape::Projectile && !Tracks)) &&
+           !Nova.Present();
+  }
+  // A cheap pre-test against the box that bounds a planned path: only
+  // Boxed() threats can be ruled out; an overflow answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;
   // The same given Flight(), for a walk that tests the threat more than once.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius, SimScalar flight) const;

@@ -15,9 +15,7 @@ namespace {
 
 // The smallest positive depth, so that a touch on a fuzzy edge still counts.
 constexpr SimScalar kTouch = SimScalar::FromRaw(1);
-// Bounding boxes are widened by this much (2^-16 m) so that rounding in the
-// exact distance never lets the box reject a touch.
-constexpr SimScalar kBoxSlack = SimScalar::FromRaw(65536);
+constexpr SimScalar kBoxSlack = BotThreat::BoxSlack;
 constexpr int kPillars = 6;
 
 Vec2 SegmentOffset(Vec2 a, Vec2 b, Vec2 point) {
@@ -27,15 +25,6 @@ Vec2 SegmentOffset(Vec2 a, Vec2 b, Vec2 point) {
 SimScalar CapsuleDepth(Capsule capsule, Vec2 point, SimScalar bodyRadius) {
   return BotThreat::DepthWithin(SegmentOffset(capsule.A, capsule.B, point),
                                 capsule.Radius + bodyRadius);
-}
-
-// Whether the point is farther than reach from the segment's box on some
-// axis: the segment's nearest point lies in that box (up to the rounding
-// kBoxSlack covers), so no depth within reach is possible there.
-bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
-  const SimScalar grow = reach + kBoxSlack;
-  return point.X < SimMath::Min(a.X, b.X) - grow || point.X > SimMath::Max(a.X, b.X) + grow ||
-         point.Y < SimMath::Min(a.Y, b.Y) - grow || point.Y > SimMath::Max(a.Y, b.Y) + grow;
 }
 
 // The crescent's widest reach from its centre, side and forward, over every
@@ -66,12 +55,6 @@ bool NearCrescent(Vec2 centre, Vec2 forward, Vec2 point, SimScalar reach) {
 }
 
 }  // namespace
-
-SimScalar BotThreat::Flight() const {
-  return _kind == BotThreatShape::Projectile || _kind == BotThreatShape::ShieldWave
-             ? Vec2::Distance(Shape.A, Shape.B)
-             : SimScalar::Zero;
-}
 
 SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) const {
   return Penetration(point, bodyRadius, tick, Flight());
@@ -220,8 +203,8 @@ bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius)
   // is clamped to [0, flight] and each truncated product grows with it, so
   // every ProjectilePoint lies in the box of those two. A tracking one is
   // measured from its chaser instead, which that box does not bound.
-  const bool shot = _kind == BotThreatShape::Projectile && !Tracks;
-  if ((_kind != BotThreatShape::Capsule && !shot) || Nova.Present()) return true;
+  if (!Boxed()) return true;
+  const bool shot = _kind == BotThreatShape::Projectile;
   SimScalar flight{};
   try {
     if (shot) flight = Flight();
@@ -233,8 +216,8 @@ bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius)
 
 bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius,
                                        SimScalar flight) const {
-  const bool shot = _kind == BotThreatShape::Projectile && !Tracks;
-  if ((_kind != BotThreatShape::Capsule && !shot) || Nova.Present()) return true;
+  if (!Boxed()) return true;
+  const bool shot = _kind == BotThreatShape::Projectile;
   try {
     const Vec2 b = shot ? Shape.A + _direction * flight : Shape.B;
     const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;

@@ -227,6 +227,44 @@ TEST(BotThreatTest, FarPointRejectionsMatchTheExactDepth) {
   EXPECT_GT(touched, 1000);
 }
 
+// A walk asks a shot's places tick after tick, once for the box test and
+// again for the depth, and may jump: each answer is the place itself. The
+// box test ahead of the depth only passes over points the depth finds clear.
+TEST(BotThreatTest, AWalksTrailAndBoxTestAnswerAsTheDepthDoes) {
+  const Vec2 from(1, 2);
+  std::vector<BotThreat> threats{
+      BotThreat(1, Capsule(from, Vec2(4, -1), Half), 0, 60, true, std::nullopt)};
+  for (const Vec2& aim : {Vec2(4, 0), Vec2(0, -4), Vec2(3, 4)})
+    threats.push_back(
+        BotThreat::Projectile(3, from, from + aim, Raw(1073741824), ThirtyPerSecond, 30, INT_MAX));
+  int missed = 0;
+  int touched = 0;
+  for (const BotThreat& threat : threats) {
+    const SimScalar flight = threat.Flight();
+    BotThreat::Trail trail;
+    for (const int tick : {31, 30, 31, 32, 32, 31, 30, 33, 46, 45, 47, 30})
+      ASSERT_EQ(trail.At(threat, tick, flight), threat.ProjectilePoint(tick, flight))
+          << "kind " << static_cast<int>(threat.Kind()) << " tick " << tick;
+    for (const int tick : {31, 34, 46}) {
+      BotThreat::Trail walk;
+      for (int x = -30; x <= 60; x += 3)
+        for (int y = -40; y <= 60; y += 3) {
+          const Vec2 point = Vec2(SimScalar(x) / 10, SimScalar(y) / 10);
+          const bool misses = threat.MissesBox(point, Half, tick, flight, walk);
+          const SimScalar depth = threat.Penetration(point, Half, tick, flight, walk);
+          if (misses) {
+            ASSERT_EQ(depth, SimScalar::Zero) << "kind " << static_cast<int>(threat.Kind())
+                                              << " tick " << tick << " point " << x << "," << y;
+          }
+          missed += misses ? 1 : 0;
+          touched += depth > SimScalar::Zero ? 1 : 0;
+        }
+    }
+  }
+  EXPECT_GT(missed, 1000);
+  EXPECT_GT(touched, 50);
+}
+
 TEST(BotThreatTest, OneShotsAreShortBlowsWorthADash) {
   const BotNovaCover cover(Vec2(0, 0), Vec2(1, 0), 10, 20, 30);
   const BotThreat crack(1, Capsule::Circle(Vec2(0, 0), 1), 0, 6, true, HazardKind::DormantCrack);
