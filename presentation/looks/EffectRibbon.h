@@ -3,8 +3,11 @@
 // as one dynamic mesh: its user sets every vertex each frame and draws it.
 // Held ribbons belong to their user; played ones come from the chain effect
 // pool, step every frame and go back to it when their step says so.
-#include <functional>
+#include <cstddef>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -26,7 +29,65 @@ class ChainEffectPool;
 class EffectRibbon final : public platform::Component {
  public:
   static constexpr int PlayedQueue = 3000;
-  using Step = std::function<bool(float age)>;
+  // What a played ribbon does each frame, given its age: false sends it back
+  // to its pool. Held in the ribbon itself, so that a played ribbon's step
+  // (an effect's whole look, captured by value) costs no allocation.
+  class Step {
+   public:
+    static constexpr std::size_t Room = 192;
+
+    Step() noexcept = default;
+    Step(std::nullptr_t) noexcept {}
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Step> && std::is_invocable_r_v<bool, F&, float>)
+        Step(F&& step) {
+      using Held = std::decay_t<F>;
+      static_assert(sizeof(Held) <= Room && alignof(Held) <= alignof(std::max_align_t),
+                    "a ribbon's step must fit the room the ribbon holds for it");
+      ::new (static_cast<void*>(_room)) Held(std::forward<F>(step));
+      _call = [](void* held, float age) -> bool { return (*static_cast<Held*>(held))(age); };
+      _move = [](void* to, void* from) noexcept {
+        ::new (to) Held(std::move(*static_cast<Held*>(from)));
+        static_cast<Held*>(from)->~Held();
+      };
+      _destroy = [](void* held) noexcept { static_cast<Held*>(held)->~Held(); };
+    }
+    Step(Step&& other) noexcept { Take(other); }
+    Step& operator=(Step&& other) noexcept {
+      if (this != &other) {
+        Reset();
+        Take(other);
+      }
+      return *this;
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() { Reset(); }
+
+    explicit operator bool() const noexcept { return _call != nullptr; }
+    // As std::function's, callable through a const step; the look it holds may change.
+    bool operator()(float age) const { return _call(static_cast<void*>(_room), age); }
+
+   private:
+    void Take(Step& other) noexcept {
+      if (other._call == nullptr) return;
+      other._move(static_cast<void*>(_room), static_cast<void*>(other._room));
+      _call = std::exchange(other._call, nullptr);
+      _move = std::exchange(other._move, nullptr);
+      _destroy = std::exchange(other._destroy, nullptr);
+    }
+    void Reset() noexcept {
+      if (_destroy != nullptr) _destroy(static_cast<void*>(_room));
+      _call = nullptr;
+      _move = nullptr;
+      _destroy = nullptr;
+    }
+
+    alignas(std::max_align_t) mutable unsigned char _room[Room];
+    bool (*_call)(void*, float) = nullptr;
+    void (*_move)(void*, void*) noexcept = nullptr;
+    void (*_destroy)(void*) noexcept = nullptr;
+  };
 
   static EffectRibbon& Create(platform::Transform* parent, const std::string& name, int rows,
                               int columns);

@@ -300,4 +300,30 @@ TEST_F(ChainEffectPoolTest, ArcsMadeAheadAreTakenBeforeAnyIsMadeAndLayAsAFreshOn
   EXPECT_EQ(made->Bolt()->Points(), laid);
 }
 
+TEST_F(ChainEffectPoolTest, APlayedRibbonsStepKeepsWhatItCapturedUntilItEndsAndLetsGoOnce) {
+  ChainEffectPool& pool = ChainEffectPool::Current();
+  const auto held = std::make_shared<int>(0);
+  EffectRibbon& ribbon = pool.TakeRibbon("Test ribbon", 4, 6);
+  // A capture as large as the game's widest looks, and one owning a count.
+  struct Wide {
+    float Values[32];
+  } wide{};
+  wide.Values[31] = 3.0f;
+  ribbon.Play(&pool, [held, wide](float) { return ++*held < static_cast<int>(wide.Values[31]); });
+  EXPECT_TRUE(ribbon.Playing());
+  EXPECT_EQ(held.use_count(), 2);
+  for (int frame = 0; frame < 5; ++frame) host.Step(kFrame);
+  EXPECT_EQ(*held, 3) << "stepped each frame until its step said so, then no more";
+  EXPECT_FALSE(ribbon.Playing());
+  EXPECT_EQ(held.use_count(), 1) << "the step let go of its capture as it ended";
+
+  const auto destroyed = std::make_shared<int>(0);
+  EffectRibbon& doomed = pool.TakeRibbon("Test ribbon", 4, 6);
+  doomed.Play(&pool, [destroyed](float) { return true; });
+  EXPECT_EQ(destroyed.use_count(), 2);
+  platform::Destroy(doomed.GameObject());
+  host.Step(kFrame);
+  EXPECT_EQ(destroyed.use_count(), 1) << "a ribbon destroyed mid-play lets go of its step";
+}
+
 }  // namespace
