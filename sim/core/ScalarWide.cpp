@@ -76,12 +76,13 @@ constexpr std::array<Edge, 256> kEdges = BuildEdges();
 }  // namespace
 
 // Without a division and with a short chain: the root and its reciprocal are
-// read off the table at once, the root takes one Newton step with the rough
-// reciprocal while the reciprocal takes its own, and a second root step in
-// units of 2^-16 uses the refined one. Each product keeps only its high word.
-// The estimate is then within a unit or two, so the remainder and the exact
-// fix of the last unit fit 64 bits (wrapping, as its true size is far below
-// 2^63), and the result is floor(sqrt(raw * 2^32)) for every raw.
+// read off the table at once, and the root takes two Newton steps with that
+// rough reciprocal, the second in units of 2^-16. Each product keeps only its
+// high word. The first step leaves the root within about 2^-32 of itself, so
+// the second, whose error is that times the reciprocal's (about 2^-15), lands
+// within a unit or two; the remainder and the exact fix of the last unit fit
+// 64 bits (wrapping, as its true size is far below 2^63), and the result is
+// floor(sqrt(raw * 2^32)) for every raw.
 std::int64_t Sqrt(std::int64_t raw) {
   if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
   if (raw == 0) return 0;
@@ -97,17 +98,13 @@ std::int64_t Sqrt(std::int64_t raw) {
   const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
   const std::uint64_t s0 = (std::uint64_t{edge.Root} + (std::uint64_t{1} << 31)) +
                            ((std::uint64_t{edge.RootStep} * along) >> 32);
-  const auto y0 = static_cast<std::int64_t>(edge.Reciprocal -
-                                            ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
+  const auto y = static_cast<std::int64_t>(edge.Reciprocal -
+                                           ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
 
-  // s += (m - s^2) / (2s), with y0 / 2^63 for 1 / (2s): within a few units.
+  // s += (m - s^2) / (2s), with y / 2^63 for 1 / (2s).
   const auto residual0 = static_cast<std::int64_t>(m - s0 * s0);
   const std::uint64_t s1 = s0 + static_cast<std::uint64_t>(
-                                    static_cast<std::int64_t>((I128{residual0} * (y0 << 1)) >> 64));
-  // One Newton step on the reciprocal (about 2^-29).
-  const auto ay2 =
-      static_cast<std::int64_t>(((m >> 32) * (static_cast<std::uint64_t>(y0 * y0) >> 30)) >> 32);
-  const std::int64_t y = (y0 * ((std::int64_t{3} << 30) - ay2)) >> 31;
+                                    static_cast<std::int64_t>((I128{residual0} * (y << 1)) >> 64));
   const auto residual1 = static_cast<std::int64_t>(m - s1 * s1);
   const auto step = static_cast<std::int64_t>((I128{residual1} * (y << 17)) >> 64);
   std::uint64_t r = ((s1 << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
