@@ -50,7 +50,7 @@ constexpr std::uint64_t RootByBits(U128 n) {
 // to 1, with the step to the next edge, so an estimate is one product away
 // from a single load. Indexed by the top byte of m; the first 64 are unused.
 struct Edge {
-  std::uint32_t Root;  // sqrt(a) * 2^32 - 2^31
+  std::uint32_t Root;  // sqrt(a) * 2^32, below 2^32 as a is below 1
   std::uint32_t RootStep;
   std::uint32_t Reciprocal;  // 2^30 / sqrt(a)
   std::uint32_t ReciprocalStep;
@@ -63,10 +63,9 @@ constexpr std::array<Edge, 256> BuildEdges() {
     const std::uint64_t nextRoot = RootByBits(U128{j + 1} << 56);
     const std::uint64_t reciprocal = RootByBits((U128{1} << 68) / j);
     const std::uint64_t nextReciprocal = RootByBits((U128{1} << 68) / (j + 1));
-    table[j] =
-        Edge{static_cast<std::uint32_t>(root - (std::uint64_t{1} << 31)),
-             static_cast<std::uint32_t>(nextRoot - root), static_cast<std::uint32_t>(reciprocal),
-             static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
+    table[j] = Edge{static_cast<std::uint32_t>(root), static_cast<std::uint32_t>(nextRoot - root),
+                    static_cast<std::uint32_t>(reciprocal),
+                    static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
   }
   return table;
 }
@@ -84,8 +83,10 @@ constexpr std::array<Edge, 256> kEdges = BuildEdges();
 // 64 bits (wrapping, as its true size is far below 2^63), and the result is
 // floor(sqrt(raw * 2^32)) for every raw.
 std::int64_t Sqrt(std::int64_t raw) {
-  if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
-  if (raw == 0) return 0;
+  if (raw <= 0) [[unlikely]] {
+    if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
+    return 0;
+  }
   const auto bits = static_cast<std::uint64_t>(raw);
   // raw = m / 2^shift with m in [2^62, 2^64) and an even shift, so
   // sqrt(raw * 2^32) = sqrt(m) / 2^(shift / 2 - 16).
@@ -96,8 +97,7 @@ std::int64_t Sqrt(std::int64_t raw) {
   // y = 2^62 / sqrt(m) to about 2^-15.
   const Edge& edge = kEdges[m >> 56];
   const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
-  const std::uint64_t s0 = (std::uint64_t{edge.Root} + (std::uint64_t{1} << 31)) +
-                           ((std::uint64_t{edge.RootStep} * along) >> 32);
+  const std::uint64_t s0 = edge.Root + ((std::uint64_t{edge.RootStep} * along) >> 32);
   const auto y = static_cast<std::int64_t>(edge.Reciprocal -
                                            ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
 
