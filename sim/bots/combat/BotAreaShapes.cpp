@@ -68,8 +68,10 @@ bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSh
   const SimScalar scale = AreaScale(world, player, sheet, def, slot);
   const Vec2 from = player.Position;
   const Vec2 offset = aim - from;
-  const Vec2 dir = offset.Normalized();
-  const Vec2 centre = from + offset.ClampLength(def.MaxRange);
+  // One root for the direction and both clamps.
+  const SimScalar reach = offset.Length();
+  const Vec2 dir = offset.NormalizedBy(reach);
+  const Vec2 centre = from + offset.ClampLengthBy(reach, def.MaxRange);
   const SimScalar radius = def.Radius * scale;
   if (def.Id == AbilityId::IceEffigy) {
     shape.Add(Capsule::Circle(centre, Tuning::EffigyTauntRadius * scale));
@@ -84,7 +86,7 @@ bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSh
     const SimScalar step = def.Id == AbilityId::FrostNova
                                ? CastingSystem::Facet(world, player.Id, FacetId::FrostStep)
                                : SimScalar::Zero;
-    shape.Add(Capsule::Circle(from + offset.ClampLength(step), radius));
+    shape.Add(Capsule::Circle(from + offset.ClampLengthBy(reach, step), radius));
   } else if (def.Shape != ZoneShape::Line) {
     shape.Add(Capsule::Circle(centre, radius));
   } else {
