@@ -30,7 +30,14 @@ constexpr int kRefineSteps = 12;
   if ((ScalarWide::Magnitude(along.Raw) >> 32) < static_cast<std::uint64_t>(lengthSquared.Raw)) {
     if (along.Raw <= 0) return a;
     if (along >= lengthSquared) return a + d;
+    // Between the ends the quotient lies in (0, 1): the plain floor of the
+    // positive ratio, with no sign, range or clamp left to apply.
+    const auto bits = static_cast<std::uint64_t>(along.Raw);
+    const auto t = static_cast<std::int64_t>(ScalarWide::DivideWords(
+        bits >> 32, bits << 32, static_cast<std::uint64_t>(lengthSquared.Raw)));
+    return a + d * SimScalar::FromRaw(t);
   }
+  // Only to fail as the quotient does.
   const SimScalar t = SimMath::Clamp(along / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
 }

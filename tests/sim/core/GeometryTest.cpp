@@ -60,8 +60,9 @@ Vec2 PlainClosest(Vec2 a, Vec2 b, Vec2 point) {
   return a + d * t;
 }
 
-// Ends taken without the quotient: the same raws as the quotient clamped,
-// over points around both ends, short segments and long ones, and the same
+// Ends taken without the quotient, and the quotient between them as a plain
+// floor: the same raws as the signed quotient clamped, over points around
+// both ends and the middle, short segments and long ones, and the same
 // failure where the quotient cannot be held.
 TEST(Geometry, ClosestPointOnSegmentEndsMatchTheClampedQuotient) {
   sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
