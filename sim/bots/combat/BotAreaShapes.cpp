@@ -231,10 +231,10 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
     for (int j = i; j < cluster.Count; ++j) {
       Vec2 point = cluster.Leads[i];
       if (j != i) {
-        if (Vec2::Distance(cluster.Leads[i], cluster.Leads[j]) > s.Reach * 2) continue;
+        if (!(cluster.Leads[i] - cluster.Leads[j]).LengthAtMost(s.Reach * 2)) continue;
         point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
       }
-      if (s.Limited && Vec2::Distance(s.From, point) > s.Range) continue;
+      if (s.Limited && !(s.From - point).LengthAtMost(s.Range)) continue;
       if (RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point)) continue;
       bool special = false;
       const int hits = CountHits(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, special);

@@ -241,7 +241,7 @@ bool BotParty::ReactSpacing(ReactWork& r) {
     // Spacing may not carry a bot farther out of its order's circle than
     // its own move would.
     const Vec2 away = r.Position - anchor;
-    if (away.Length() > edge && r.Seat.SpacingSafe &&
+    if (!away.LengthAtMost(edge) && r.Seat.SpacingSafe &&
         Vec2::Dot(r.Move, away) > Vec2::Dot(requested, away))
       r.Move = requested;
   }

@@ -249,9 +249,9 @@ struct BotParty::SpaceLegWork {
   SimScalar ShortNow;
 
   bool InBand(Vec2 from, Vec2 point) const {
-    return Vec2::Distance(point, Target.Position) <= FarLimit &&
-           Vec2::Distance(Geometry::ClosestPointOnSegment(from, point, Target.Position),
-                          Target.Position) >= NearLimit;
+    return (point - Target.Position).LengthAtMost(FarLimit) &&
+           !(Geometry::ClosestPointOnSegment(from, point, Target.Position) - Target.Position)
+                .LengthBelow(NearLimit);
   }
 };
 
@@ -342,7 +342,7 @@ bool BotParty::GoalDirected(SpacingWork& s) {
   SimScalar edge{};
   s.Anchored = OrderAnchor(s.World, s.Actor, anchor, edge);
   const bool toRally = !s.Yielding && Rallied(s.World, s.Actor) && s.Anchored &&
-                       Vec2::Distance(s.Position, anchor) > edge;
+                       !(s.Position - anchor).LengthAtMost(edge);
   s.Heading = s.ToGoal || toWait || toRally;
   if (s.Heading && s.ClearStep(s.Requested * s.L) &&
       s.KeepsClearance(s.Position + s.Requested * s.L, 0))
