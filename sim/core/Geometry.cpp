@@ -30,7 +30,14 @@ constexpr int kRefineSteps = 12;
   if ((ScalarWide::Magnitude(along.Raw) >> 32) < static_cast<std::uint64_t>(lengthSquared.Raw)) {
     if (along.Raw <= 0) return a;
     if (along >= lengthSquared) return a + d;
+    // Between the ends the quotient lies in (0, 1): the plain floor of the
+    // positive ratio, with no sign, range or clamp left to apply.
+    const auto bits = static_cast<std::uint64_t>(along.Raw);
+    const auto t = static_cast<std::int64_t>(ScalarWide::DivideWords(
+        bits >> 32, bits << 32, static_cast<std::uint64_t>(lengthSquared.Raw)));
+    return a + d * SimScalar::FromRaw(t);
   }
+  // Only to fail as the quotient does.
   const SimScalar t = SimMath::Clamp(along / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
 }
@@ -108,6 +115,26 @@ bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
 
 SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
                                  Vec2& onSecond) {
+  // A segment that is a point (a circle's capsule) crosses nothing, as its
+  // cross product is exactly zero, and its own nearest point to anything is
+  // itself: the end candidates that remain, in their order.
+  if (p1 == q1 || p2 == q2) {
+    SimScalar best = SimScalar::MaxValue;
+    onFirst = p1;
+    onSecond = p2;
+    if (p1 == q1) {
+      const Vec2 second = q2 - p2;
+      ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1), best, onFirst, onSecond);
+      ConsiderOf(p1, p2, best, onFirst, onSecond);
+      if (q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
+    } else {
+      const Vec2 first = q1 - p1;
+      ConsiderOf(p1, p2, best, onFirst, onSecond);
+      ConsiderOf(q1, p2, best, onFirst, onSecond);
+      ConsiderOf(ClosestAlong(p1, first, first.LengthSquared(), p2), p2, best, onFirst, onSecond);
+    }
+    return best;
+  }
   Vec2 crossing;
   if (CrossOf(p1, q1, p2, q2, crossing)) {
     onFirst = crossing;

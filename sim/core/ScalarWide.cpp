@@ -50,7 +50,7 @@ constexpr std::uint64_t RootByBits(U128 n) {
 // to 1, with the step to the next edge, so an estimate is one product away
 // from a single load. Indexed by the top byte of m; the first 64 are unused.
 struct Edge {
-  std::uint32_t Root;  // sqrt(a) * 2^32 - 2^31
+  std::uint32_t Root;  // sqrt(a) * 2^32, below 2^32 as a is below 1
   std::uint32_t RootStep;
   std::uint32_t Reciprocal;  // 2^30 / sqrt(a)
   std::uint32_t ReciprocalStep;
@@ -63,10 +63,9 @@ constexpr std::array<Edge, 256> BuildEdges() {
     const std::uint64_t nextRoot = RootByBits(U128{j + 1} << 56);
     const std::uint64_t reciprocal = RootByBits((U128{1} << 68) / j);
     const std::uint64_t nextReciprocal = RootByBits((U128{1} << 68) / (j + 1));
-    table[j] =
-        Edge{static_cast<std::uint32_t>(root - (std::uint64_t{1} << 31)),
-             static_cast<std::uint32_t>(nextRoot - root), static_cast<std::uint32_t>(reciprocal),
-             static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
+    table[j] = Edge{static_cast<std::uint32_t>(root), static_cast<std::uint32_t>(nextRoot - root),
+                    static_cast<std::uint32_t>(reciprocal),
+                    static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
   }
   return table;
 }
@@ -76,15 +75,18 @@ constexpr std::array<Edge, 256> kEdges = BuildEdges();
 }  // namespace
 
 // Without a division and with a short chain: the root and its reciprocal are
-// read off the table at once, the root takes one Newton step with the rough
-// reciprocal while the reciprocal takes its own, and a second root step in
-// units of 2^-16 uses the refined one. Each product keeps only its high word.
-// The estimate is then within a unit or two, so the remainder and the exact
-// fix of the last unit fit 64 bits (wrapping, as its true size is far below
-// 2^63), and the result is floor(sqrt(raw * 2^32)) for every raw.
+// read off the table at once, and the root takes two Newton steps with that
+// rough reciprocal, the second in units of 2^-16. Each product keeps only its
+// high word. The first step leaves the root within about 2^-32 of itself, so
+// the second, whose error is that times the reciprocal's (about 2^-15), lands
+// within a unit or two; the remainder and the exact fix of the last unit fit
+// 64 bits (wrapping, as its true size is far below 2^63), and the result is
+// floor(sqrt(raw * 2^32)) for every raw.
 std::int64_t Sqrt(std::int64_t raw) {
-  if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
-  if (raw == 0) return 0;
+  if (raw <= 0) [[unlikely]] {
+    if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
+    return 0;
+  }
   const auto bits = static_cast<std::uint64_t>(raw);
   // raw = m / 2^shift with m in [2^62, 2^64) and an even shift, so
   // sqrt(raw * 2^32) = sqrt(m) / 2^(shift / 2 - 16).
@@ -95,19 +97,14 @@ std::int64_t Sqrt(std::int64_t raw) {
   // y = 2^62 / sqrt(m) to about 2^-15.
   const Edge& edge = kEdges[m >> 56];
   const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
-  const std::uint64_t s0 = (std::uint64_t{edge.Root} + (std::uint64_t{1} << 31)) +
-                           ((std::uint64_t{edge.RootStep} * along) >> 32);
-  const auto y0 = static_cast<std::int64_t>(edge.Reciprocal -
-                                            ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
+  const std::uint64_t s0 = edge.Root + ((std::uint64_t{edge.RootStep} * along) >> 32);
+  const auto y = static_cast<std::int64_t>(edge.Reciprocal -
+                                           ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
 
-  // s += (m - s^2) / (2s), with y0 / 2^63 for 1 / (2s): within a few units.
+  // s += (m - s^2) / (2s), with y / 2^63 for 1 / (2s).
   const auto residual0 = static_cast<std::int64_t>(m - s0 * s0);
   const std::uint64_t s1 = s0 + static_cast<std::uint64_t>(
-                                    static_cast<std::int64_t>((I128{residual0} * (y0 << 1)) >> 64));
-  // One Newton step on the reciprocal (about 2^-29).
-  const auto ay2 =
-      static_cast<std::int64_t>(((m >> 32) * (static_cast<std::uint64_t>(y0 * y0) >> 30)) >> 32);
-  const std::int64_t y = (y0 * ((std::int64_t{3} << 30) - ay2)) >> 31;
+                                    static_cast<std::int64_t>((I128{residual0} * (y << 1)) >> 64));
   const auto residual1 = static_cast<std::int64_t>(m - s1 * s1);
   const auto step = static_cast<std::int64_t>((I128{residual1} * (y << 17)) >> 64);
   std::uint64_t r = ((s1 << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);

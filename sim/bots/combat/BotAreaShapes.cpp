@@ -68,8 +68,10 @@ bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSh
   const SimScalar scale = AreaScale(world, player, sheet, def, slot);
   const Vec2 from = player.Position;
   const Vec2 offset = aim - from;
-  const Vec2 dir = offset.Normalized();
-  const Vec2 centre = from + offset.ClampLength(def.MaxRange);
+  // One root for the direction and both clamps.
+  const SimScalar reach = offset.Length();
+  const Vec2 dir = offset.NormalizedBy(reach);
+  const Vec2 centre = from + offset.ClampLengthBy(reach, def.MaxRange);
   const SimScalar radius = def.Radius * scale;
   if (def.Id == AbilityId::IceEffigy) {
     shape.Add(Capsule::Circle(centre, Tuning::EffigyTauntRadius * scale));
@@ -84,7 +86,7 @@ bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSh
     const SimScalar step = def.Id == AbilityId::FrostNova
                                ? CastingSystem::Facet(world, player.Id, FacetId::FrostStep)
                                : SimScalar::Zero;
-    shape.Add(Capsule::Circle(from + offset.ClampLength(step), radius));
+    shape.Add(Capsule::Circle(from + offset.ClampLengthBy(reach, step), radius));
   } else if (def.Shape != ZoneShape::Line) {
     shape.Add(Capsule::Circle(centre, radius));
   } else {
@@ -229,10 +231,10 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
     for (int j = i; j < cluster.Count; ++j) {
       Vec2 point = cluster.Leads[i];
       if (j != i) {
-        if (Vec2::Distance(cluster.Leads[i], cluster.Leads[j]) > s.Reach * 2) continue;
+        if (!(cluster.Leads[i] - cluster.Leads[j]).LengthAtMost(s.Reach * 2)) continue;
         point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
       }
-      if (s.Limited && Vec2::Distance(s.From, point) > s.Range) continue;
+      if (s.Limited && !(s.From - point).LengthAtMost(s.Range)) continue;
       if (RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point)) continue;
       bool special = false;
       const int hits = CountHits(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, special);

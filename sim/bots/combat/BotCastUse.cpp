@@ -37,7 +37,7 @@ bool ProjectileUseful(const SimWorld& world, const PlayerState& player, const Ab
         return false;
   }
   const SimScalar targetRadius = target != nullptr ? target->Radius : TargetRadius(world, aim);
-  return Vec2::Distance(player.Position, aim) <= reach + targetRadius;
+  return (player.Position - aim).LengthAtMost(reach + targetRadius);
 }
 
 }  // namespace

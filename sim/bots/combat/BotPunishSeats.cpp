@@ -183,7 +183,7 @@ bool PunishSeatFor(const SimWorld& world, const PlayerState& player, Vec2& seat,
   }
   if (boss->Kind == EnemyKind::CatacombBoss && boss->Standing()) {
     seat = body->Position;
-    return Vec2::Distance(player.Position, body->Position) > Tuning::LichStandDomeRadius - 1;
+    return !(player.Position - body->Position).LengthAtMost(Tuning::LichStandDomeRadius - 1);
   }
   return false;
 }
@@ -200,7 +200,7 @@ bool OwesDome(const SimWorld& world, const PlayerState& player, std::int32_t bot
 bool SeatToDashTo(const SimWorld& world, const PlayerState& player, std::int32_t partyBots,
                   Vec2& seat) {
   if (!PunishSeatFor(world, player, seat, partyBots)) return false;
-  if (DomesLive(world)) return Vec2::Distance(player.Position, seat) > Tuning::WardenDomeRadius;
+  if (DomesLive(world)) return !(player.Position - seat).LengthAtMost(Tuning::WardenDomeRadius);
   if (!world.Boss->Venting()) return true;
   // Through the overheat stand a dash is worth it only when another one is
   // ready before the stand ends.

@@ -232,7 +232,7 @@ bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
     const Vec2 reference = def.Body == Body::Beam ? look.TargetPoint : look.PrimaryAim;
     const SimScalar slack =
         def.Radius * AreaScale(world, player, look.Sheet, def, slot) + target->Radius;
-    if (look.ChosenAim != reference && Vec2::Distance(look.ChosenAim, reference) > slack)
+    if (look.ChosenAim != reference && !(look.ChosenAim - reference).LengthAtMost(slack))
       return false;
   }
   if (!Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target)) return false;

@@ -19,7 +19,7 @@ bool BodiesClear(const SimWorld& world, const PlayerState& player, Vec2 goal) {
     if (away.LengthSquared() < reach * reach && Vec2::Dot(goal - at, away) >= SimScalar::Zero)
       continue;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(at, goal, enemy.Position);
-    if (Vec2::Distance(nearest, enemy.Position) < reach) return false;
+    if ((nearest - enemy.Position).LengthBelow(reach)) return false;
   }
   return true;
 }

@@ -11,6 +11,8 @@
 // GovPendCount, AskedNow, AskedLast, AskedBefore, AskedTick,
 // ReversalHoldUntil, GoalTarget, Goal, NextTick, SpaceLegTick, SpaceLegGoal).
 // What only the party controller knows comes in as values or callables.
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "sim/core/SimScalar.h"
@@ -44,14 +46,38 @@ inline constexpr SimScalar Half = SimScalar(1) / 2;
 inline bool IsZero(Vec2 v) { return v == Vec2::Zero; }
 }  // namespace detail
 
+// The directions of the moves a bot's governor weighs, each taken once: an
+// ask, the move sent for it and the moves of the ticks before come back over
+// the next ticks, and a direction depends on its move alone. The empty
+// entries hold the zero move, whose direction is zero.
+class Directions {
+ public:
+  Vec2 Of(Vec2 move) {
+    for (const Entry& entry : _entries)
+      if (entry.Move == move) return entry.Direction;
+    Entry& entry = _entries[_next];
+    _next = (_next + 1) % _entries.size();
+    entry = Entry{move, move.Normalized()};
+    return entry.Direction;
+  }
+
+ private:
+  struct Entry {
+    Vec2 Move;
+    Vec2 Direction;
+  };
+  std::array<Entry, 4> _entries{};
+  std::size_t _next = 0;
+};
+
 // Rolls the last tick's sent move and ask into the leg and the pending ask.
 template <class State>
-void GovernBegin(State& s, int tick) {
+void GovernBegin(State& s, Directions& directions, int tick) {
   using namespace detail;
   if (s.GovTick == tick && tick != 0) return;
   if (s.GovTick != 0 && tick == s.GovTick + 1) {
     if (!IsZero(s.GovOut)) {
-      const Vec2 out = s.GovOut.Normalized();
+      const Vec2 out = directions.Of(s.GovOut);
       const bool goesOn =
           !IsZero(s.GovLeg) && tick == s.GovLastMove + 2 && Vec2::Dot(out, s.GovLeg) > Third;
       s.GovLegTicks = goesOn ? s.GovLegTicks + 1 : 1;
@@ -60,7 +86,7 @@ void GovernBegin(State& s, int tick) {
       s.GovLastMove = tick - 1;
     }
     if (!IsZero(s.GovAsk)) {
-      const Vec2 a = s.GovAsk.Normalized();
+      const Vec2 a = directions.Of(s.GovAsk);
       if (s.GovPendCount < 1 || Vec2::Dot(a, s.GovPend) <= Half) {
         s.GovPend = a;
         s.GovPendCount = 1;
@@ -86,7 +112,7 @@ void GovernBegin(State& s, int tick) {
 // outOfBand(dir) and legGoesOn() (the short leg's next step is clear and
 // spacing leaves it unchanged) are asked only when needed.
 template <class State, class OutOfBandFn, class LegGoesOnFn>
-Vec2 Govern(State& s, int tick, Vec2 ask, bool spacingActed, bool yielded,
+Vec2 Govern(State& s, Directions& directions, int tick, Vec2 ask, bool spacingActed, bool yielded,
             const Situation& situation, OutOfBandFn&& outOfBand, LegGoesOnFn&& legGoesOn,
             bool& held) {
   using namespace detail;
@@ -102,7 +128,7 @@ Vec2 Govern(State& s, int tick, Vec2 ask, bool spacingActed, bool yielded,
     return Vec2::Zero;
   }
   if (situation.Touching || situation.Rallied) return ask;
-  const Vec2 a = ask.Normalized();
+  const Vec2 a = directions.Of(ask);
   const bool reverse = !IsZero(s.GovLeg) && Vec2::Dot(a, s.GovLeg) < -Third;
   if (onLeg) {
     if (yielded || !reverse || s.GovLegTicks >= LegLongTicks || s.GoalTarget != 0 || outOfBand(a))
@@ -121,7 +147,7 @@ Vec2 Govern(State& s, int tick, Vec2 ask, bool spacingActed, bool yielded,
 // Holds the bot for a while when the ask flips back to where it was two
 // ticks ago; reversalHolds counts the holds started.
 template <class State>
-Vec2 SteadyMove(State& s, int tick, Vec2 move, int& reversalHolds) {
+Vec2 SteadyMove(State& s, Directions& directions, int tick, Vec2 move, int& reversalHolds) {
   using namespace detail;
   if (s.AskedTick != tick) {
     if (tick == s.AskedTick + 1) {
@@ -137,9 +163,9 @@ Vec2 SteadyMove(State& s, int tick, Vec2 move, int& reversalHolds) {
   if (IsZero(move)) return move;
   if (tick < s.ReversalHoldUntil) return Vec2::Zero;
   if (!IsZero(s.AskedLast) && !IsZero(s.AskedBefore)) {
-    const Vec2 m = move.Normalized();
-    if (Vec2::Dot(m, s.AskedLast.Normalized()) < -Half &&
-        Vec2::Dot(m, s.AskedBefore.Normalized()) > Half) {
+    const Vec2 m = directions.Of(move);
+    if (Vec2::Dot(m, directions.Of(s.AskedLast)) < -Half &&
+        Vec2::Dot(m, directions.Of(s.AskedBefore)) > Half) {
       s.ReversalHoldUntil = tick + ReversalHoldTicks;
       ++reversalHolds;
       return Vec2::Zero;
@@ -158,10 +184,10 @@ void GovernEnd(State& s, int tick, Vec2 final) {
 // following: a combat bot that walks freely by its own choice; toward(point)
 // gives the way the room leads toward the point (zero when none).
 template <class State, class TowardFn>
-void OwnOptionalMovement(State& s, int tick, int actor, bool following, Vec2 sent,
-                         TowardFn&& toward) {
+void OwnOptionalMovement(State& s, Directions& directions, int tick, int actor, bool following,
+                         Vec2 sent, TowardFn&& toward) {
   const SimScalar aligned = SimScalar(15) / 16;
-  const Vec2 dir = following ? sent.Normalized() : Vec2::Zero;
+  const Vec2 dir = following ? directions.Of(sent) : Vec2::Zero;
   const auto follows = [&](Vec2 point) {
     const Vec2 way = toward(point);
     return following && !detail::IsZero(way) && Vec2::Dot(dir, way.Normalized()) >= aligned;

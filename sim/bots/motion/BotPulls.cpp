@@ -88,10 +88,25 @@ BotTornadoPull::BotTornadoPull(const SimWorld& world, const PlayerState& player)
 
 Vec2 BotTornadoPull::Apply(const SimWorld& world, Vec2 point, int tick) {
   if (_end <= 0 || tick >= _end || _from >= tick) return point;
-  Vec2 target = point;
-  if (_hasOther && Vec2::Distance(_other, _at) < Vec2::Distance(point, _at)) target = _other;
-  const Vec2 offset = target - _at;
-  const SimScalar e = offset.Length();
+  // The tornado chases the nearer of the point and the other player. The
+  // point is told nearer or not without its root, which only a chase of the
+  // point needs.
+  Vec2 offset;
+  SimScalar e;
+  if (_hasOther) {
+    const Vec2 toOther = _other - _at;
+    const SimScalar other = toOther.Length();
+    offset = point - _at;
+    if (!offset.LengthAtMost(other)) {
+      offset = toOther;
+      e = other;
+    } else {
+      e = offset.Length();
+    }
+  } else {
+    offset = point - _at;
+    e = offset.Length();
+  }
   if (e > SimScalar::Zero)
     _at = Collision::MoveCircle(*world.Room(), _at, offset * (SimMath::Min(_chaseStep, e) / e),
                                 LichSpinMoves::TornadoRadius);

@@ -16,6 +16,7 @@
 #include "sim/bots/memory/BotMovementState.h"
 #include "sim/bots/memory/BotPerceptionState.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/motion/BotGovernor.h"
 #include "sim/bots/orders/BotOrderBook.h"
 #include "sim/bots/party/BotDecision.h"
 #include "sim/bots/party/BotRescuePolicy.h"
@@ -295,6 +296,8 @@ class BotParty {
     BotTheme Refit(const RunPlayer& member, BotTheme current);
   };
   mutable std::array<KeptRefit, Actors> _refits{};
+  // Each seat's governor's directions, kept across ticks.
+  std::array<BotGovernor::Directions, Actors> _directions{};
   struct StrafePick;
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);

@@ -380,7 +380,7 @@ void BotParty::FightOrders(const SimWorld& world, DecideWork& w) {
     const PlayerState* caller = world.FindPlayer(order.Caller);
     w.Goal = position;
     if (caller != nullptr) {
-      const Vec2 start = Vec2::Distance(position, caller->Position) > edge
+      const Vec2 start = !(position - caller->Position).LengthAtMost(edge)
                              ? PlayerSystem::SpreadAround(caller->Position, w.Rank, w.Size)
                              : position;
       bool safe = false;
@@ -421,7 +421,7 @@ void BotParty::RescueAndShelter(const SimWorld& world, DecideWork& w) {
 void BotParty::DecideMove(const SimWorld& world, DecideWork& w, bool close) {
   // Move toward the goal unless already there.
   const Vec2 position = w.Position;
-  const bool arrived = Vec2::Distance(position, w.Goal) <= (close ? CloseArrival : Arrival) &&
+  const bool arrived = (position - w.Goal).LengthAtMost(close ? CloseArrival : Arrival) &&
                        (w.Intent != BotIntent::Service || w.Run.InServiceReach(position));
   if (arrived) return;
   if (w.Preferred != Vec2::Zero && w.Goal == position + w.Preferred)

@@ -267,7 +267,7 @@ bool BotParty::CarefulFor(const SimWorld& world, std::int32_t actor) const {
 Vec2 BotParty::OutsideCareful(Vec2 goal) {
   const Vec2 spot = _orders.Current.Spot;
   const SimScalar s = Tuning::CalloutOrderRadius + R;
-  if (Vec2::Distance(goal, spot) >= s) return goal;
+  if (!(goal - spot).LengthBelow(s)) return goal;
   const Vec2 away = goal == spot ? CarefulRing()[0] : (goal - spot).Normalized();
   const Vec2 candidate = spot + away * s;
   if (Clear(candidate)) return candidate;
@@ -401,7 +401,7 @@ Vec2 BotParty::ReadyGoal(const SimWorld& world, const PlayerState& player) {
   for (int i = 0; i < 4; ++i) {
     const Vec2 point = spawn + forward * (i + 5) + side * lateral;
     if (StandVote::ZoneOf(point, zones) >= 0 || !Clear(point)) continue;
-    if (Vec2::Distance(point, player.Position) <= Half || Reachable(player.Position, point))
+    if ((point - player.Position).LengthAtMost(Half) || Reachable(player.Position, point))
       return point;
   }
   return player.Position;

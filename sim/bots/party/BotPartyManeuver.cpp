@@ -79,8 +79,8 @@ bool BotParty::ClosesOnAnotherAlly(const SimWorld& world, const PlayerState& pla
                                    SimScalar personal) {
   for (const auto& held : world.Players) {
     if (held->Id == player.Id || !held->Alive()) continue;
-    if (Vec2::Distance(player.Position, held->Position) >= personal &&
-        Vec2::Distance(at, held->Position) < personal)
+    if (!(player.Position - held->Position).LengthBelow(personal) &&
+        (at - held->Position).LengthBelow(personal))
       return true;
   }
   return false;
@@ -274,7 +274,7 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
   }
   if (state.GoalTarget != 0) {
     if (state.GoalTarget == target.Id && tick < state.DeadlineTick &&
-        Vec2::Distance(position, state.Goal) > Half &&
+        !(position - state.Goal).LengthAtMost(Half) &&
         ManeuverSafe(world, player, target, range, state.Goal) &&
         ManeuverWorthwhile(world, player, state, personal))
       return _navigation.Toward(position, state.Goal, R, false);
@@ -420,7 +420,7 @@ Vec2 BotParty::PreserveRetreatExits(const SimWorld& world, const PlayerState& pl
       const SimScalar keep =
           SimMath::Min(Vec2::Distance(position, enemy->Position), enemy->Radius + R);
       const Vec2 nearest = Geometry::ClosestPointOnSegment(position, end, enemy->Position);
-      if (Vec2::Distance(nearest, enemy->Position) < keep) return false;
+      if ((nearest - enemy->Position).LengthBelow(keep)) return false;
     }
     return true;
   };
@@ -486,7 +486,7 @@ Vec2 BotParty::AroundBodies(const SimWorld& world, const PlayerState& player, Ve
 
 bool BotParty::ReachableRingPoint(const PlayerState& player, Vec2 point, const RunState& run) {
   return run.InServiceReach(point) && _navigation.ClearStep(point, Vec2::Zero, R) &&
-         (Vec2::Distance(player.Position, point) <= Half ||
+         ((player.Position - point).LengthAtMost(Half) ||
           _navigation.Toward(player.Position, point, R, false) != Vec2::Zero);
 }
 

@@ -52,8 +52,9 @@ bool Playing(const RunState* run) {
 }  // namespace
 
 void BotParty::GovernBegin(const SimWorld& world, const PlayerState& player) {
-  _seats[At(player.Id)].GovernorHeld = false;
-  BotGovernor::GovernBegin(_seats[At(player.Id)].Movement, world.Tick);
+  BotSeat& seat = _seats[At(player.Id)];
+  seat.GovernorHeld = false;
+  BotGovernor::GovernBegin(seat.Movement, _directions[At(player.Id)], world.Tick);
 }
 
 Vec2 BotParty::Govern(const SimWorld& world, const PlayerState& player, Vec2 ask, bool spacingActed,
@@ -81,16 +82,18 @@ Vec2 BotParty::Govern(const SimWorld& world, const PlayerState& player, Vec2 ask
            SpaceFromAlliesCore(world, player, leg, humans, false, true) == leg;
   };
   bool held = false;
-  const Vec2 move = BotGovernor::Govern(state, world.Tick, ask, spacingActed, yielded, situation,
-                                        outOfBand, legGoesOn, held);
+  const Vec2 move =
+      BotGovernor::Govern(state, _directions[At(actor)], world.Tick, ask, spacingActed, yielded,
+                          situation, outOfBand, legGoesOn, held);
   if (held) _seats[At(actor)].GovernorHeld = true;
   return move;
 }
 
 Vec2 BotParty::SteadyMove(const SimWorld& world, const PlayerState& player, Vec2 move) {
   int holds = 0;
+  BotSeat& seat = _seats[At(player.Id)];
   const Vec2 steady =
-      BotGovernor::SteadyMove(_seats[At(player.Id)].Movement, world.Tick, move, holds);
+      BotGovernor::SteadyMove(seat.Movement, _directions[At(player.Id)], world.Tick, move, holds);
   ReversalHolds += holds;
   return steady;
 }
@@ -107,9 +110,10 @@ void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& s
                          IsZero(player->PushVelocity) && player->ChannelEffectId == 0 &&
                          !HasAny(sent.Held & Buttons::Dash) && player->DashEndTick < tick &&
                          !OrderAnchor(world, player->Id, anchor, edge);
-  BotGovernor::OwnOptionalMovement(state, tick, player->Id, following, sent.Move, [&](Vec2 point) {
-    return _navigation.Toward(player->Position, point, R, false);
-  });
+  BotGovernor::Directions& directions = _directions[At(player->Id)];
+  BotGovernor::OwnOptionalMovement(
+      state, directions, tick, player->Id, following, sent.Move,
+      [&](Vec2 point) { return _navigation.Toward(player->Position, point, R, false); });
 }
 
 // One bot's reaction: the decided values and what each step leaves for the
@@ -237,7 +241,7 @@ bool BotParty::ReactSpacing(ReactWork& r) {
     // Spacing may not carry a bot farther out of its order's circle than
     // its own move would.
     const Vec2 away = r.Position - anchor;
-    if (away.Length() > edge && r.Seat.SpacingSafe &&
+    if (!away.LengthAtMost(edge) && r.Seat.SpacingSafe &&
         Vec2::Dot(r.Move, away) > Vec2::Dot(requested, away))
       r.Move = requested;
   }

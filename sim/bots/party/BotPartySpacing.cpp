@@ -2,6 +2,8 @@
 // walking at it, keeps a personal distance from everyone, predicts where
 // allies are heading, and lets a standing fighter walk a short leg to a
 // roomier spot inside its engagement band.
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "sim/bots/motion/BotClearance.h"
@@ -157,11 +159,48 @@ struct BotParty::SpacingWork {
     for (const auto& held : World.Players) {
       const PlayerState& other = *held;
       if (other.Id == Actor) continue;
-      const SimScalar reach = other.Alive() ? Personal : Tuning::RevivePickupRadius + R;
-      const Vec2 t = IsZero(Requested) ? Vec2::Zero : Travel(other);
-      sum += SimMath::Max(SimScalar::Zero,
-                          reach * reach - (at - (other.Position + t)).LengthSquared());
+      const auto [centre, reachSquared] = PenaltyPointOf(other);
+      sum += SimMath::Max(SimScalar::Zero, reachSquared - (at - centre).LengthSquared());
     }
+    return sum;
+  }
+
+  // Where another player stands for Penalty, with its travel, and the
+  // square of the reach it keeps clear.
+  struct PenaltyPoint {
+    Vec2 Centre;
+    SimScalar ReachSquared;
+  };
+  PenaltyPoint PenaltyPointOf(const PlayerState& other) const {
+    const SimScalar reach = other.Alive() ? Personal : Tuning::RevivePickupRadius + R;
+    const Vec2 t = IsZero(Requested) ? Vec2::Zero : Travel(other);
+    return PenaltyPoint{other.Position + t, reach * reach};
+  }
+  // Penalty's points for one scoring, which weighs many points against the
+  // same players; none when there are more players than seats.
+  struct PenaltyPoints {
+    std::array<PenaltyPoint, Actors> Points{};
+    std::size_t Count = 0;
+    bool Ready = false;
+  };
+  PenaltyPoints PreparedPenalty() const {
+    PenaltyPoints prepared;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor) continue;
+      if (prepared.Count == prepared.Points.size()) return PenaltyPoints{};
+      prepared.Points[prepared.Count++] = PenaltyPointOf(other);
+    }
+    prepared.Ready = true;
+    return prepared;
+  }
+  // Penalty(at), the same sum in the same order.
+  SimScalar Penalty(const PenaltyPoints& prepared, Vec2 at) const {
+    if (!prepared.Ready) return Penalty(at);
+    SimScalar sum = SimScalar::Zero;
+    for (std::size_t i = 0; i < prepared.Count; ++i)
+      sum += SimMath::Max(SimScalar::Zero, prepared.Points[i].ReachSquared -
+                                               (at - prepared.Points[i].Centre).LengthSquared());
     return sum;
   }
 
@@ -210,9 +249,9 @@ struct BotParty::SpaceLegWork {
   SimScalar ShortNow;
 
   bool InBand(Vec2 from, Vec2 point) const {
-    return Vec2::Distance(point, Target.Position) <= FarLimit &&
-           Vec2::Distance(Geometry::ClosestPointOnSegment(from, point, Target.Position),
-                          Target.Position) >= NearLimit;
+    return (point - Target.Position).LengthAtMost(FarLimit) &&
+           !(Geometry::ClosestPointOnSegment(from, point, Target.Position) - Target.Position)
+                .LengthBelow(NearLimit);
   }
 };
 
@@ -303,7 +342,7 @@ bool BotParty::GoalDirected(SpacingWork& s) {
   SimScalar edge{};
   s.Anchored = OrderAnchor(s.World, s.Actor, anchor, edge);
   const bool toRally = !s.Yielding && Rallied(s.World, s.Actor) && s.Anchored &&
-                       Vec2::Distance(s.Position, anchor) > edge;
+                       !(s.Position - anchor).LengthAtMost(edge);
   s.Heading = s.ToGoal || toWait || toRally;
   if (s.Heading && s.ClearStep(s.Requested * s.L) &&
       s.KeepsClearance(s.Position + s.Requested * s.L, 0))
@@ -321,7 +360,8 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
   const Vec2 position = s.Position;
   const Vec2 requested = s.Requested;
   const Vec2 end = position + requested * s.L;
-  SimScalar score0 = s.Penalty(end);
+  const SpacingWork::PenaltyPoints penalty = s.PreparedPenalty();
+  SimScalar score0 = s.Penalty(penalty, end);
   s.Safe = s.KeepsClearance(end, 0);
   s.Seat.SpacingSafe = s.Safe && s.KeepsClearance(position + requested * SimMath::Max(s.L, s.W), 0);
   if (s.Safe && score0 == SimScalar::Zero) return true;
@@ -339,7 +379,7 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
   if (s.PrevMoves && !IsZero(requested) && s.Safe &&
       Vec2::Dot(s.Prev.Normalized(), requested.Normalized()) > SimScalar(98) / 100)
     score0 -= Tenth;
-  if (!s.Safe) score0 = s.Penalty(position) + Tenth;
+  if (!s.Safe) score0 = s.Penalty(penalty, position) + Tenth;
 
   const SimScalar pace =
       s.ToGoal ? StrafePace : (!IsZero(requested) ? requested.Length() : SimScalar::One);
@@ -354,7 +394,7 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
     if (s.Heading &&
         (position + (z - position) * s.Ratio - s.Goal).LengthSquared() > s.MaxGoal + Thousandth)
       continue;
-    SimScalar score = s.Penalty(z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
+    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
     if (s.PrevMoves && s.Prev == c) score -= Tenth;
     if (score + Hundredth < score0 && s.ClearStep(c * s.L) && s.KeepsClearance(z, 0)) {
       s.Best = c;

@@ -60,8 +60,9 @@ Vec2 PlainClosest(Vec2 a, Vec2 b, Vec2 point) {
   return a + d * t;
 }
 
-// Ends taken without the quotient: the same raws as the quotient clamped,
-// over points around both ends, short segments and long ones, and the same
+// Ends taken without the quotient, and the quotient between them as a plain
+// floor: the same raws as the signed quotient clamped, over points around
+// both ends and the middle, short segments and long ones, and the same
 // failure where the quotient cannot be held.
 TEST(Geometry, ClosestPointOnSegmentEndsMatchTheClampedQuotient) {
   sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
@@ -141,6 +142,39 @@ TEST(Geometry, SegmentDistanceSquaredKeepsTheEarliestNearestPair) {
     EXPECT_EQ(SegmentDistanceSquared(c.p1, c.q1, c.p2, c.q2, onFirst, onSecond), c.distance);
     EXPECT_EQ(onFirst, c.onFirst);
     EXPECT_EQ(onSecond, c.onSecond);
+  }
+}
+
+// A segment that is a point takes its own way: the same distance and pair as
+// the crossing test and the four end candidates give, for a point against a
+// segment either way round, a point against a point, and points close to a
+// short segment's line, where the truncated nearest point can lose to an end.
+TEST(Geometry, SegmentDistanceSquaredOfAPointMatchesTheEndCandidates) {
+  sim_testing::RawLcg lcg{0xC0FFEE5EED5EEDull};
+  const auto general = [](Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond) {
+    Vec2 crossing;
+    if (SegmentsCross(p1, q1, p2, q2, crossing)) {
+      onFirst = onSecond = crossing;
+      return SimScalar::Zero;
+    }
+    return EndDistanceSquared(p1, q1, p2, q2, onFirst, onSecond);
+  };
+  for (int i = 0; i < 60000; ++i) {
+    const std::int64_t span = i % 3 == 0 ? (std::int64_t{1} << 12) : 8 * kOne;
+    const Vec2 a = lcg.Point(-8 * kOne, 8 * kOne);
+    const Vec2 b = i % 5 == 0 ? a : a + lcg.Point(-span, span);
+    const Vec2 point = a + (b - a) * lcg.Scalar(-kHalf, kOne + kHalf) + lcg.Point(-span, span);
+    SCOPED_TRACE(i);
+    Vec2 gotFirst, gotSecond, wantFirst, wantSecond;
+    const bool pointFirst = i % 2 == 0;
+    const Vec2 p1 = pointFirst ? point : a;
+    const Vec2 q1 = pointFirst ? point : b;
+    const Vec2 p2 = pointFirst ? a : point;
+    const Vec2 q2 = pointFirst ? b : point;
+    ASSERT_EQ(SegmentDistanceSquared(p1, q1, p2, q2, gotFirst, gotSecond),
+              general(p1, q1, p2, q2, wantFirst, wantSecond));
+    ASSERT_EQ(gotFirst, wantFirst);
+    ASSERT_EQ(gotSecond, wantSecond);
   }
 }
 

@@ -161,6 +161,84 @@ std::int64_t Sqrt(std::int64_t raw) {
 
 }  // namespace three_divisions
 
+// The division-free root as it was while the reciprocal took a Newton step
+// of its own between the root's two: the same table, kept verbatim as the
+// bit-exact reference for the shorter chain that replaced it.
+namespace refined_reciprocal {
+
+constexpr std::uint64_t RootByBits(U128 n) {
+  U128 root = 0;
+  U128 bit = U128{1} << 126;
+  while (bit > n) bit >>= 2;
+  for (; bit != 0; bit >>= 2) {
+    if (n >= root + bit) {
+      n -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  return static_cast<std::uint64_t>(root);
+}
+
+struct Edge {
+  std::uint32_t Root;
+  std::uint32_t RootStep;
+  std::uint32_t Reciprocal;
+  std::uint32_t ReciprocalStep;
+};
+
+constexpr std::array<Edge, 256> BuildEdges() {
+  std::array<Edge, 256> table{};
+  for (std::uint32_t j = 64; j < 256; ++j) {
+    const std::uint64_t root = RootByBits(U128{j} << 56);
+    const std::uint64_t nextRoot = RootByBits(U128{j + 1} << 56);
+    const std::uint64_t reciprocal = RootByBits((U128{1} << 68) / j);
+    const std::uint64_t nextReciprocal = RootByBits((U128{1} << 68) / (j + 1));
+    table[j] =
+        Edge{static_cast<std::uint32_t>(root - (std::uint64_t{1} << 31)),
+             static_cast<std::uint32_t>(nextRoot - root), static_cast<std::uint32_t>(reciprocal),
+             static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
+  }
+  return table;
+}
+
+constexpr std::array<Edge, 256> kEdges = BuildEdges();
+
+std::int64_t Sqrt(std::int64_t raw) {
+  if (raw == 0) return 0;
+  const auto bits = static_cast<std::uint64_t>(raw);
+  const int shift = std::countl_zero(bits) & ~1;
+  const std::uint64_t m = bits << shift;
+  const Edge& edge = kEdges[m >> 56];
+  const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
+  const std::uint64_t s0 = (std::uint64_t{edge.Root} + (std::uint64_t{1} << 31)) +
+                           ((std::uint64_t{edge.RootStep} * along) >> 32);
+  const auto y0 = static_cast<std::int64_t>(edge.Reciprocal -
+                                            ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
+  const auto residual0 = static_cast<std::int64_t>(m - s0 * s0);
+  const std::uint64_t s1 = s0 + static_cast<std::uint64_t>(
+                                    static_cast<std::int64_t>((I128{residual0} * (y0 << 1)) >> 64));
+  const auto ay2 =
+      static_cast<std::int64_t>(((m >> 32) * (static_cast<std::uint64_t>(y0 * y0) >> 30)) >> 32);
+  const std::int64_t y = (y0 * ((std::int64_t{3} << 30) - ay2)) >> 31;
+  const auto residual1 = static_cast<std::int64_t>(m - s1 * s1);
+  const auto step = static_cast<std::int64_t>((I128{residual1} * (y << 17)) >> 64);
+  std::uint64_t r = ((s1 << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
+  auto rest = static_cast<std::int64_t>((bits << 32) - r * r);
+  while (rest < 0) {
+    --r;
+    rest += static_cast<std::int64_t>(2 * r + 1);
+  }
+  while (rest > static_cast<std::int64_t>(2 * r)) {
+    rest -= static_cast<std::int64_t>(2 * r + 1);
+    ++r;
+  }
+  return static_cast<std::int64_t>(r);
+}
+
+}  // namespace refined_reciprocal
+
 // ---- Operands ----
 
 struct SplitMix64 {
@@ -471,23 +549,20 @@ TEST(ScalarWideProperty, SqrtMatchesTheReference) {
 
 // Every raw from 0 to 2^20, the 2^20 raws below the maximum, each power of
 // two and its neighbours, raws next to perfect squares at every magnitude
-// and random raws of every bit length: the same root as the old one.
-TEST(ScalarWideProperty, SqrtMatchesTheOldThreeDivisionRoot) {
-  std::int64_t mismatches = 0;
+// and random raws of every bit length, each handed to check; returns how
+// many were.
+std::int64_t EachSqrtProbe(const std::function<void(std::int64_t)>& check) {
   std::int64_t checked = 0;
-  const auto check = [&](std::int64_t raw) {
+  const auto probe = [&](std::int64_t raw) {
     ++checked;
-    const std::int64_t got = ScalarWide::Sqrt(raw);
-    const std::int64_t expected = three_divisions::Sqrt(raw);
-    if (got != expected && ++mismatches <= 12)
-      ADD_FAILURE() << "Sqrt(" << raw << "): got " << got << ", old root " << expected;
+    check(raw);
   };
-  for (std::int64_t raw = 0; raw <= (std::int64_t{1} << 20); ++raw) check(raw);
-  for (std::int64_t raw = INT64_MAX; raw > INT64_MAX - (std::int64_t{1} << 20); --raw) check(raw);
+  for (std::int64_t raw = 0; raw <= (std::int64_t{1} << 20); ++raw) probe(raw);
+  for (std::int64_t raw = INT64_MAX; raw > INT64_MAX - (std::int64_t{1} << 20); --raw) probe(raw);
   for (int bit = 0; bit < 63; ++bit)
     for (std::int64_t nudge = -64; nudge <= 64; ++nudge) {
       const std::int64_t raw = (std::int64_t{1} << bit) + nudge;
-      if (raw >= 0) check(raw);
+      if (raw >= 0) probe(raw);
     }
   SplitMix64 g{0x5A17C0DE5A17C0DEull};
   for (int i = 0; i < 1000000; ++i) {
@@ -495,11 +570,31 @@ TEST(ScalarWideProperty, SqrtMatchesTheOldThreeDivisionRoot) {
     const U128 root = g.Next() >> (17 + g.Below(47));
     const auto near = static_cast<std::int64_t>((root * root) >> 32);
     for (std::int64_t nudge = -2; nudge <= 2; ++nudge)
-      if (near + nudge >= 0) check(near + nudge);
-    check(static_cast<std::int64_t>(g.Next() >> (1 + g.Below(63))));
+      if (near + nudge >= 0) probe(near + nudge);
+    probe(static_cast<std::int64_t>(g.Next() >> (1 + g.Below(63))));
   }
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_GT(checked, 7000000);
+  return checked;
+}
+
+// The same root as each earlier one over every probe.
+TEST(ScalarWideProperty, SqrtMatchesTheEarlierRoots) {
+  const struct {
+    const char* Name;
+    std::int64_t (*Root)(std::int64_t);
+  } earlier[] = {{"three-division root", three_divisions::Sqrt},
+                 {"refined-reciprocal root", refined_reciprocal::Sqrt}};
+  for (const auto& reference : earlier) {
+    std::int64_t mismatches = 0;
+    const std::int64_t checked = EachSqrtProbe([&](std::int64_t raw) {
+      const std::int64_t got = ScalarWide::Sqrt(raw);
+      const std::int64_t expected = reference.Root(raw);
+      if (got != expected && ++mismatches <= 12)
+        ADD_FAILURE() << "Sqrt(" << raw << "): got " << got << ", " << reference.Name << " "
+                      << expected;
+    });
+    EXPECT_EQ(mismatches, 0) << reference.Name;
+    EXPECT_GT(checked, 7000000);
+  }
 }
 
 // The root's estimate is linear between table edges at m = j * 2^56 (m being

@@ -27,13 +27,14 @@ class Governed {
   bool Yielded = false;
   bool Held = false;
   Memory State;
+  BotGovernor::Directions Directions;
   int Tick = 100;
 
   Vec2 Step(Vec2 ask) {
     ++Tick;
-    BotGovernor::GovernBegin(State, Tick);
+    BotGovernor::GovernBegin(State, Directions, Tick);
     const Vec2 out = BotGovernor::Govern(
-        State, Tick, ask, false, Yielded, Now, [this](Vec2) { return OutOfBand; },
+        State, Directions, Tick, ask, false, Yielded, Now, [this](Vec2) { return OutOfBand; },
         [this] { return LegGoesOn; }, Held);
     BotGovernor::GovernEnd(State, Tick, out);
     State.GovOut = out;
@@ -136,22 +137,23 @@ TEST(BotGovernorTest, TouchingOrNotFreeBodiesAreNeverHeld) {
 
 TEST(BotGovernorTest, AFlipBackHoldsTheBotForSevenTicks) {
   Memory s;
+  BotGovernor::Directions d;
   int holds = 0;
-  EXPECT_EQ(BotGovernor::SteadyMove(s, 10, East, holds), East);
-  EXPECT_EQ(BotGovernor::SteadyMove(s, 11, West, holds), West);
-  EXPECT_EQ(BotGovernor::SteadyMove(s, 12, East, holds), Vec2::Zero);
+  EXPECT_EQ(BotGovernor::SteadyMove(s, d, 10, East, holds), East);
+  EXPECT_EQ(BotGovernor::SteadyMove(s, d, 11, West, holds), West);
+  EXPECT_EQ(BotGovernor::SteadyMove(s, d, 12, East, holds), Vec2::Zero);
   EXPECT_EQ(holds, 1);
   for (int tick = 13; tick < 19; ++tick) {
     SCOPED_TRACE(tick);
-    EXPECT_EQ(BotGovernor::SteadyMove(s, tick, North, holds), Vec2::Zero);
+    EXPECT_EQ(BotGovernor::SteadyMove(s, d, tick, North, holds), Vec2::Zero);
   }
-  EXPECT_EQ(BotGovernor::SteadyMove(s, 19, North, holds), North);
+  EXPECT_EQ(BotGovernor::SteadyMove(s, d, 19, North, holds), North);
 
-  BotGovernor::SteadyMove(s, 30, East, holds);
-  BotGovernor::SteadyMove(s, 31, West, holds);
-  BotGovernor::SteadyMove(s, 32, East, holds);
+  BotGovernor::SteadyMove(s, d, 30, East, holds);
+  BotGovernor::SteadyMove(s, d, 31, West, holds);
+  BotGovernor::SteadyMove(s, d, 32, East, holds);
   BotGovernor::ReleaseOrdinaryGuard(s);  // the bot dodged
-  EXPECT_EQ(BotGovernor::SteadyMove(s, 33, West, holds), West);
+  EXPECT_EQ(BotGovernor::SteadyMove(s, d, 33, West, holds), West);
 }
 
 TEST(BotGovernorTest, GoalsAndLegsTheSentMoveDoesNotFollowAreDropped) {
@@ -160,15 +162,39 @@ TEST(BotGovernorTest, GoalsAndLegsTheSentMoveDoesNotFollowAreDropped) {
   s.Goal = Vec2(10, 0);
   s.SpaceLegTick = 51;
   s.SpaceLegGoal = Vec2(0, 10);
+  BotGovernor::Directions d;
   // The room leads straight to either point.
   const auto straight = [](Vec2 point) { return point; };
-  BotGovernor::OwnOptionalMovement(s, 50, 3, true, East, straight);
+  BotGovernor::OwnOptionalMovement(s, d, 50, 3, true, East, straight);
   EXPECT_EQ(s.GoalTarget, 9);
   EXPECT_EQ(s.SpaceLegTick, 0);  // walking east does not follow a leg north
   // A wall turns the way to the goal more than about 20 degrees off the move.
-  BotGovernor::OwnOptionalMovement(s, 50, 3, true, East, [](Vec2) { return Vec2(1, 1); });
+  BotGovernor::OwnOptionalMovement(s, d, 50, 3, true, East, [](Vec2) { return Vec2(1, 1); });
   EXPECT_EQ(s.GoalTarget, 0);
   EXPECT_EQ(s.NextTick, 50 + 3 + 7);
+}
+
+// The memo gives each move's own direction, zero for zero, through
+// repeats and after more moves than it holds have pushed the first out.
+TEST(BotGovernorTest, DirectionsAreTheMovesOwnNormalised) {
+  BotGovernor::Directions directions;
+  const Vec2 moves[] = {East,
+                        Vec2(3, 4),
+                        Vec2::Zero,
+                        Vec2(3, 4),
+                        Vec2(-1, 2),
+                        North,
+                        Vec2(5, -7),
+                        East,
+                        Vec2::Zero,
+                        Vec2(3, 4),
+                        West,
+                        Vec2(-1, 2),
+                        Vec2(SimScalar::FromRaw(1), SimScalar::FromRaw(-1))};
+  for (const Vec2 move : moves) {
+    SCOPED_TRACE(testing::Message() << move.X.Raw << ", " << move.Y.Raw);
+    EXPECT_EQ(directions.Of(move), move.Normalized());
+  }
 }
 
 TEST(BotGovernorTest, OutOfBandLeadsBackIntoTheBand) {
