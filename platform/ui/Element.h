@@ -79,6 +79,9 @@ class Element {
   // A copy, in the order added.
   std::vector<std::string> Classes() const { return {_classes.begin(), _classes.end()}; }
   bool HasClass(std::string_view name) const noexcept;
+  // Every class's ClassBit, or-ed: a selector naming a class whose bit is
+  // missing cannot match.
+  std::uint64_t ClassBits() const noexcept { return _classBits; }
   void AddClass(std::string_view name);
   void RemoveClass(std::string_view name);
   void EnableClass(std::string_view name, bool on);
@@ -237,6 +240,7 @@ class Element {
 
   std::string _name;
   std::vector<std::string_view> _classes;  // interned
+  std::uint64_t _classBits = 0;
   Element* _parent = nullptr;
   Panel* _panel = nullptr;
   std::vector<std::unique_ptr<Element>> _children;
@@ -316,6 +320,25 @@ class Element {
   bool _repaint = true;
   Vector2 _paintedSize{-1.0f};
   float _paintedScale = 0.0f;
+  // The triangles as last handed to the overlay (screen pixels, faded, each
+  // section's indices from its first vertex), and what they were placed
+  // for: a frame that finds the triangles, the element's place, the scale
+  // and the opacity as they were hands these over again.
+  struct Placed {
+    struct Run {
+      std::size_t FirstVertex = 0;
+      std::size_t VertexCount = 0;
+      std::size_t FirstIndex = 0;
+      std::size_t IndexCount = 0;
+    };
+    std::vector<OverlayVertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+    std::vector<Run> Runs;
+    bool Current = false;
+    Vector2 Origin{0.0f};
+    float Scale = 0.0f;
+    float Opacity = 0.0f;
+  } _placed;
 };
 
 // An element that shows text.

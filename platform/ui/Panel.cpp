@@ -29,22 +29,18 @@ TextSettings SettingsFor(const Element& e, float width) {
 
 // Working buffers lent to every panel in turn (panels lay out and paint one
 // after another on the thread that renders), so they grow to the largest
-// text or mesh once, not once in each panel: a pooled enemy panel showing a
+// text once, not once in each panel: a pooled enemy panel showing a
 // shadowed number for the first time finds the room there.
 struct SharedScratch {
   SharedScratch() {
     // Room for a long text's glyphs with a blurred shadow's seventeen copies.
     Glyphs.reserve(17 * 64);
-    MeshVertices.reserve(1024);
-    MeshIndices.reserve(3 * 1024);
     Text.reserve(512);
     Measured.Reserve(512);
   }
   std::vector<OverlayGlyph> Glyphs;
   TextLayout Measured;  // a clean element's text, measured without touching its run
-  std::vector<OverlayVertex> MeshVertices;
-  std::vector<std::uint32_t> MeshIndices;
-  std::string Text;  // bold text wrapped in its tag
+  std::string Text;     // bold text wrapped in its tag
 };
 
 SharedScratch& Scratch() {
@@ -619,11 +615,13 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
 void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float k) {
   if (!e._mesh) e._mesh = std::make_unique<MeshWriter>();
   const Vector2 size{e._layout.Width, e._layout.Height};
+  Element::Placed& placed = e._placed;
   if (e._repaint || size != e._paintedSize || k != e._paintedScale) {
     e._mesh->Clear();
     e._repaint = false;
     e._paintedSize = size;
     e._paintedScale = k;
+    placed.Current = false;
     Painter painter(*e._mesh);
     if (!_painterScratch) _painterScratch = std::make_unique<Painter>(*e._mesh);
     painter.SwapScratch(*_painterScratch);
@@ -638,36 +636,60 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
   }
   const MeshWriter& mesh = *e._mesh;
   const Vector2 origin{e._layout.X, e._layout.Y};
-  const auto vertices = mesh.Vertices();
-  const auto uvs = mesh.Uvs();
-  const auto indices = mesh.Indices();
-  std::vector<OverlayVertex>& placed = Scratch().MeshVertices;
-  std::vector<std::uint32_t>& placedIndices = Scratch().MeshIndices;
-  for (const MeshWriter::Section& section : mesh.Sections()) {
+  if (!placed.Current || origin != placed.Origin || k != placed.Scale || opacity != placed.Opacity)
+    Place(mesh, origin, k, opacity, placed);
+  const auto sections = mesh.Sections();
+  const std::span<const OverlayVertex> vertices = placed.Vertices;
+  const std::span<const std::uint32_t> indices = placed.Indices;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const MeshWriter::Section& section = sections[s];
     if (section.IndexCount == 0) continue;
     TexturePtr picture;
     if (!section.Picture.empty()) {
       if (_images) picture = _images(section.Picture);
       if (!picture) continue;
     }
-    placed.clear();
+    const Element::Placed::Run& run = placed.Runs[s];
+    if (run.IndexCount == 0) continue;
+    frame.AddMesh(_path, box, vertices.subspan(run.FirstVertex, run.VertexCount),
+                  indices.subspan(run.FirstIndex, run.IndexCount), picture);
+  }
+}
+
+void Panel::Place(const MeshWriter& mesh, Vector2 origin, float k, float opacity,
+                  Element::Placed& placed) {
+  const auto vertices = mesh.Vertices();
+  const auto uvs = mesh.Uvs();
+  const auto indices = mesh.Indices();
+  placed.Vertices.clear();
+  placed.Indices.clear();
+  placed.Runs.clear();
+  for (const MeshWriter::Section& section : mesh.Sections()) {
+    Element::Placed::Run& run = placed.Runs.emplace_back();
+    run.FirstVertex = placed.Vertices.size();
+    run.FirstIndex = placed.Indices.size();
+    if (section.IndexCount == 0) continue;
+    run.VertexCount = section.VertexCount;
     for (std::uint32_t i = 0; i < section.VertexCount; ++i) {
       const std::size_t at = section.FirstVertex + i;
-      placed.push_back(
+      placed.Vertices.push_back(
           {(vertices[at].Position + origin) * k, Faded(vertices[at].Tint, opacity), uvs[at]});
     }
     // A section's indices are counted from its first vertex.
-    placedIndices.clear();
+    const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
     for (std::size_t i = 0; i + 2 < section.IndexCount; i += 3) {
       const std::uint32_t a = indices[section.FirstIndex + i];
       const std::uint32_t b = indices[section.FirstIndex + i + 1];
       const std::uint32_t c = indices[section.FirstIndex + i + 2];
-      const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
       if (a < lo || b < lo || c < lo || a >= hi || b >= hi || c >= hi) continue;
-      placedIndices.insert(placedIndices.end(), {a - lo, b - lo, c - lo});
+      placed.Indices.insert(placed.Indices.end(), {a - lo, b - lo, c - lo});
     }
-    if (!placedIndices.empty()) frame.AddMesh(_path, box, placed, placedIndices, picture);
+    run.IndexCount = placed.Indices.size() - run.FirstIndex;
   }
+  placed.Current = true;
+  placed.Origin = origin;
+  placed.Scale = k;
+  placed.Opacity = opacity;
 }
 
 }  // namespace platform::ui
