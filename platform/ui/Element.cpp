@@ -460,9 +460,6 @@ void Element::MarkDirtyRepaint() noexcept { _repaint = true; }
 void Element::ReservePaint(std::size_t vertices, std::size_t indices, std::size_t sections) {
   if (!_mesh) _mesh = std::make_unique<MeshWriter>();
   _mesh->Reserve(vertices, indices, sections);
-  _placed.Vertices.reserve(vertices);
-  _placed.Indices.reserve(indices);
-  _placed.Runs.reserve(sections);
 }
 
 int Element::On(EventType type, EventHandler handler, EventPhase phase) {

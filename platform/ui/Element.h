@@ -30,6 +30,24 @@ class Panel;
 class Painter;
 class MeshWriter;
 
+// Where a painted element's triangles, as last handed to the overlay, are
+// kept in the panels' shared room, and what they were placed for: a frame
+// that finds the triangles, the element's place, the scale and the opacity
+// as they were, and the room still the element's, hands these over again.
+struct PlacedMesh {
+  std::uint64_t Round = 0;  // the shared room's round its room is of; 0: none
+  std::size_t FirstVertex = 0;
+  std::size_t Vertices = 0;
+  std::size_t FirstIndex = 0;
+  std::size_t Indices = 0;
+  std::size_t FirstRun = 0;
+  std::size_t Runs = 0;
+  bool Current = false;
+  Vector2 Origin{0.0f};
+  float Scale = 0.0f;
+  float Opacity = 0.0f;
+};
+
 // Ignore: never the target of the pointer (it goes to what lies beneath);
 // children still are.
 enum class PickingMode : std::uint8_t { Position = 0, Ignore = 1 };
@@ -320,25 +338,7 @@ class Element {
   bool _repaint = true;
   Vector2 _paintedSize{-1.0f};
   float _paintedScale = 0.0f;
-  // The triangles as last handed to the overlay (screen pixels, faded, each
-  // section's indices from its first vertex), and what they were placed
-  // for: a frame that finds the triangles, the element's place, the scale
-  // and the opacity as they were hands these over again.
-  struct Placed {
-    struct Run {
-      std::size_t FirstVertex = 0;
-      std::size_t VertexCount = 0;
-      std::size_t FirstIndex = 0;
-      std::size_t IndexCount = 0;
-    };
-    std::vector<OverlayVertex> Vertices;
-    std::vector<std::uint32_t> Indices;
-    std::vector<Run> Runs;
-    bool Current = false;
-    Vector2 Origin{0.0f};
-    float Scale = 0.0f;
-    float Opacity = 0.0f;
-  } _placed;
+  PlacedMesh _placed;
 };
 
 // An element that shows text.

@@ -168,9 +168,6 @@ class Panel final : public OverlaySource {
   void Paint(OverlayFrame& frame, Element& e, float opacity, float scale,
              const OverlayTransform& outer);
   void PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float scale);
-  // The mesh's triangles on screen at `origin` (panel units), into `placed`.
-  static void Place(const MeshWriter& mesh, Vector2 origin, float scale, float opacity,
-                    Element::Placed& placed);
 
   std::string _name;
   PanelSettings _settings;

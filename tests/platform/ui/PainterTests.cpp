@@ -310,6 +310,45 @@ TEST_F(UiTest, KeptTrianglesFollowTheElementsPlaceFadeAndRepaint) {
   }
 }
 
+// More kept triangles than the panels' shared room holds (forty meshes of
+// 1,200 vertices): the room is given out afresh mid-frame, and every
+// element still hands over its own triangles at its own place, frame after
+// frame, one of them moving.
+TEST_F(UiTest, KeptTrianglesPastTheSharedRoomStayEachElementsOwn) {
+  constexpr int count = 40;
+  std::vector<Element*> boxes;
+  for (int i = 0; i < count; ++i) {
+    auto& e = Box(Root(), "m" + std::to_string(i));
+    e.SetStyleText("position: absolute; top: " + std::to_string(i) +
+                   "px; width: 10px; height: 10px; left: " + std::to_string(20 * i) + "px");
+    e.OnPaint([](Painter& p) {
+      MeshWriter& out = p.Output();
+      for (int t = 0; t < 400; ++t) {
+        const float x = static_cast<float>(t % 10);
+        out.Triangle(out.Vertex({x, 0}, Hex(0x30a050)), out.Vertex({x + 1, 0}, Hex(0x30a050)),
+                     out.Vertex({x, 10}, Hex(0x30a050)));
+      }
+    });
+    boxes.push_back(&e);
+  }
+  OverlayFrame frame;
+  for (int round = 0; round < 3; ++round) {
+    const int moved = 20 * 7 + 5 * round;
+    boxes[7]->SetStyleText("position: absolute; top: 7px; width: 10px; height: 10px; left: " +
+                           std::to_string(moved) + "px");
+    frame.Clear();
+    Ui.PaintOverlay(frame, 1280, 720);
+    ASSERT_EQ(frame.Items().size(), static_cast<std::size_t>(count)) << round;
+    for (int i = 0; i < count; ++i) {
+      const OverlayItem& item = frame.Items()[static_cast<std::size_t>(i)];
+      ASSERT_EQ(item.VertexCount, 1200u) << round << " " << i;
+      const float left = static_cast<float>(i == 7 ? moved : 20 * i);
+      EXPECT_EQ(BoundsOf(frame, item, Hex(0x30a050)), (Rect{left, static_cast<float>(i), 10, 10}))
+          << "round " << round << " element " << i;
+    }
+  }
+}
+
 TEST_F(UiTest, ATexturedSectionSamplesItsPictureAndAMissingPictureDrawsNothing) {
   const auto cloth = std::make_shared<Texture2D>("cloth", 4, 4);
   Ui.SetImageSource([cloth](std::string_view name) -> TexturePtr {
