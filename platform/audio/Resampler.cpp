@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform {
@@ -20,12 +21,18 @@ constexpr std::size_t KernelSize = KernelHalfWidth * KernelResolution + 8;
 std::array<float, KernelSize> kernel{};
 
 // Each entry of the kernel beside its rise to the next, the difference the
-// one-frame path works out at each tap: one read gives a lane both.
+// one-frame path works out at each tap: one read gives a lane both. A
+// frame's taps lie within the kernel's reach, so their coordinates stay
+// under KernelHalfWidth * KernelResolution and a hair (the rounding of a
+// few float additions) and the four-frame path needs no clamp to the
+// table; a lane without its extra tap still works one out a tap past its
+// reach (then thrown away), which the zeros after the kernel's hold.
 struct Entry {
   float At = 0.0f;
   float Rise = 0.0f;
 };
-std::array<Entry, KernelSize - 1> entries{};
+constexpr std::size_t EntryCount = KernelSize + KernelResolution + 8;
+std::array<Entry, EntryCount> entries{};
 
 double BesselI0(double x) {
   double sum = 1.0;
@@ -53,7 +60,7 @@ void BuildKernel() {
   // Whole zero crossings are exact zeros, so pitch 1 on whole frames copies.
   for (int z = 1; z <= KernelHalfWidth; ++z)
     kernel[static_cast<std::size_t>(z) * KernelResolution] = 0.0f;
-  for (std::size_t i = 0; i < entries.size(); ++i)
+  for (std::size_t i = 0; i + 1 < kernel.size(); ++i)
     entries[i] = {kernel[i], kernel[i + 1] - kernel[i]};
 }
 
@@ -172,6 +179,7 @@ bool Copy(const ResampleClip& clip, const ResampleMix& mix, double& position, fl
 
 using Lanes = float __attribute__((vector_size(16)));
 using LaneInts = std::int32_t __attribute__((vector_size(16)));
+using Pair = float __attribute__((vector_size(8)));  // an entry's At and Rise
 constexpr int LaneCount = 4;
 
 Lanes Pick(LaneInts mask, Lanes yes, Lanes no) noexcept {
@@ -182,30 +190,45 @@ Lanes Pick(LaneInts mask, Lanes yes, Lanes no) noexcept {
 // One tap of four frames: each lane's weight as the one-frame path works it
 // out at its kernel coordinate, times that frame's sample `t` taps on.
 // Inlined into the tap loop, so the lanes' pointers stay in registers.
-template <int Channels>
+// Adjacent (the lanes' first taps on consecutive frames, as a step near 1
+// mostly makes them): the four samples are one read of the clip.
+template <int Channels, bool Adjacent>
 [[gnu::always_inline]] inline void Tap(Lanes u, const std::array<const float*, LaneCount>& x,
                                        const std::array<std::size_t, LaneCount>& t, Lanes& l,
                                        Lanes& r) noexcept {
-  constexpr LaneInts top = {KernelSize - 2, KernelSize - 2, KernelSize - 2, KernelSize - 2};
   const Lanes a = std::bit_cast<Lanes>(std::bit_cast<LaneInts>(u) & 0x7fffffff);
-  LaneInts k = __builtin_convertvector(a, LaneInts);
-  const LaneInts over = k > top;
-  k = (k & ~over) | (top & over);
+  const LaneInts k = __builtin_convertvector(a, LaneInts);
   const Lanes frac = a - __builtin_convertvector(k, Lanes);
-  const Entry& e0 = entries[static_cast<std::size_t>(k[0])];
-  const Entry& e1 = entries[static_cast<std::size_t>(k[1])];
-  const Entry& e2 = entries[static_cast<std::size_t>(k[2])];
-  const Entry& e3 = entries[static_cast<std::size_t>(k[3])];
-  const Lanes at = {e0.At, e1.At, e2.At, e3.At};
-  const Lanes rise = {e0.Rise, e1.Rise, e2.Rise, e3.Rise};
-  const Lanes w = at + rise * frac;
-  const Lanes left = {x[0][Channels * t[0]], x[1][Channels * t[1]], x[2][Channels * t[2]],
-                      x[3][Channels * t[3]]};
-  l += w * left;
-  if constexpr (Channels > 1) {
-    const Lanes right = {x[0][2 * t[0] + 1], x[1][2 * t[1] + 1], x[2][2 * t[2] + 1],
-                         x[3][2 * t[3] + 1]};
-    r += w * right;
+  // Whole and at least 0: read as unsigned, indices need no sign.
+  std::array<std::uint32_t, LaneCount> at{};
+  std::memcpy(at.data(), &k, sizeof at);
+  Pair e[LaneCount];
+  for (int j = 0; j < LaneCount; ++j)
+    std::memcpy(&e[j], &entries[static_cast<std::size_t>(at[j])], sizeof(Pair));
+  const Lanes low = __builtin_shufflevector(e[0], e[1], 0, 1, 2, 3);
+  const Lanes high = __builtin_shufflevector(e[2], e[3], 0, 1, 2, 3);
+  const Lanes w = __builtin_shufflevector(low, high, 0, 2, 4, 6) +
+                  __builtin_shufflevector(low, high, 1, 3, 5, 7) * frac;
+  if constexpr (Adjacent) {
+    Lanes first;
+    std::memcpy(&first, x[0] + Channels * t[0], sizeof first);
+    if constexpr (Channels == 1) {
+      l += w * first;
+    } else {
+      Lanes second;
+      std::memcpy(&second, x[0] + Channels * t[0] + LaneCount, sizeof second);
+      l += w * __builtin_shufflevector(first, second, 0, 2, 4, 6);
+      r += w * __builtin_shufflevector(first, second, 1, 3, 5, 7);
+    }
+  } else {
+    const Lanes left = {x[0][Channels * t[0]], x[1][Channels * t[1]], x[2][Channels * t[2]],
+                        x[3][Channels * t[3]]};
+    l += w * left;
+    if constexpr (Channels > 1) {
+      const Lanes right = {x[0][2 * t[0] + 1], x[1][2 * t[1] + 1], x[2][2 * t[2] + 1],
+                           x[3][2 * t[3] + 1]};
+      r += w * right;
+    }
   }
 }
 
@@ -239,7 +262,15 @@ bool Four(const ResampleClip& clip, const ResampleMix& mix, float cutoff, double
   Lanes l{};
   Lanes r{};
   const Lanes rise = {scale, scale, scale, scale};
-  for (std::size_t t = 0; t < fewest; ++t, u += rise) Tap<Channels>(u, x, {t, t, t, t}, l, r);
+  bool adjacent = true;
+  for (int j = 1; j < LaneCount; ++j) adjacent = adjacent && x[j] == x[0] + j * Channels;
+  if (adjacent) {
+    for (std::size_t t = 0; t < fewest; ++t, u += rise)
+      Tap<Channels, true>(u, x, {t, t, t, t}, l, r);
+  } else {
+    for (std::size_t t = 0; t < fewest; ++t, u += rise)
+      Tap<Channels, false>(u, x, {t, t, t, t}, l, r);
+  }
   if (most > fewest) {
     // The lanes with a tap more take it; the others keep their sums as they
     // are (their read stays inside the clip, on their first tap).
@@ -251,7 +282,7 @@ bool Four(const ResampleClip& clip, const ResampleMix& mix, float cutoff, double
     }
     Lanes l2 = l;
     Lanes r2 = r;
-    Tap<Channels>(u, x, at, l2, r2);
+    Tap<Channels, false>(u, x, at, l2, r2);
     l = Pick(more, l2, l);
     r = Pick(more, r2, r);
   }

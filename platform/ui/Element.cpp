@@ -96,6 +96,7 @@ void Element::AddClass(std::string_view name) {
   // room for four up front spares the steps of growing one by one.
   if (_classes.capacity() == 0) _classes.reserve(4);
   _classes.push_back(InternClassName(name));
+  _classBits |= ClassBit(_classes.back());
   MarkStyleDirty();
 }
 
@@ -103,6 +104,8 @@ void Element::RemoveClass(std::string_view name) {
   auto found = std::find(_classes.begin(), _classes.end(), name);
   if (found == _classes.end()) return;
   _classes.erase(found);
+  _classBits = 0;
+  for (const std::string_view c : _classes) _classBits |= ClassBit(c);
   MarkStyleDirty();
 }
 
@@ -448,10 +451,7 @@ void Element::OnPaint(std::function<void(Painter&)> paint) {
   _paint = std::move(paint);
   // The triangles' storage comes with the painter, so an element first shown
   // mid-fight (a status frame, a slot's glint) paints into room made with it.
-  if (_paint && !_mesh) {
-    _mesh = std::make_unique<MeshWriter>();
-    _mesh->Reserve(MeshWriter::FirstVertices, MeshWriter::FirstIndices, 1);
-  }
+  if (_paint && !_mesh) ReservePaint(MeshWriter::FirstVertices, MeshWriter::FirstIndices, 1);
   MarkDirtyRepaint();
 }
 

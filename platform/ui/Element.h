@@ -30,6 +30,24 @@ class Panel;
 class Painter;
 class MeshWriter;
 
+// Where a painted element's triangles, as last handed to the overlay, are
+// kept in the panels' shared room, and what they were placed for: a frame
+// that finds the triangles, the element's place, the scale and the opacity
+// as they were, and the room still the element's, hands these over again.
+struct PlacedMesh {
+  std::uint64_t Round = 0;  // the shared room's round its room is of; 0: none
+  std::size_t FirstVertex = 0;
+  std::size_t Vertices = 0;
+  std::size_t FirstIndex = 0;
+  std::size_t Indices = 0;
+  std::size_t FirstRun = 0;
+  std::size_t Runs = 0;
+  bool Current = false;
+  Vector2 Origin{0.0f};
+  float Scale = 0.0f;
+  float Opacity = 0.0f;
+};
+
 // Ignore: never the target of the pointer (it goes to what lies beneath);
 // children still are.
 enum class PickingMode : std::uint8_t { Position = 0, Ignore = 1 };
@@ -79,6 +97,9 @@ class Element {
   // A copy, in the order added.
   std::vector<std::string> Classes() const { return {_classes.begin(), _classes.end()}; }
   bool HasClass(std::string_view name) const noexcept;
+  // Every class's ClassBit, or-ed: a selector naming a class whose bit is
+  // missing cannot match.
+  std::uint64_t ClassBits() const noexcept { return _classBits; }
   void AddClass(std::string_view name);
   void RemoveClass(std::string_view name);
   void EnableClass(std::string_view name, bool on);
@@ -237,6 +258,7 @@ class Element {
 
   std::string _name;
   std::vector<std::string_view> _classes;  // interned
+  std::uint64_t _classBits = 0;
   Element* _parent = nullptr;
   Panel* _panel = nullptr;
   std::vector<std::unique_ptr<Element>> _children;
@@ -316,6 +338,7 @@ class Element {
   bool _repaint = true;
   Vector2 _paintedSize{-1.0f};
   float _paintedScale = 0.0f;
+  PlacedMesh _placed;
 };
 
 // An element that shows text.

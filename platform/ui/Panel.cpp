@@ -27,6 +27,62 @@ TextSettings SettingsFor(const Element& e, float width) {
   return settings;
 }
 
+// A section of a placed mesh, within the room its element was given.
+struct PlacedRun {
+  std::size_t FirstVertex = 0;
+  std::size_t VertexCount = 0;
+  std::size_t FirstIndex = 0;
+  std::size_t IndexCount = 0;
+};
+
+// The room painted elements keep their placed triangles in, made whole once
+// so that keeping them never takes memory mid-fight: an element keeps its
+// room while its mesh fits it, a larger mesh takes new room after the last
+// given, and when the room runs out it is all given out afresh (a new
+// round: every element places its triangles again once).
+struct KeptMeshes {
+  static constexpr std::size_t VertexRoom = 32768;
+  static constexpr std::size_t IndexRoom = 3 * VertexRoom;
+  static constexpr std::size_t RunRoom = 4096;
+  KeptMeshes() : Vertices(VertexRoom), Indices(IndexRoom), Runs(RunRoom) {}
+
+  // False when the mesh is larger than all the room.
+  bool Claim(PlacedMesh& p, std::size_t vertices, std::size_t indices, std::size_t runs) {
+    if (p.Round == Round && p.Vertices >= vertices && p.Indices >= indices && p.Runs >= runs)
+      return true;
+    if (vertices > VertexRoom || indices > IndexRoom || runs > RunRoom) return false;
+    if (UsedVertices + vertices > VertexRoom || UsedIndices + indices > IndexRoom ||
+        UsedRuns + runs > RunRoom) {
+      ++Round;
+      UsedVertices = UsedIndices = UsedRuns = 0;
+    }
+    p = PlacedMesh{.Round = Round,
+                   .FirstVertex = UsedVertices,
+                   .Vertices = vertices,
+                   .FirstIndex = UsedIndices,
+                   .Indices = indices,
+                   .FirstRun = UsedRuns,
+                   .Runs = runs};
+    UsedVertices += vertices;
+    UsedIndices += indices;
+    UsedRuns += runs;
+    return true;
+  }
+
+  std::vector<OverlayVertex> Vertices;
+  std::vector<std::uint32_t> Indices;
+  std::vector<PlacedRun> Runs;
+  std::size_t UsedVertices = 0;
+  std::size_t UsedIndices = 0;
+  std::size_t UsedRuns = 0;
+  std::uint64_t Round = 1;
+};
+
+KeptMeshes& Kept() {
+  static thread_local KeptMeshes kept;
+  return kept;
+}
+
 // Working buffers lent to every panel in turn (panels lay out and paint one
 // after another on the thread that renders), so they grow to the largest
 // text or mesh once, not once in each panel: a pooled enemy panel showing a
@@ -35,16 +91,19 @@ struct SharedScratch {
   SharedScratch() {
     // Room for a long text's glyphs with a blurred shadow's seventeen copies.
     Glyphs.reserve(17 * 64);
-    MeshVertices.reserve(1024);
-    MeshIndices.reserve(3 * 1024);
     Text.reserve(512);
     Measured.Reserve(512);
+    MeshVertices.reserve(1024);
+    MeshIndices.reserve(3 * 1024);
+    MeshRuns.reserve(16);
   }
   std::vector<OverlayGlyph> Glyphs;
-  TextLayout Measured;  // a clean element's text, measured without touching its run
+  // A mesh larger than all the kept room, placed afresh each frame.
   std::vector<OverlayVertex> MeshVertices;
   std::vector<std::uint32_t> MeshIndices;
-  std::string Text;  // bold text wrapped in its tag
+  std::vector<PlacedRun> MeshRuns;
+  TextLayout Measured;  // a clean element's text, measured without touching its run
+  std::string Text;     // bold text wrapped in its tag
 };
 
 SharedScratch& Scratch() {
@@ -62,6 +121,40 @@ std::string_view TextOf(const Element& e, std::string& scratch) {
 }
 
 Color Faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
+
+// The mesh's triangles on screen at `origin` (panel units): every vertex,
+// and each section's indices counted from its first vertex, into room for
+// all of the mesh's.
+void Place(const MeshWriter& mesh, Vector2 origin, float k, float opacity, OverlayVertex* placed,
+           std::uint32_t* placedIndices, PlacedRun* runs) {
+  const auto vertices = mesh.Vertices();
+  const auto uvs = mesh.Uvs();
+  const auto indices = mesh.Indices();
+  std::size_t vertexCount = 0;
+  std::size_t indexCount = 0;
+  for (const MeshWriter::Section& section : mesh.Sections()) {
+    PlacedRun& run = *runs++;
+    run = {vertexCount, 0, indexCount, 0};
+    if (section.IndexCount == 0) continue;
+    run.VertexCount = section.VertexCount;
+    for (std::uint32_t i = 0; i < section.VertexCount; ++i) {
+      const std::size_t at = section.FirstVertex + i;
+      placed[vertexCount++] = {(vertices[at].Position + origin) * k,
+                               Faded(vertices[at].Tint, opacity), uvs[at]};
+    }
+    const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
+    for (std::size_t i = 0; i + 2 < section.IndexCount; i += 3) {
+      const std::uint32_t a = indices[section.FirstIndex + i];
+      const std::uint32_t b = indices[section.FirstIndex + i + 1];
+      const std::uint32_t c = indices[section.FirstIndex + i + 2];
+      if (a < lo || b < lo || c < lo || a >= hi || b >= hi || c >= hi) continue;
+      placedIndices[indexCount++] = a - lo;
+      placedIndices[indexCount++] = b - lo;
+      placedIndices[indexCount++] = c - lo;
+    }
+    run.IndexCount = indexCount - run.FirstIndex;
+  }
+}
 
 // The shadow's glyphs, in screen pixels: one copy at its offset, or, with a
 // blur, a centre and two rings of eight copies spread over the radius, each
@@ -619,11 +712,13 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
 void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float k) {
   if (!e._mesh) e._mesh = std::make_unique<MeshWriter>();
   const Vector2 size{e._layout.Width, e._layout.Height};
+  PlacedMesh& placed = e._placed;
   if (e._repaint || size != e._paintedSize || k != e._paintedScale) {
     e._mesh->Clear();
     e._repaint = false;
     e._paintedSize = size;
     e._paintedScale = k;
+    placed.Current = false;
     Painter painter(*e._mesh);
     if (!_painterScratch) _painterScratch = std::make_unique<Painter>(*e._mesh);
     painter.SwapScratch(*_painterScratch);
@@ -638,35 +733,48 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
   }
   const MeshWriter& mesh = *e._mesh;
   const Vector2 origin{e._layout.X, e._layout.Y};
-  const auto vertices = mesh.Vertices();
-  const auto uvs = mesh.Uvs();
-  const auto indices = mesh.Indices();
-  std::vector<OverlayVertex>& placed = Scratch().MeshVertices;
-  std::vector<std::uint32_t>& placedIndices = Scratch().MeshIndices;
-  for (const MeshWriter::Section& section : mesh.Sections()) {
+  const std::size_t vertexCount = mesh.VertexCount();
+  const std::size_t indexCount = mesh.Indices().size();
+  const std::size_t runCount = mesh.Sections().size();
+  KeptMeshes& kept = Kept();
+  OverlayVertex* vertices = nullptr;
+  std::uint32_t* indices = nullptr;
+  PlacedRun* runs = nullptr;
+  if (kept.Claim(placed, vertexCount, indexCount, runCount)) {
+    vertices = kept.Vertices.data() + placed.FirstVertex;
+    indices = kept.Indices.data() + placed.FirstIndex;
+    runs = kept.Runs.data() + placed.FirstRun;
+    if (!placed.Current || origin != placed.Origin || k != placed.Scale ||
+        opacity != placed.Opacity) {
+      Place(mesh, origin, k, opacity, vertices, indices, runs);
+      placed.Current = true;
+      placed.Origin = origin;
+      placed.Scale = k;
+      placed.Opacity = opacity;
+    }
+  } else {
+    SharedScratch& scratch = Scratch();
+    scratch.MeshVertices.resize(vertexCount);
+    scratch.MeshIndices.resize(indexCount);
+    scratch.MeshRuns.resize(runCount);
+    vertices = scratch.MeshVertices.data();
+    indices = scratch.MeshIndices.data();
+    runs = scratch.MeshRuns.data();
+    Place(mesh, origin, k, opacity, vertices, indices, runs);
+  }
+  const auto sections = mesh.Sections();
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const MeshWriter::Section& section = sections[s];
     if (section.IndexCount == 0) continue;
     TexturePtr picture;
     if (!section.Picture.empty()) {
       if (_images) picture = _images(section.Picture);
       if (!picture) continue;
     }
-    placed.clear();
-    for (std::uint32_t i = 0; i < section.VertexCount; ++i) {
-      const std::size_t at = section.FirstVertex + i;
-      placed.push_back(
-          {(vertices[at].Position + origin) * k, Faded(vertices[at].Tint, opacity), uvs[at]});
-    }
-    // A section's indices are counted from its first vertex.
-    placedIndices.clear();
-    for (std::size_t i = 0; i + 2 < section.IndexCount; i += 3) {
-      const std::uint32_t a = indices[section.FirstIndex + i];
-      const std::uint32_t b = indices[section.FirstIndex + i + 1];
-      const std::uint32_t c = indices[section.FirstIndex + i + 2];
-      const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
-      if (a < lo || b < lo || c < lo || a >= hi || b >= hi || c >= hi) continue;
-      placedIndices.insert(placedIndices.end(), {a - lo, b - lo, c - lo});
-    }
-    if (!placedIndices.empty()) frame.AddMesh(_path, box, placed, placedIndices, picture);
+    const PlacedRun& run = runs[s];
+    if (run.IndexCount == 0) continue;
+    frame.AddMesh(_path, box, {vertices + run.FirstVertex, run.VertexCount},
+                  {indices + run.FirstIndex, run.IndexCount}, picture);
   }
 }
 

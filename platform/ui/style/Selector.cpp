@@ -46,6 +46,7 @@ std::string_view InternClassName(std::string_view name) {
 }
 
 bool CompoundSelector::Matches(const Element& element) const {
+  if ((ClassBits & ~element.ClassBits()) != 0) return false;
   if (!Type.empty() && Type != element.TypeName()) return false;
   if (!Name.empty() && Name != element.Name()) return false;
   for (const std::string& c : Classes)
@@ -108,7 +109,7 @@ bool ParseSelector(std::string_view text, Selector& out, std::string& error) {
       }
       if (kind == '.') {
         part.Classes.emplace_back(word);
-        InternClassName(word);
+        part.ClassBits |= ClassBit(InternClassName(word));
         ++classes;
       } else if (kind == '#') {
         part.Name = word;

@@ -24,6 +24,9 @@ struct CompoundSelector {
   std::string Type;  // empty: any
   std::string Name;  // empty: any
   std::vector<std::string> Classes;
+  // ClassBit of each class as the sheet names it (none: nothing passed over
+  // early), so most elements lacking a class are told apart unread.
+  std::uint64_t ClassBits = 0;
   std::uint8_t States = StateNone;
   bool Matches(const Element& element) const;
 };
@@ -45,6 +48,12 @@ struct Selector {
 // enemy bar made elite) copies nothing. Every class a sheet's selectors
 // name is kept as the sheet is read.
 std::string_view InternClassName(std::string_view name);
+// One of 64 bits for a kept class name (InternClassName's), by its address:
+// two names with different bits differ.
+inline std::uint64_t ClassBit(std::string_view interned) noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(interned.data());
+  return std::uint64_t{1} << (((at >> 3) * 0x9E3779B97F4A7C15ull) >> 58);
+}
 
 // False with a reason for text outside the subset.
 bool ParseSelector(std::string_view text, Selector& out, std::string& error);

@@ -2,12 +2,16 @@
 // loops, seeks, scheduled starts and refused input, to the sample.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/assets/Synth.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/Resampler.h"
 #include "platform/core/Errors.h"
 #include "platform/core/StrictNames.h"
 
@@ -418,6 +422,58 @@ TEST_F(Mix, ReleasedClipIsFreedOnlyAfterTheVoiceLetsGo) {
     Render(0.01);
     EXPECT_TRUE(watch.expired());
   }
+}
+
+// The game's own clips are mono (the catalogue test mixes them all); a
+// stereo clip's frames are read in pairs by the four-frame path. Both
+// widths, looped and one-shot, from a whole, a fractional and a late start,
+// at steps under, at and over 1 and past the cut-off's floor: the mixer's
+// samples, position and end as the one-frame path's, to the bit.
+TEST(Resampler, FastPathsMatchTheOneFramePathForMonoAndStereo) {
+  Resampler::Prepare();
+  constexpr std::uint64_t frames = 3000;
+  constexpr std::size_t block = 480;
+  std::uint32_t seed = 12345;
+  std::vector<float> noise(2 * frames);
+  for (float& x : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    x = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+  }
+  std::printf("%-8s %-8s %6s  %s\n", "channels", "loop", "cases", "to the bit");
+  for (const int channels : {1, 2})
+    for (const bool loop : {false, true}) {
+      const ResampleClip clip{
+          .Data = noise.data(), .Frames = frames, .Channels = channels, .Loop = loop};
+      int cases = 0;
+      bool same = true;
+      for (const double step : {0.5, 0.963, 1.0, 1.04, 1.7, 4.0, 6.5})
+        for (const double start : {0.0, 0.37, 2990.25}) {
+          const ResampleMix mix{.Step = step, .Left = 0.61f, .Right = 0.79f};
+          const std::size_t width = start == 0.37 ? 3 : 2;
+          std::vector<float> fast(3 * block * width);
+          for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<float>(i % 7) * 1e-3f;
+          std::vector<float> plain = fast;
+          double fastAt = start;
+          double plainAt = start;
+          for (std::size_t b = 0; b < 3; ++b) {
+            const bool fastOn =
+                Resampler::Mix(clip, mix, fastAt, fast.data(), width, b * block, (b + 1) * block);
+            const bool plainOn = Resampler::MixEachFrame(clip, mix, plainAt, plain.data(), width,
+                                                         b * block, (b + 1) * block);
+            EXPECT_EQ(fastOn, plainOn) << channels << " " << step << " " << start;
+            if (!fastOn || !plainOn) break;
+          }
+          bool equal =
+              std::bit_cast<std::uint64_t>(fastAt) == std::bit_cast<std::uint64_t>(plainAt);
+          for (std::size_t i = 0; i < fast.size(); ++i)
+            equal = equal &&
+                    std::bit_cast<std::uint32_t>(fast[i]) == std::bit_cast<std::uint32_t>(plain[i]);
+          EXPECT_TRUE(equal) << channels << " channels at step " << step << " from " << start;
+          same = same && equal;
+          ++cases;
+        }
+      std::printf("%-8d %-8s %6d  %s\n", channels, loop ? "yes" : "no", cases, same ? "yes" : "NO");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/ScreenOverlay.h"
@@ -214,6 +216,19 @@ TEST(PainterTest, APaintedIconBakesUprightIntoATexture) {
 
 namespace velmora::testing {
 
+// The bounds of a mesh item's vertices, each of whose tints must be `tint`.
+static Rect BoundsOf(const OverlayFrame& frame, const OverlayItem& item, Color tint) {
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const OverlayVertex& v : frame.VerticesOf(item)) {
+    minX = std::min(minX, v.Position.x);
+    minY = std::min(minY, v.Position.y);
+    maxX = std::max(maxX, v.Position.x);
+    maxY = std::max(maxY, v.Position.y);
+    EXPECT_EQ(v.Tint, tint);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
 TEST_F(UiTest, APaintedElementDrawsItsTrianglesThroughTheOverlayAtItsPlace) {
   auto& badge = Box(Root(), "badge");
   badge.SetStyleText("position: absolute; left: 30px; top: 20px; width: 100px; height: 40px");
@@ -236,19 +251,102 @@ TEST_F(UiTest, APaintedElementDrawsItsTrianglesThroughTheOverlayAtItsPlace) {
   EXPECT_EQ(item.Kind, OverlayKind::Mesh);
   EXPECT_EQ(item.Path, "Test/badge");
   EXPECT_EQ(item.IndexCount, 6u);
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-  for (const OverlayVertex& v : frame.VerticesOf(item)) {
-    minX = std::min(minX, v.Position.x);
-    minY = std::min(minY, v.Position.y);
-    maxX = std::max(maxX, v.Position.x);
-    maxY = std::max(maxY, v.Position.y);
-    EXPECT_EQ(v.Tint, Hex(0xd04040));
-  }
-  EXPECT_EQ((Rect{minX, minY, maxX - minX, maxY - minY}), (Rect{30, 20, 100, 40}));
+  EXPECT_EQ(BoundsOf(frame, item, Hex(0xd04040)), (Rect{30, 20, 100, 40}));
   badge.MarkDirtyRepaint();
   frame.Clear();
   Ui.PaintOverlay(frame, 1280, 720);
   EXPECT_EQ(paints, 2);
+}
+
+// The triangles placed on screen are kept with the paint; a frame that
+// moves or fades the element, or repaints it, must not hand over the old.
+TEST_F(UiTest, KeptTrianglesFollowTheElementsPlaceFadeAndRepaint) {
+  auto& badge = Box(Root(), "badge");
+  const std::string_view size = "position: absolute; top: 20px; width: 100px; height: 40px;";
+  badge.SetStyleText(std::string(size) + " left: 30px");
+  int paints = 0;
+  Color colour = Hex(0xd04040);
+  badge.OnPaint([&](Painter& p) {
+    ++paints;
+    p.AntiAlias = false;
+    p.FillColor = colour;
+    Rectangle(p, 0.0f, 0.0f, 100.0f, 40.0f);
+    p.Fill();
+  });
+  struct Step {
+    const char* What;
+    std::string Style;  // after `size`; empty: as it was
+    bool Repaint;
+    Color Colour;
+    Rect Bounds;
+    Color Tint;
+    int Paints;
+  };
+  const Step steps[] = {
+      {"first", "left: 30px", false, Hex(0xd04040), {30, 20, 100, 40}, Hex(0xd04040), 1},
+      {"again", "", false, Hex(0xd04040), {30, 20, 100, 40}, Hex(0xd04040), 1},
+      {"moved", "left: 55px", false, Hex(0xd04040), {55, 20, 100, 40}, Hex(0xd04040), 1},
+      {"faded",
+       "left: 55px; opacity: 0.5",
+       false,
+       Hex(0xd04040),
+       {55, 20, 100, 40},
+       Hex(0xd04040, 0.5f),
+       1},
+      {"repainted", "", true, Hex(0x4060d0), {55, 20, 100, 40}, Hex(0x4060d0, 0.5f), 2},
+  };
+  OverlayFrame frame;
+  for (const Step& step : steps) {
+    if (!step.Style.empty()) badge.SetStyleText(std::string(size) + " " + step.Style);
+    colour = step.Colour;
+    if (step.Repaint) badge.MarkDirtyRepaint();
+    frame.Clear();
+    Ui.PaintOverlay(frame, 1280, 720);
+    ASSERT_EQ(frame.Items().size(), 1u) << step.What;
+    const OverlayItem& item = frame.Items()[0];
+    ASSERT_EQ(item.IndexCount, 6u) << step.What;
+    EXPECT_EQ(BoundsOf(frame, item, step.Tint), step.Bounds) << step.What;
+    EXPECT_EQ(paints, step.Paints) << step.What;
+  }
+}
+
+// More kept triangles than the panels' shared room holds (forty meshes of
+// 1,200 vertices): the room is given out afresh mid-frame, and every
+// element still hands over its own triangles at its own place, frame after
+// frame, one of them moving.
+TEST_F(UiTest, KeptTrianglesPastTheSharedRoomStayEachElementsOwn) {
+  constexpr int count = 40;
+  std::vector<Element*> boxes;
+  for (int i = 0; i < count; ++i) {
+    auto& e = Box(Root(), "m" + std::to_string(i));
+    e.SetStyleText("position: absolute; top: " + std::to_string(i) +
+                   "px; width: 10px; height: 10px; left: " + std::to_string(20 * i) + "px");
+    e.OnPaint([](Painter& p) {
+      MeshWriter& out = p.Output();
+      for (int t = 0; t < 400; ++t) {
+        const float x = static_cast<float>(t % 10);
+        out.Triangle(out.Vertex({x, 0}, Hex(0x30a050)), out.Vertex({x + 1, 0}, Hex(0x30a050)),
+                     out.Vertex({x, 10}, Hex(0x30a050)));
+      }
+    });
+    boxes.push_back(&e);
+  }
+  OverlayFrame frame;
+  for (int round = 0; round < 3; ++round) {
+    const int moved = 20 * 7 + 5 * round;
+    boxes[7]->SetStyleText("position: absolute; top: 7px; width: 10px; height: 10px; left: " +
+                           std::to_string(moved) + "px");
+    frame.Clear();
+    Ui.PaintOverlay(frame, 1280, 720);
+    ASSERT_EQ(frame.Items().size(), static_cast<std::size_t>(count)) << round;
+    for (int i = 0; i < count; ++i) {
+      const OverlayItem& item = frame.Items()[static_cast<std::size_t>(i)];
+      ASSERT_EQ(item.VertexCount, 1200u) << round << " " << i;
+      const float left = static_cast<float>(i == 7 ? moved : 20 * i);
+      EXPECT_EQ(BoundsOf(frame, item, Hex(0x30a050)), (Rect{left, static_cast<float>(i), 10, 10}))
+          << "round " << round << " element " << i;
+    }
+  }
 }
 
 TEST_F(UiTest, ATexturedSectionSamplesItsPictureAndAMissingPictureDrawsNothing) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Errors.h"
@@ -103,6 +104,22 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
       {":checked", ".x { background-color: #111111; } .x:checked { background-color: #444444; }",
        [](UiTest& t) -> Element& { return t.Box(t.Root(), "x", {"x"}); },
        [](ui::Panel&, Element& e) { e.SetChecked(true); }, Hex(0x444444)},
+      {"classes left after others are removed from many",
+       ".x { background-color: #111111; } .c1.c9.c17 { background-color: #555555; }",
+       [](UiTest& t) -> Element& {
+         Element& e = t.Box(t.Root(), "x", {"x"});
+         for (int i = 0; i < 20; ++i) e.AddClass("c" + std::to_string(i));
+         return e;
+       },
+       [](ui::Panel&, Element& e) {
+         for (const char* gone : {"c3", "c5", "c12", "c16", "c18"}) e.RemoveClass(gone);
+       },
+       Hex(0x555555)},
+      {"a removed class", ".x { background-color: #111111; } .x.hot { background-color: #666666; }",
+       [](UiTest& t) -> Element& {
+         return t.Box(t.Root(), "x", {"x", "hot"});
+       },
+       [](ui::Panel&, Element& e) { e.RemoveClass("hot"); }, Hex(0x111111)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
