@@ -76,6 +76,7 @@ Material& Material::operator=(const Material& other) {
   _shader = other._shader;
   _name = other._name;
   _values = other._values;
+  _valuesRevision.Touch();
   _keywords = other._keywords;
   _queue = other._queue;
   return *this;
@@ -102,6 +103,7 @@ void Material::SetShader(ShaderPtr shader) {
     const ShaderProperty* property = _shader->Find(entry.first);
     return property == nullptr || !Fits(entry.second, property->Type);
   });
+  _valuesRevision.Touch();
   std::erase_if(_keywords, [&](const std::string& k) { return !_shader->HasKeyword(k); });
 }
 
@@ -115,6 +117,7 @@ void Material::Set(std::string_view name, PropertyValue value) {
     throw ArgumentError("Property '" + std::string(name) + "' of shader '" + _shader->Name() +
                         "' is a " + std::string(NameOf(property->Type)) + ".");
   _values.insert_or_assign(_shader->IdOf(*property), std::move(value));
+  _valuesRevision.Touch();
 }
 
 void Material::SetFloat(std::string_view name, float value) { Set(name, value); }

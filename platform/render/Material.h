@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/render/Properties.h"
+#include "platform/render/Revision.h"
 #include "platform/render/Shader.h"
 
 namespace platform {
@@ -59,6 +60,9 @@ class Material {
   Vector4 GetVector(std::string_view name) const;
   // Only the values set on this material.
   const PropertyMap& Values() const noexcept { return _values; }
+  // Moves on whenever the values or the shader may have changed, so a draw
+  // list resolves a material again only then; a copy has a new one.
+  std::uint64_t ValuesVersion() const noexcept { return _valuesRevision.Value(); }
 
   // A keyword the shader does not know is ignored (strict: throws).
   void EnableKeyword(std::string_view keyword);
@@ -75,6 +79,7 @@ class Material {
   ShaderPtr _shader;
   std::string _name;
   PropertyMap _values;
+  Revision _valuesRevision;
   std::set<std::string, std::less<>> _keywords;
   int _queue = -1;
   std::uint64_t _stamp;
