@@ -244,16 +244,14 @@ const StateProperties& StateIds() {
   return ids;
 }
 
-bool SetsState(PropertyId id) {
-  const StateProperties& ids = StateIds();
-  return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
-}
-
 // Whether the block names part of a draw's state: where it does not, its
 // draws take their material's state whatever the block holds.
 bool SetsState(const PropertyBlock& block) {
-  return std::any_of(block.Values().begin(), block.Values().end(),
-                     [](const PropertyEntry& entry) { return SetsState(entry.first); });
+  const StateProperties& ids = StateIds();
+  return std::any_of(block.Values().begin(), block.Values().end(), [&](const PropertyEntry& entry) {
+    const PropertyId id = entry.first;
+    return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
+  });
 }
 
 // The world matrices of the parents of this list's renderers, each worked
