@@ -51,13 +51,11 @@ namespace {
 // end, then the smaller of that and the high end), to the bit, written out
 // so that a crowd's many picks make no calls for it.
 [[gnu::always_inline]] inline Vector3 Gap(Vector3 p, Vector3 low, Vector3 high) {
-  Vector3 gap;
-  for (int i = 0; i < 3; ++i) {
-    const float above = p[i] < low[i] ? low[i] : p[i];
-    const float inside = high[i] < above ? high[i] : above;
-    gap[i] = p[i] - inside;
-  }
-  return gap;
+  const auto along = [](float at, float lo, float hi) {
+    const float above = at < lo ? lo : at;
+    return at - (hi < above ? hi : above);
+  };
+  return {along(p.x, low.x, high.x), along(p.y, low.y, high.y), along(p.z, low.z, high.z)};
 }
 
 // Whether a light reaches the bounds, measured as the picks measure it:

@@ -1,8 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 
 namespace platform {
 
@@ -13,30 +11,36 @@ Bounds Bounds::Transformed(const Matrix4& matrix) const noexcept {
   // each corner comes out to the bit as its own product would. Each axis of
   // the result is worked out on its own, as the vectors' operations do, and
   // its bounds kept as glm::min and glm::max keep them.
-  const auto ends = [&](int axis) {
-    return std::array<float, 2>{Center[axis] + -1.0f * Extents[axis],
-                                Center[axis] + 1.0f * Extents[axis]};
-  };
-  const std::array<float, 2> x = ends(0), y = ends(1), z = ends(2);
-  Vector3 low, high;
-  for (int r = 0; r < 3; ++r) {
-    const float ax[2] = {matrix[0][r] * x[0], matrix[0][r] * x[1]};
-    const float by[2] = {matrix[1][r] * y[0], matrix[1][r] * y[1]};
-    const float cz[2] = {matrix[2][r] * z[0], matrix[2][r] * z[1]};
-    const float w = matrix[3][r] * 1.0f;
+  const float x[2] = {Center.x + -1.0f * Extents.x, Center.x + 1.0f * Extents.x};
+  const float y[2] = {Center.y + -1.0f * Extents.y, Center.y + 1.0f * Extents.y};
+  const float z[2] = {Center.z + -1.0f * Extents.z, Center.z + 1.0f * Extents.z};
+  const auto axis = [&](float m0, float m1, float m2, float m3, float& low, float& high) {
+    const float ax[2] = {m0 * x[0], m0 * x[1]};
+    const float by[2] = {m1 * y[0], m1 * y[1]};
+    const float cz[2] = {m2 * z[0], m2 * z[1]};
+    const float w = m3 * 1.0f;
     // Each product rounded on its own before the sums, as the matrix's own
     // steps round them (no multiply and add fused into one).
     const float xy[4] = {ax[0] + by[0], ax[1] + by[0], ax[0] + by[1], ax[1] + by[1]};
     const float zw[2] = {cz[0] + w, cz[1] + w};
-    float lo = 1e30f, hi = -1e30f;
-    for (int corner = 0; corner < 8; ++corner) {
-      const float point = xy[corner & 3] + zw[corner >> 2];
-      lo = point < lo ? point : lo;
-      hi = hi < point ? point : hi;
+    low = 1e30f;
+    high = -1e30f;
+    // The corners in their order (x the lowest bit, z the highest).
+    const auto keep = [&](float point) {
+      low = point < low ? point : low;
+      high = high < point ? point : high;
+    };
+    for (const float along : zw) {
+      keep(xy[0] + along);
+      keep(xy[1] + along);
+      keep(xy[2] + along);
+      keep(xy[3] + along);
     }
-    low[r] = lo;
-    high[r] = hi;
-  }
+  };
+  Vector3 low, high;
+  axis(matrix[0].x, matrix[1].x, matrix[2].x, matrix[3].x, low.x, high.x);
+  axis(matrix[0].y, matrix[1].y, matrix[2].y, matrix[3].y, low.y, high.y);
+  axis(matrix[0].z, matrix[1].z, matrix[2].z, matrix[3].z, low.z, high.z);
   return FromMinMax(low, high);
 }
 
