@@ -229,14 +229,6 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   const std::vector<PointLightAt>& candidates = *_candidates;
   // A draw as wide as the room meets every light anyway.
   if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) return false;
-  // A cell files each light once: bounds within one cell need not be told
-  // which lights they were offered.
-  if (x0 == x1 && z0 == z1) {
-    const auto cell = static_cast<std::size_t>(z0 * _cellsX + x0);
-    for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e)
-      visit(candidates[_entries[e]], _entries[e]);
-    return true;
-  }
   if (++_pick == 0) {
     std::fill(_seen.begin(), _seen.end(), 0);
     _pick = 1;
