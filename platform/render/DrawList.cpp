@@ -404,7 +404,7 @@ struct Resolved {
   // Taken anew from Kept::Versions whenever a value or the shader changes.
   std::uint64_t Version = 0;
   // The material's and the globals' versions last resolved from.
-  std::uint64_t Values = 0;
+  std::uint32_t Values = 0;
   std::uint64_t Globals = 0;
   const platform::Shader* Shader = nullptr;
   // The stamp of the material resolved: a material made later at the same

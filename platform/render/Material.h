@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "platform/render/Properties.h"
-#include "platform/render/Revision.h"
 #include "platform/render/Shader.h"
 
 namespace platform {
@@ -62,7 +61,7 @@ class Material {
   const PropertyMap& Values() const noexcept { return _values; }
   // Moves on whenever the values or the shader may have changed, so a draw
   // list resolves a material again only then; a copy has a new one.
-  std::uint64_t ValuesVersion() const noexcept { return _valuesRevision.Value(); }
+  std::uint32_t ValuesVersion() const noexcept { return _valuesVersion; }
 
   // A keyword the shader does not know is ignored (strict: throws).
   void EnableKeyword(std::string_view keyword);
@@ -79,9 +78,10 @@ class Material {
   ShaderPtr _shader;
   std::string _name;
   PropertyMap _values;
-  Revision _valuesRevision;
   std::set<std::string, std::less<>> _keywords;
   int _queue = -1;
+  // Beside the queue, in room the stamp's alignment leaves.
+  std::uint32_t _valuesVersion;
   std::uint64_t _stamp;
 };
 
