@@ -53,13 +53,14 @@ std::size_t PathRoom(std::size_t longest) {
 // schema's worth, and items trade materials.
 std::size_t PropertyRoom(std::size_t most) { return std::max<std::size_t>(16, most); }
 
-// Values worked out once a build for the parents of this list's renderers
-// (a crowd's renderers hang in a few levels under one root each, so
-// siblings share theirs): an open table of kept room, with room for twice
-// the most parents met (in powers of two), so it grows only in the build
+// Values worked out once a build for the objects a list meets again and
+// again (the parents of its renderers: a crowd's renderers hang in a few
+// levels under one root each, so siblings share theirs; the batches its
+// merged renderers ask about): an open table of kept room, with room for
+// twice the most keys met (in powers of two), so it grows only in the build
 // after a crowd first outgrew it; once half full, the rest go unfiled.
-template <class Value>
-class ParentTable {
+template <class Value, class Key = Transform>
+class KeptTable {
  public:
   void Begin() {
     ++_build;
@@ -68,41 +69,41 @@ class ParentTable {
     _filled = _met = 0;
   }
 
-  // The value filed for the parent this build, or null.
-  const Value* Find(const Transform& parent) const {
-    for (std::size_t at = Home(parent); _slots[at].Build == _build; at = Next(at))
-      if (_slots[at].Key == &parent) return &_slots[at].Filed;
+  // The value filed for the key this build, or null.
+  const Value* Find(const Key& key) const {
+    for (std::size_t at = Home(key); _slots[at].Build == _build; at = Next(at))
+      if (_slots[at].Of == &key) return &_slots[at].Filed;
     return nullptr;
   }
 
-  // Whether the next parent met goes unfiled.
+  // Whether the next key met goes unfiled.
   bool Full() const noexcept { return 2 * (_filled + 1) > _slots.size(); }
 
-  // Files the value for a parent not yet filed, unless the table is Full.
-  void File(const Transform& parent, const Value& value) {
+  // Files the value for a key not yet filed, unless the table is Full.
+  void File(const Key& key, const Value& value) {
     ++_met;
     if (Full()) return;
-    std::size_t at = Home(parent);
+    std::size_t at = Home(key);
     while (_slots[at].Build == _build) at = Next(at);
     ++_filled;
-    _slots[at] = {&parent, _build, value};
+    _slots[at] = {&key, _build, value};
   }
 
  private:
-  std::size_t Home(const Transform& parent) const noexcept {
-    return HomeSlot(reinterpret_cast<std::uintptr_t>(&parent), _slots.size());
+  std::size_t Home(const Key& key) const noexcept {
+    return HomeSlot(reinterpret_cast<std::uintptr_t>(&key), _slots.size());
   }
   std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
 
   struct Slot {
-    const Transform* Key = nullptr;
+    const Key* Of = nullptr;
     std::uint64_t Build = 0;
     Value Filed{};
   };
   std::vector<Slot> _slots;
   std::uint64_t _build = 0;
   std::size_t _filled = 0;
-  // Parents met this build, filed or not.
+  // Keys met this build, filed or not.
   std::size_t _met = 0;
 };
 
@@ -180,7 +181,7 @@ class ParentPaths {
     return span;
   }
 
-  ParentTable<Span> _table;
+  KeptTable<Span> _table;
   std::string _text;
 };
 
@@ -243,16 +244,14 @@ const StateProperties& StateIds() {
   return ids;
 }
 
-bool SetsState(PropertyId id) {
-  const StateProperties& ids = StateIds();
-  return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
-}
-
 // Whether the block names part of a draw's state: where it does not, its
 // draws take their material's state whatever the block holds.
 bool SetsState(const PropertyBlock& block) {
-  return std::any_of(block.Values().begin(), block.Values().end(),
-                     [](const PropertyEntry& entry) { return SetsState(entry.first); });
+  const StateProperties& ids = StateIds();
+  return std::any_of(block.Values().begin(), block.Values().end(), [&](const PropertyEntry& entry) {
+    const PropertyId id = entry.first;
+    return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
+  });
 }
 
 // The world matrices of the parents of this list's renderers, each worked
@@ -286,7 +285,7 @@ class WorldMatrices {
     return world;
   }
 
-  ParentTable<Matrix4> _table;
+  KeptTable<Matrix4> _table;
 };
 
 struct Source {
@@ -316,48 +315,42 @@ class CrowdedBatches {
     _index = lights != nullptr && lights->size() > static_cast<std::size_t>(Light::MaxPointLights)
                  ? index
                  : nullptr;
-    _known.clear();
+    _known.Begin();
     _last = nullptr;
   }
 
-  bool Crowded(Renderer& batch) {
+  // `worlds` works out the batch's place as its own draw would.
+  bool Crowded(Renderer& batch, WorldMatrices& worlds) {
     if (_index == nullptr) return false;
     // A batch's parts were made one after another, so they mostly ask in a
     // row.
     if (&batch == _last) return _lastCrowded;
     _last = &batch;
-    _lastCrowded = Look(batch);
+    _lastCrowded = Look(batch, worlds);
     return _lastCrowded;
   }
 
  private:
-  bool Look(Renderer& batch) {
-    const auto at = std::lower_bound(
-        _known.begin(), _known.end(), &batch,
-        [](const Known& known, const Renderer* key) { return std::less<>{}(known.Batch, key); });
-    if (at != _known.end() && at->Batch == &batch) return at->Crowded;
-    const bool crowded = Reached(batch);
-    _known.insert(at, {&batch, crowded});
+  bool Look(Renderer& batch, WorldMatrices& worlds) {
+    if (const bool* known = _known.Find(batch)) return *known;
+    const bool crowded = Reached(batch, worlds);
+    _known.File(batch, crowded);
     return crowded;
   }
 
-  bool Reached(Renderer& batch) const {
+  bool Reached(Renderer& batch, WorldMatrices& worlds) const {
     if (batch.MergedParts().empty() || batch.Destroying()) return false;
     const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
     if (mesh == nullptr) return false;
-    const Bounds b = mesh->Bounds().Transformed(batch.FrameMatrix());
+    const Bounds b = mesh->Bounds().Transformed(worlds.Of(batch));
     return _index->MoreReach(b, Light::MaxPointLights);
   }
 
-  struct Known {
-    const Renderer* Batch;
-    bool Crowded;
-  };
   Lights::PointLightIndex* _index = nullptr;
   const Renderer* _last = nullptr;
   bool _lastCrowded = false;
-  // Sorted by address; a room has a few dozen batches.
-  std::vector<Known> _known;
+  // A crowd's enemies are each a batch of their parts: hundreds a build.
+  KeptTable<bool, Renderer> _known;
 };
 
 // The renderers that draw, in creation order, read off the kept set of every
@@ -383,9 +376,9 @@ void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vecto
   for (Renderer* renderer : renderers) {
     if (renderer->Materials().empty()) continue;
     if (Renderer* batch = renderer->MergedInto();
-        batch != nullptr && batch->Live() && !crowded.Crowded(*batch))
+        batch != nullptr && batch->Live() && !crowded.Crowded(*batch, worlds))
       continue;
-    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer)) continue;
+    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer, worlds)) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
@@ -410,6 +403,9 @@ struct Resolved {
   std::uint64_t Build = 0;
   // Taken anew from Kept::Versions whenever a value or the shader changes.
   std::uint64_t Version = 0;
+  // The material's and the globals' versions last resolved from.
+  std::uint32_t Values = 0;
+  std::uint64_t Globals = 0;
   const platform::Shader* Shader = nullptr;
   // The stamp of the material resolved: a material made later at the same
   // address holds another, and once this one's is gone, a material made
@@ -894,17 +890,24 @@ void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
   item.Submesh = submesh;
   item.Material = material;
   Resolved& resolved = ResolutionOf(kept, material);
-  // A resolution made ahead is resolved when it is first drawn.
+  // A resolution made ahead is resolved when it is first drawn, and one
+  // whose material and globals stayed as they were holds what resolving
+  // again would write.
   if (resolved.Build != kept.Build || resolved.Version == 0) {
     // Another shader may give a block's values other types to fit, even
     // where the resolution reads the same.
     const bool reshaded = resolved.Shader != &material->Shader();
-    if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
-        reshaded) {
+    const bool stayed = !reshaded && resolved.Version != 0 &&
+                        resolved.Values == material->ValuesVersion() &&
+                        resolved.Globals == GlobalProperties::Version();
+    if (!stayed && (ResolvePropertiesInto(*material, nullptr, resolved.Properties) ||
+                    resolved.Version == 0 || reshaded)) {
       resolved.State = StateOf(resolved.Properties);
       resolved.Version = ++kept.Versions;
       resolved.Shader = &material->Shader();
     }
+    resolved.Values = material->ValuesVersion();
+    resolved.Globals = GlobalProperties::Version();
     resolved.Build = kept.Build;
   }
   const PropertyBlock* block =

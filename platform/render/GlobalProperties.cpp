@@ -19,6 +19,7 @@ void SetTexture(std::string_view name, TexturePtr texture) {
 }
 std::optional<PropertyValue> Get(std::string_view name) { return Values().Get(name); }
 const PropertyValue* Find(PropertyId id) noexcept { return Values().Find(id); }
+std::uint64_t Version() noexcept { return Values().Version(); }
 
 float GetFloat(std::string_view name) {
   auto value = Get(name);

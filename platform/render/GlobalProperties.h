@@ -2,6 +2,7 @@
 // Values every draw can read: a shader property that neither the material
 // nor the renderer's block sets takes the global of that name when there is
 // one (the ambient fill that room shaders read is one).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ void SetTexture(std::string_view name, TexturePtr texture);
 std::optional<PropertyValue> Get(std::string_view name);
 // nullptr when no global of that name is set.
 const PropertyValue* Find(PropertyId id) noexcept;
+// Moves on whenever a global changes.
+std::uint64_t Version() noexcept;
 float GetFloat(std::string_view name);
 Vector4 GetVector(std::string_view name);
 void Reset();

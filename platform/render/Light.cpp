@@ -46,12 +46,23 @@ void LivePointLights(std::vector<PointLightAt>& lights) {
 
 namespace {
 
+// From a point to the nearest point of the box from `low` to `high`: each
+// axis clamped as glm::clamp clamps it (the larger of the point and the low
+// end, then the smaller of that and the high end), to the bit, written out
+// so that a crowd's many picks make no calls for it.
+[[gnu::always_inline]] inline Vector3 Gap(Vector3 p, Vector3 low, Vector3 high) {
+  const auto along = [](float at, float lo, float hi) {
+    const float above = at < lo ? lo : at;
+    return at - (hi < above ? hi : above);
+  };
+  return {along(p.x, low.x, high.x), along(p.y, low.y, high.y), along(p.z, low.z, high.z)};
+}
+
 // Whether a light reaches the bounds, measured as the picks measure it:
 // plainly out of range (by a margin past any rounding of the root) without
 // a root.
 bool Reaches(const PointLightAt& light, const Bounds& bounds) {
-  const Vector3 p = light.Position;
-  const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
+  const Vector3 gap = Gap(light.Position, bounds.Min(), bounds.Max());
   if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) return false;
   return glm::length(gap) <= light.Range;
 }
@@ -61,10 +72,10 @@ bool Reaches(const PointLightAt& light, const Bounds& bounds) {
 // place in the list), so the lights may be offered in any order.
 class Nearest {
  public:
-  [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order,
-                                    const Bounds& bounds) {
-    const Vector3 p = candidate.Position;
-    const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
+  explicit Nearest(const Bounds& bounds) : _low(bounds.Min()), _high(bounds.Max()) {}
+
+  [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order) {
+    const Vector3 gap = Gap(candidate.Position, _low, _high);
     // Most lights of a crowded room are far from any one draw: those plainly
     // out of range (by a margin past any rounding of the root) are passed
     // over without one, and the rest are measured as before.
@@ -100,6 +111,7 @@ class Nearest {
   static bool After(const Candidate& kept, float distance, std::uint32_t order) noexcept {
     return kept.distance > distance || (kept.distance == distance && kept.order > order);
   }
+  Vector3 _low, _high;
   std::array<Candidate, Light::MaxPointLights> _nearest{};
   int _count = 0;
 };
@@ -107,9 +119,9 @@ class Nearest {
 template <class Out>
 void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
           std::vector<Out>& chosen) {
-  Nearest nearest;
+  Nearest nearest(bounds);
   for (std::size_t i = 0; i < candidates.size(); ++i)
-    nearest.Offer(candidates[i], static_cast<std::uint32_t>(i), bounds);
+    nearest.Offer(candidates[i], static_cast<std::uint32_t>(i));
   nearest.Into(chosen);
 }
 
@@ -235,9 +247,9 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
 }
 
 void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
-  Nearest nearest;
+  Nearest nearest(bounds);
   const bool filed = EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
-    nearest.Offer(candidate, order, bounds);
+    nearest.Offer(candidate, order);
   });
   if (!filed) {
     Pick(bounds, *_candidates, chosen);

@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include <atomic>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,14 @@ StampTable& Stamps() {
   return *table;
 }
 
+// A change's version: one count for every material, so no two materials'
+// changes share one and a version comes round again only after four billion
+// changes, far more than a draw list's kept resolution ever waits through.
+std::uint32_t NextValuesVersion() {
+  static std::atomic<std::uint32_t> made{0};
+  return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::uint64_t TakeStamp() {
   StampTable& table = Stamps();
   std::uint32_t slot = 0;
@@ -58,10 +68,16 @@ std::uint64_t TakeStamp() {
 }  // namespace
 
 Material::Material(ShaderPtr shader, std::string name)
-    : _shader(Require(std::move(shader))), _name(std::move(name)), _stamp(TakeStamp()) {}
+    : _shader(Require(std::move(shader))),
+      _name(std::move(name)),
+      _valuesVersion(NextValuesVersion()),
+      _stamp(TakeStamp()) {}
 
 Material::Material(std::string_view shaderName, std::string name)
-    : _shader(Named(shaderName)), _name(std::move(name)), _stamp(TakeStamp()) {}
+    : _shader(Named(shaderName)),
+      _name(std::move(name)),
+      _valuesVersion(NextValuesVersion()),
+      _stamp(TakeStamp()) {}
 
 Material::Material(const Material& other)
     : _shader(other._shader),
@@ -69,6 +85,7 @@ Material::Material(const Material& other)
       _values(other._values),
       _keywords(other._keywords),
       _queue(other._queue),
+      _valuesVersion(NextValuesVersion()),
       _stamp(TakeStamp()) {}
 
 Material& Material::operator=(const Material& other) {
@@ -76,6 +93,7 @@ Material& Material::operator=(const Material& other) {
   _shader = other._shader;
   _name = other._name;
   _values = other._values;
+  _valuesVersion = NextValuesVersion();
   _keywords = other._keywords;
   _queue = other._queue;
   return *this;
@@ -102,6 +120,7 @@ void Material::SetShader(ShaderPtr shader) {
     const ShaderProperty* property = _shader->Find(entry.first);
     return property == nullptr || !Fits(entry.second, property->Type);
   });
+  _valuesVersion = NextValuesVersion();
   std::erase_if(_keywords, [&](const std::string& k) { return !_shader->HasKeyword(k); });
 }
 
@@ -115,6 +134,7 @@ void Material::Set(std::string_view name, PropertyValue value) {
     throw ArgumentError("Property '" + std::string(name) + "' of shader '" + _shader->Name() +
                         "' is a " + std::string(NameOf(property->Type)) + ".");
   _values.insert_or_assign(_shader->IdOf(*property), std::move(value));
+  _valuesVersion = NextValuesVersion();
 }
 
 void Material::SetFloat(std::string_view name, float value) { Set(name, value); }

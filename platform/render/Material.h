@@ -59,6 +59,9 @@ class Material {
   Vector4 GetVector(std::string_view name) const;
   // Only the values set on this material.
   const PropertyMap& Values() const noexcept { return _values; }
+  // Moves on whenever the values or the shader may have changed, so a draw
+  // list resolves a material again only then; a copy has a new one.
+  std::uint32_t ValuesVersion() const noexcept { return _valuesVersion; }
 
   // A keyword the shader does not know is ignored (strict: throws).
   void EnableKeyword(std::string_view keyword);
@@ -77,6 +80,8 @@ class Material {
   PropertyMap _values;
   std::set<std::string, std::less<>> _keywords;
   int _queue = -1;
+  // Beside the queue, in room the stamp's alignment leaves.
+  std::uint32_t _valuesVersion;
   std::uint64_t _stamp;
 };
 

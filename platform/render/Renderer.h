@@ -53,7 +53,10 @@ class Renderer : public Component {
   // than a draw takes, the draw list draws its parts on their own instead,
   // so each is lit as it was; the shadow casters always take the batch.
   bool Merged() const noexcept { return _mergedInto.Get() != nullptr; }
-  Renderer* MergedInto() const noexcept { return static_cast<Renderer*>(_mergedInto.Get()); }
+  // Most renderers were never merged: they skip looking the handle up.
+  Renderer* MergedInto() const noexcept {
+    return _mergedInto.Assigned() ? static_cast<Renderer*>(_mergedInto.Get()) : nullptr;
+  }
   void SetMergedInto(Renderer* batch) noexcept { _mergedInto = batch; }
   // On a batch: the renderers it draws for.
   const std::vector<Ref<Component>>& MergedParts() const noexcept { return _mergedParts; }

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <new>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -464,4 +470,55 @@ TEST(Mesh, OneMadeWhereAGoneOneLayByTheSameStepsHasAnotherVersion) {
   EXPECT_EQ(again->Version(), assigned + 1);
   again->~Mesh();
   textureAgain->~Texture2D();
+}
+
+// Bounds moved into the world decide a draw's distance and its lights, so
+// they must come out to the bit as moving each corner by the whole matrix
+// does, signed zeros and huge or tiny values included.
+TEST(BoundsTransformed, EqualToTheBitTheBoundsOfEachCornerMovedByTheMatrix) {
+  const auto corners = [](const Bounds& b, const Matrix4& m) {
+    Vector3 low(1e30f), high(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vector3 sign{(corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f,
+                         (corner & 4) != 0 ? 1.0f : -1.0f};
+      const Vector3 point = Vector3(m * Vector4(b.Center + sign * b.Extents, 1.0f));
+      low = glm::min(low, point);
+      high = glm::max(high, point);
+    }
+    return Bounds::FromMinMax(low, high);
+  };
+  const auto bits = [](const Bounds& b) {
+    std::array<std::uint32_t, 6> out{};
+    for (int i = 0; i < 3; ++i) {
+      out[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(b.Center[i]);
+      out[static_cast<std::size_t>(i + 3)] = std::bit_cast<std::uint32_t>(b.Extents[i]);
+    }
+    return out;
+  };
+  std::mt19937 random(158);
+  const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-38f, -3e38f, 0.1f, 7.25f};
+  std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+  std::uniform_int_distribution<int> pick(0, 15);
+  // Half the values drawn from the special ones, so zeros of both signs
+  // meet in the sums.
+  const auto draw = [&] {
+    const int at = pick(random);
+    return at < 8 ? special[at] : value(random);
+  };
+  int checked = 0;
+  for (int round = 0; round < 2000; ++round) {
+    Matrix4 m;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) m[c][r] = draw();
+    const Bounds b{{draw(), draw(), draw()}, {std::abs(draw()), std::abs(draw()), 0.0f}};
+    ASSERT_EQ(bits(b.Transformed(m)), bits(corners(b, m))) << "round " << round;
+    ++checked;
+  }
+  // A plain object's matrix, as the draw list meets them.
+  const Matrix4 placed = glm::translate(Matrix4(1.0f), Vector3(3.0f, -0.0f, -2.5f)) *
+                         glm::mat4_cast(glm::angleAxis(0.7f, glm::normalize(Vector3(0, 1, 0.2f)))) *
+                         glm::scale(Matrix4(1.0f), Vector3(1.5f));
+  const Bounds unit{{0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}};
+  EXPECT_EQ(bits(unit.Transformed(placed)), bits(corners(unit, placed)));
+  EXPECT_EQ(checked, 2000);
 }

@@ -248,6 +248,14 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   EXPECT_EQ(plain.PropertiesVersion, lit);
   EXPECT_EQ(plain.PropertiesBlock, 0u);
   EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
+
+  // A material assigned over keeps its stamp and shader but not its values.
+  Material other(*scene.Lit);
+  other.SetFloat("_Glossiness", 0.3f);
+  *scene.Lit = other;
+  const DrawItem& assigned = Build("Orb");
+  EXPECT_GT(assigned.PropertiesVersion, lit);
+  EXPECT_EQ(std::get<float>(assigned.Properties.at("_Glossiness")), 0.3f);
 }
 
 TEST(PropertyBlockTest, AVersionNamesWhatABlockHoldsWhereverItsValuesGo) {
