@@ -70,8 +70,14 @@ class ProbeRun : public platform::test::TempFolderTest {
   }
 
   // Frames until the probe quits, with a little real time for the service.
-  void StepUntilDone(int frames) {
-    for (int f = 0; f < frames && Backend->Playing(); ++f) {
+  // Until the probe has ended. Its answers come from the stub's own thread,
+  // which a loaded machine can keep waiting longer than any count of frames
+  // takes, so the bound is wall time, past the probe's own deadlines.
+  void StepUntilDone() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    for (int f = 0; Backend->Playing() && !Probe::ExitCode().has_value() &&
+                    std::chrono::steady_clock::now() < until;
+         ++f) {
       Backend->Step(kFrame);
       if (f % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -121,7 +127,7 @@ TEST_F(ProbeRun, TheStatusCheckWritesTheBoard) {
            R"("cls":1,"confirmed":false}]}]})")});
   const auto folder = Folder() / "status";
   Start({"-velmora-smoke-run-status", folder.string()});
-  StepUntilDone(600);
+  StepUntilDone();
   ASSERT_TRUE(Probe::ExitCode().has_value());
   EXPECT_EQ(*Probe::ExitCode(), 0);
   EXPECT_EQ(Slurp(folder / "run-status.txt"),
@@ -133,7 +139,7 @@ TEST_F(ProbeRun, AServiceThatIsGoneEndsInAnErrorLine) {
   Stub.Stop();
   const auto folder = Folder() / "down";
   Start({"-velmora-smoke-run-status", folder.string()});
-  StepUntilDone(3000);
+  StepUntilDone();
   ASSERT_TRUE(Probe::ExitCode().has_value());
   EXPECT_EQ(*Probe::ExitCode(), 1);
   const std::string text = Slurp(folder / "run-status.txt");
