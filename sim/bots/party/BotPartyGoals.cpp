@@ -108,14 +108,26 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
     if (enemy.Id == state.FocusTarget) focus = &enemy;
     candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
   }
-  // A heap hands them out nearest first (the ids keep the order total), and
-  // the nearest is most often in sight: no need to sort them all.
+  // Nearest first, the ids keeping the order total. The nearest is most
+  // often in sight, so it is found in one pass, and a heap hands out the
+  // rest in turn only when it is not: no need to sort them all.
   const auto farther = [](const TargetCandidate& a, const TargetCandidate& b) {
     return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
   };
-  std::make_heap(candidates.begin(), candidates.end(), farther);
-  const EnemyState* best = candidates.empty() ? nullptr : candidates.front().Enemy;
+  const EnemyState* best = nullptr;
   bool bestVisible = false;
+  if (!candidates.empty()) {
+    const auto first = std::max_element(candidates.begin(), candidates.end(), farther);
+    best = first->Enemy;
+    bestVisible = Sight(world, player.Position, best->Position);
+    if (!bestVisible) {
+      *first = candidates.back();
+      candidates.pop_back();
+      std::make_heap(candidates.begin(), candidates.end(), farther);
+    } else {
+      candidates.clear();
+    }
+  }
   for (auto end = candidates.end(); end != candidates.begin(); --end) {
     const EnemyState* nearest = candidates.front().Enemy;
     if (Sight(world, player.Position, nearest->Position)) {
