@@ -363,7 +363,11 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
   const SpacingWork::PenaltyPoints penalty = s.PreparedPenalty();
   SimScalar score0 = s.Penalty(penalty, end);
   s.Safe = s.KeepsClearance(end, 0);
-  s.Seat.SpacingSafe = s.Safe && s.KeepsClearance(position + requested * SimMath::Max(s.L, s.W), 0);
+  // The longer of the look-ahead and a tick's walk is most often the
+  // look-ahead, whose end was just tried.
+  const SimScalar reach = SimMath::Max(s.L, s.W);
+  s.Seat.SpacingSafe =
+      s.Safe && (reach == s.L || s.KeepsClearance(position + requested * reach, 0));
   if (s.Safe && score0 == SimScalar::Zero) return true;
   s.Best = s.Safe ? requested : Vec2::Zero;
 
@@ -435,7 +439,7 @@ std::optional<Vec2> BotParty::ContinueSpaceLeg(SpacingWork& s, const SpaceLegWor
   if (leg.ShortNow > SimScalar::Zero && dist > SpaceLegArrive &&
       leg.InBand(position, state.SpaceLegGoal) && s.ClearStep(to) &&
       s.KeepsClearance(position + to / dist * s.L, 0) &&
-      s.KeepsClearance(position + to / dist * SimMath::Max(s.L, s.W), 0) &&
+      (s.W <= s.L || s.KeepsClearance(position + to / dist * s.W, 0)) &&
       s.KeepsClearance(state.SpaceLegGoal, 0) &&
       BotClearance::BodiesClear(s.World, s.Player, state.SpaceLegGoal) &&
       s.Shortfall(state.SpaceLegGoal, leg.LegSpace) < leg.ShortNow) {
