@@ -116,8 +116,10 @@ int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet&
   AreaShape shape;
   if (!TryAreaShape(world, player, sheet, def, slot, aim, false, shape)) return 0;
   int hits = 0;
+  // Most enemies lie outside the shape, whose bounds turn them away before
+  // the boss rules are asked whether they could be hit.
   for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, player.Id) || !shape.Touches(*enemy)) continue;
+    if (!shape.Touches(*enemy) || !Hittable(world, *enemy, player.Id)) continue;
     ++hits;
     special = special || IsSpecial(*enemy);
   }
