@@ -216,8 +216,9 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
       for (const auto& q : world.Players) {
         if (q->Id == p->Id || !InActors(q->Id) || !q->Alive()) continue;
         const Vec2 other = _seats[At(q->Id)].ApproachProposal;
+        // LengthBelow tells a proposal outside the personal space without a root.
+        if (!(own - other).LengthBelow(PersonalSpace)) continue;
         const SimScalar distance = Vec2::Distance(own, other);
-        if (distance >= PersonalSpace) continue;
         const Vec2 dir = own == other
                              ? SpacingDirections()[static_cast<std::size_t>((2 * p->Id) % 8)]
                              : (own - other).Normalized();

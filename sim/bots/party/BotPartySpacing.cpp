@@ -209,8 +209,9 @@ struct BotParty::SpacingWork {
     for (const auto& held : World.Players) {
       const PlayerState& other = *held;
       if (other.Id == Actor || !other.Alive()) continue;
-      sum +=
-          SimMath::Max(SimScalar::Zero, space - Vec2::Distance(at, other.Position + Travel(other)));
+      // A player at least `space` away adds nothing, which LengthBelow tells without a root.
+      const Vec2 offset = at - (other.Position + Travel(other));
+      if (offset.LengthBelow(space)) sum += SimMath::Max(SimScalar::Zero, space - offset.Length());
     }
     return sum;
   }
