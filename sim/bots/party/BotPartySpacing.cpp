@@ -394,12 +394,13 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
     const Vec2 c =
         i < 0 ? Vec2::Zero
               : directions[static_cast<std::size_t>((i + 2 * s.Actor) % 8)] * (i < 8 ? pace : slow);
-    if (!s.Yielding && !IsZero(requested) && Vec2::Dot(c, requested) < SimScalar::Zero) continue;
+    const SimScalar along = Vec2::Dot(c, requested);
+    if (!s.Yielding && !IsZero(requested) && along < SimScalar::Zero) continue;
     const Vec2 z = position + c * s.L;
     if (s.Heading &&
         (position + (z - position) * s.Ratio - s.Goal).LengthSquared() > s.MaxGoal + Thousandth)
       continue;
-    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
+    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - along) / 10;
     if (s.PrevMoves && s.Prev == c) score -= Tenth;
     if (score + Hundredth < score0 && s.ClearStep(c * s.L) && s.KeepsClearance(z, 0)) {
       s.Best = c;
