@@ -60,12 +60,19 @@ SimScalar AreaScale(const SimWorld& world, const PlayerState& player, const Stat
   return sheet.Value(StatId::Area, SimScalar::One, CastContext(world, player, def, slot));
 }
 
-bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
-                  const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,
-                  AreaShape& shape) {
+namespace {
+
+bool Shaped(const AbilityDef& def) {
+  return def.Id != AbilityId::CinderOrbit && def.Body != Body::Projectile;
+}
+
+// TryAreaShape with the slot's area scale already read: a search that
+// tries many points of one slot reads it once.
+bool ShapeAt(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+             const AbilityDef& def, SimScalar scale, Vec2 aim, bool protectBarrels,
+             AreaShape& shape) {
   shape = AreaShape{};
-  if (def.Id == AbilityId::CinderOrbit || def.Body == Body::Projectile) return false;
-  const SimScalar scale = AreaScale(world, player, sheet, def, slot);
+  if (!Shaped(def)) return false;
   const Vec2 from = player.Position;
   const Vec2 offset = aim - from;
   // One root for the direction and both clamps.
@@ -110,18 +117,38 @@ bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSh
   return true;
 }
 
+// The hittable enemies the shape touches, and whether a boss or an elite is
+// among them. Most enemies lie outside the shape, whose bounds turn them
+// away before the boss rules are asked whether they could be hit.
+int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& shape,
+           bool& special) {
+  special = false;
+  int hits = 0;
+  for (const auto& enemy : world.Enemies) {
+    if (!shape.Touches(*enemy) || !Hittable(world, *enemy, player.Id)) continue;
+    ++hits;
+    special = special || IsSpecial(*enemy);
+  }
+  return hits;
+}
+
+}  // namespace
+
+bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                  const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,
+                  AreaShape& shape) {
+  shape = AreaShape{};
+  if (!Shaped(def)) return false;
+  return ShapeAt(world, player, sheet, def, AreaScale(world, player, sheet, def, slot), aim,
+                 protectBarrels, shape);
+}
+
 int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
               const AbilityDef& def, int slot, Vec2 aim, bool& special) {
   special = false;
   AreaShape shape;
   if (!TryAreaShape(world, player, sheet, def, slot, aim, false, shape)) return 0;
-  int hits = 0;
-  for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, player.Id) || !shape.Touches(*enemy)) continue;
-    ++hits;
-    special = special || IsSpecial(*enemy);
-  }
-  return hits;
+  return HitsIn(world, player, shape, special);
 }
 
 bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
@@ -184,9 +211,7 @@ SimScalar TargetRadius(const SimWorld& world, Vec2 aim) {
 namespace {
 
 // How far round its aim point an area slot reaches.
-SimScalar AreaReach(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
-                    const AbilityDef& def, int slot) {
-  const SimScalar scale = AreaScale(world, player, sheet, def, slot);
+SimScalar AreaReach(const StatSheet& sheet, const AbilityDef& def, SimScalar scale) {
   SimScalar reach = def.Radius * scale;
   if (def.Id == AbilityId::IceEffigy) {
     reach = Tuning::EffigyTauntRadius * scale;
@@ -211,7 +236,17 @@ struct AreaSearch {
   SimScalar Range;
   bool Limited;
   bool TouchMatters;
+  SimScalar Scale;
   Vec2 TargetLead{};
+
+  // A candidate point's hits and whether it touches the target, from one shape.
+  int HitsAt(Vec2 point, bool& special, bool& touches) const {
+    AreaShape shape;
+    special = false;
+    const bool shaped = ShapeAt(World, Player, Sheet, Def, Scale, point, false, shape);
+    touches = TouchMatters && shaped && shape.Touches(Target);
+    return shaped ? HitsIn(World, Player, shape, special) : 0;
+  }
 };
 
 // The best point so far and what ranks it: touching the special target,
@@ -237,9 +272,8 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
       if (s.Limited && !(s.From - point).LengthAtMost(s.Range)) continue;
       if (RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point)) continue;
       bool special = false;
-      const int hits = CountHits(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, special);
-      const bool touches =
-          s.TouchMatters && AreaTouches(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, s.Target);
+      bool touches = false;
+      const int hits = s.HitsAt(point, special, touches);
       const SimScalar distance = Vec2::Distance(point, s.TargetLead);
       const int low = SimMath::Min(cluster.Ids[i], cluster.Ids[j]);
       const int high = SimMath::Max(cluster.Ids[i], cluster.Ids[j]);
@@ -267,6 +301,7 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
                        const BotAimMemory& memory) {
   const bool limited = !Travels(def);
   const Vec2 from = player.Position;
+  const SimScalar scale = AreaScale(world, player, sheet, def, slot);
   AreaSearch s{world,
                player,
                sheet,
@@ -274,10 +309,11 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
                slot,
                target,
                from,
-               AreaReach(world, player, sheet, def, slot),
+               AreaReach(sheet, def, scale),
                limited ? def.MaxRange : def.Speed * def.Duration,
                limited,
-               IsSpecial(target) && Hittable(world, target, player.Id)};
+               IsSpecial(target) && Hittable(world, target, player.Id),
+               scale};
 
   Cluster cluster;
   for (const auto& enemy : world.Enemies) {
@@ -291,9 +327,7 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   AreaBest best;
   best.Point = s.TargetLead;
   const bool risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
-  best.Hits = risky ? -1 : CountHits(world, player, sheet, def, slot, s.TargetLead, best.Special);
-  best.Touches = s.TouchMatters && !risky &&
-                 AreaTouches(world, player, sheet, def, slot, s.TargetLead, target);
+  best.Hits = risky ? -1 : s.HitsAt(s.TargetLead, best.Special, best.Touches);
 
   if (cluster.Count >= 2) {
     for (int i = 0; i < cluster.Count; ++i) {

@@ -102,7 +102,8 @@ bool MatchingShieldBlocks(const SimWorld& world, const PlayerState& player, cons
 bool MatchingShieldBlocksPrimary(const SimWorld& world, const PlayerState& player,
                                  const EnemyState& enemy) {
   const AbilityDef* basic = AbilityIn(player, 0);
-  if (basic == nullptr) return false;
+  // A shield stops shots alone: the area scale is read only when one could.
+  if (basic == nullptr || !enemy.Shielded || basic->Body != Body::Projectile) return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const SimScalar radius = basic->Radius * AreaScale(world, player, sheet, *basic, 0);
   return MatchingShieldBlocks(world, player, enemy, *basic, radius);

@@ -167,7 +167,8 @@ void AreaAim(SlotLook& look, std::span<AreaCandidate> cache) {
   const SimWorld& world = look.World;
   const PlayerState& player = look.Player;
   const int tick = world.Tick;
-  const int patienceTicks = Tuning::Ticks(PatienceSeconds);
+  // A constant, counted once rather than on every look.
+  static const int patienceTicks = Tuning::Ticks(PatienceSeconds);
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
     const AbilityDef* def = look.Defs[static_cast<std::size_t>(slot)];
     bool ready = false;

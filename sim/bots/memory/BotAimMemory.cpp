@@ -75,11 +75,15 @@ void BotAimMemory::Observe(const SimWorld& world) {
   if (_next.capacity() < crowd) _next.reserve(crowd);
   if (_motion.capacity() < crowd) _motion.reserve(crowd);
   _next.clear();
+  // The world keeps its enemies in id order and the motions were taken in
+  // it, so one walk along the motions finds each enemy's in turn.
+  auto kept = _motion.cbegin();
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!enemy.Alive()) continue;
     Vec2 velocity = Vec2::Zero;
-    const Motion* old = Find(enemy.Id);
+    while (kept != _motion.cend() && kept->first < enemy.Id) ++kept;
+    const Motion* old = kept != _motion.cend() && kept->first == enemy.Id ? &kept->second : nullptr;
     if (old != nullptr && old->Tick == world.Tick - 1) {
       const Vec2 raw = (enemy.Position - old->Position) * 30;
       if (raw.LengthSquared() <= MaxSpeed * MaxSpeed)

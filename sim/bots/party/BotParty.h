@@ -131,7 +131,7 @@ class BotParty {
                             const EnemyState& target, SimScalar range, Vec2 goal);
   bool ManeuverWorthwhile(const SimWorld& world, const PlayerState& player,
                           const BotMovementState& state, SimScalar personal);
-  int OpenEscapeHeadings(Vec2 point);
+  int OpenEscapeHeadings(Vec2 point, int enough = 8);
   static SimScalar AllySpaceDeficit(const SimWorld& world, const PlayerState& player, Vec2 at,
                                     SimScalar personal);
   static bool ClosesOnAnotherAlly(const SimWorld& world, const PlayerState& player, Vec2 at,

@@ -108,14 +108,26 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
     if (enemy.Id == state.FocusTarget) focus = &enemy;
     candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
   }
-  // A heap hands them out nearest first (the ids keep the order total), and
-  // the nearest is most often in sight: no need to sort them all.
+  // Nearest first, the ids keeping the order total. The nearest is most
+  // often in sight, so it is found in one pass, and a heap hands out the
+  // rest in turn only when it is not: no need to sort them all.
   const auto farther = [](const TargetCandidate& a, const TargetCandidate& b) {
     return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
   };
-  std::make_heap(candidates.begin(), candidates.end(), farther);
-  const EnemyState* best = candidates.empty() ? nullptr : candidates.front().Enemy;
+  const EnemyState* best = nullptr;
   bool bestVisible = false;
+  if (!candidates.empty()) {
+    const auto first = std::max_element(candidates.begin(), candidates.end(), farther);
+    best = first->Enemy;
+    bestVisible = Sight(world, player.Position, best->Position);
+    if (!bestVisible) {
+      *first = candidates.back();
+      candidates.pop_back();
+      std::make_heap(candidates.begin(), candidates.end(), farther);
+    } else {
+      candidates.clear();
+    }
+  }
   for (auto end = candidates.end(); end != candidates.begin(); --end) {
     const EnemyState* nearest = candidates.front().Enemy;
     if (Sight(world, player.Position, nearest->Position)) {
@@ -204,8 +216,9 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
       for (const auto& q : world.Players) {
         if (q->Id == p->Id || !InActors(q->Id) || !q->Alive()) continue;
         const Vec2 other = _seats[At(q->Id)].ApproachProposal;
+        // LengthBelow tells a proposal outside the personal space without a root.
+        if (!(own - other).LengthBelow(PersonalSpace)) continue;
         const SimScalar distance = Vec2::Distance(own, other);
-        if (distance >= PersonalSpace) continue;
         const Vec2 dir = own == other
                              ? SpacingDirections()[static_cast<std::size_t>((2 * p->Id) % 8)]
                              : (own - other).Normalized();

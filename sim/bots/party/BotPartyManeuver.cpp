@@ -58,10 +58,14 @@ SimScalar NearestAlly(const SimWorld& world, const PlayerState& player, Vec2 at)
 
 }  // namespace
 
-int BotParty::OpenEscapeHeadings(Vec2 point) {
+int BotParty::OpenEscapeHeadings(Vec2 point, int enough) {
+  // A caller that only asks whether there are `enough` has its answer once
+  // that many are open, and the rest of the ring is not walked.
   int open = 0;
-  for (const Vec2 d : SpacingDirections())
+  for (const Vec2 d : SpacingDirections()) {
+    if (open == enough) break;
     if (_navigation.ClearStep(point, d * 2, R)) ++open;
+  }
   return open;
 }
 
@@ -191,7 +195,7 @@ bool BotParty::ManeuverWorthwhile(const SimWorld& world, const PlayerState& play
           AllySpaceDeficit(world, player, player.Position, personal))
     return true;
   if ((state.GoalReason & ReasonExits) == 0) return false;
-  const int now = OpenEscapeHeadings(player.Position);
+  const int now = OpenEscapeHeadings(player.Position, 6);
   if (now > 5 || now >= state.GoalBaselineExits + 2) return false;
   const int there = OpenEscapeHeadings(state.Goal);
   return there >= now && there > state.GoalBaselineExits;
@@ -401,7 +405,8 @@ Vec2 BotParty::PreserveRetreatExits(const SimWorld& world, const PlayerState& pl
     return heading;
   }
   const Vec2 dir = heading.Normalized();
-  const int exitsAhead = OpenEscapeHeadings(position + dir);
+  // Unkept, six open ahead is the answer, so the count stops at six.
+  const int exitsAhead = OpenEscapeHeadings(position + dir, kept ? 8 : 6);
   if (!kept && exitsAhead >= 6) return heading;
   FillRetreatEnemies(world, player, range);
   const auto clearance = [&](Vec2 point) {

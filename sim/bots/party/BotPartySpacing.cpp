@@ -209,8 +209,9 @@ struct BotParty::SpacingWork {
     for (const auto& held : World.Players) {
       const PlayerState& other = *held;
       if (other.Id == Actor || !other.Alive()) continue;
-      sum +=
-          SimMath::Max(SimScalar::Zero, space - Vec2::Distance(at, other.Position + Travel(other)));
+      // A player at least `space` away adds nothing, which LengthBelow tells without a root.
+      const Vec2 offset = at - (other.Position + Travel(other));
+      if (offset.LengthBelow(space)) sum += SimMath::Max(SimScalar::Zero, space - offset.Length());
     }
     return sum;
   }
@@ -363,7 +364,11 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
   const SpacingWork::PenaltyPoints penalty = s.PreparedPenalty();
   SimScalar score0 = s.Penalty(penalty, end);
   s.Safe = s.KeepsClearance(end, 0);
-  s.Seat.SpacingSafe = s.Safe && s.KeepsClearance(position + requested * SimMath::Max(s.L, s.W), 0);
+  // The longer of the look-ahead and a tick's walk is most often the
+  // look-ahead, whose end was just tried.
+  const SimScalar reach = SimMath::Max(s.L, s.W);
+  s.Seat.SpacingSafe =
+      s.Safe && (reach == s.L || s.KeepsClearance(position + requested * reach, 0));
   if (s.Safe && score0 == SimScalar::Zero) return true;
   s.Best = s.Safe ? requested : Vec2::Zero;
 
@@ -389,12 +394,13 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
     const Vec2 c =
         i < 0 ? Vec2::Zero
               : directions[static_cast<std::size_t>((i + 2 * s.Actor) % 8)] * (i < 8 ? pace : slow);
-    if (!s.Yielding && !IsZero(requested) && Vec2::Dot(c, requested) < SimScalar::Zero) continue;
+    const SimScalar along = Vec2::Dot(c, requested);
+    if (!s.Yielding && !IsZero(requested) && along < SimScalar::Zero) continue;
     const Vec2 z = position + c * s.L;
     if (s.Heading &&
         (position + (z - position) * s.Ratio - s.Goal).LengthSquared() > s.MaxGoal + Thousandth)
       continue;
-    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
+    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - along) / 10;
     if (s.PrevMoves && s.Prev == c) score -= Tenth;
     if (score + Hundredth < score0 && s.ClearStep(c * s.L) && s.KeepsClearance(z, 0)) {
       s.Best = c;
@@ -435,7 +441,7 @@ std::optional<Vec2> BotParty::ContinueSpaceLeg(SpacingWork& s, const SpaceLegWor
   if (leg.ShortNow > SimScalar::Zero && dist > SpaceLegArrive &&
       leg.InBand(position, state.SpaceLegGoal) && s.ClearStep(to) &&
       s.KeepsClearance(position + to / dist * s.L, 0) &&
-      s.KeepsClearance(position + to / dist * SimMath::Max(s.L, s.W), 0) &&
+      (s.W <= s.L || s.KeepsClearance(position + to / dist * s.W, 0)) &&
       s.KeepsClearance(state.SpaceLegGoal, 0) &&
       BotClearance::BodiesClear(s.World, s.Player, state.SpaceLegGoal) &&
       s.Shortfall(state.SpaceLegGoal, leg.LegSpace) < leg.ShortNow) {

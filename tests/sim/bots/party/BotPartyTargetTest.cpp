@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "sim/bots/party/BotParty.h"
+#include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -41,6 +47,36 @@ TEST(BotPartyTarget, NearestWinsTiesGoToTheLowerIdAndTheFocusSticks) {
   second.Health = SimScalar::Zero;
   EXPECT_EQ(party.Target(world, bot), nullptr);
   EXPECT_EQ(party.MovementOf(bot.Id).FocusTarget, 0);
+}
+
+TEST(BotPartyTarget, TheNearestInSightWinsElseTheNearestOfAll) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(At(0, 0))
+                        .Enemy(sim::EnemyKind::Dummy, At(2, 0))
+                        .Enemy(sim::EnemyKind::Dummy, Vec2(SimScalar(3), SimScalar(1) / 2))
+                        .Enemy(sim::EnemyKind::Dummy, At(0, 3))
+                        .Enemy(sim::EnemyKind::Dummy, At(0, -3))
+                        .Build();
+  sim::SimWorld& world = simulation->World();
+  // A pillar between the bot and the two nearest.
+  std::vector<sim::Box> walls{sim::Box(At(1, -1), Vec2(SimScalar(3) / 2, SimScalar(1)))};
+  world.SwapRoom(std::make_shared<const sim::RoomShape>(std::move(walls), std::nullopt,
+                                                        std::vector<sim::Box>{}, -1));
+  const sim::PlayerState& bot = *world.Players[0];
+  sim::EnemyState& hidden = *world.Enemies[0];
+  sim::EnemyState& seen = *world.Enemies[2];
+  BotParty party;
+  world.Tick = 10;
+  // Sight first: of the two seen at 3 m, the lower id.
+  EXPECT_EQ(party.Target(world, bot), &seen);
+  EXPECT_EQ(party.MovementOf(bot.Id).FocusVisibleUntilTick, 16);
+
+  // None in sight: the nearest of all, and no sighting to keep it for.
+  world.Enemies[2]->Health = SimScalar::Zero;
+  world.Enemies[3]->Health = SimScalar::Zero;
+  EXPECT_EQ(party.Target(world, bot), &hidden);
+  EXPECT_EQ(party.MovementOf(bot.Id).FocusTarget, hidden.Id);
+  EXPECT_EQ(party.MovementOf(bot.Id).FocusVisibleUntilTick, 0);
 }
 
 TEST(BotPartyTarget, CautionHasHysteresis) {
