@@ -136,9 +136,14 @@ std::string LeverText(bool noCooldowns) { return noCooldowns ? "Cooldown OFF" : 
 
 namespace ServiceGateLook {
 
-GateProgress Progress(const sim::SimWorld* world) {
-  GateProgress progress;
-  if (world == nullptr || world->Run == nullptr) return progress;
+namespace {
+
+// Refilled in place: the readout's frames keep the list's room.
+void Count(const sim::SimWorld* world, GateProgress& progress) {
+  progress.Done = 0;
+  progress.Total = 0;
+  progress.Missing.clear();
+  if (world == nullptr || world->Run == nullptr) return;
   const sim::RunState& run = *world->Run;
   const bool rest = run.Type() == sim::RoomType::Rest;
   for (const auto& player : world->Players) {
@@ -151,22 +156,44 @@ GateProgress Progress(const sim::SimWorld* world) {
       progress.Missing.push_back(player->Id);
     }
   }
+}
+
+}  // namespace
+
+GateProgress Progress(const sim::SimWorld* world) {
+  GateProgress progress;
+  Count(world, progress);
   return progress;
 }
 
 std::optional<std::string> Readout(const sim::SimWorld* world,
                                    const std::function<std::string(int)>& nameOf) {
-  if (world == nullptr || world->Run == nullptr) return std::nullopt;
+  std::string text;
+  if (!Readout(world, nameOf, text)) return std::nullopt;
+  return text;
+}
+
+bool Readout(const sim::SimWorld* world, const std::function<std::string(int)>& nameOf,
+             std::string& text) {
+  text.clear();
+  if (world == nullptr || world->Run == nullptr) return false;
   const sim::RunState& run = *world->Run;
   if (run.Phase != sim::RoomPhase::Cleared || !run.DoorsLocked || run.BossHealTick != 0)
-    return std::nullopt;
+    return false;
   const bool rest = run.Type() == sim::RoomType::Rest;
-  const GateProgress progress = Progress(world);
-  std::string text = std::string(rest ? "Rest" : "Shop") + ": " + std::to_string(progress.Done) +
-                     "/" + std::to_string(progress.Total) + " " + (rest ? "rested" : "visited");
-  if (progress.Missing.size() == 1 && progress.Total >= 2)
-    text += " \u00B7 waiting for " + (nameOf ? nameOf(progress.Missing.front()) : std::string());
-  return text;
+  static GateProgress progress;
+  Count(world, progress);
+  text.append(rest ? "Rest" : "Shop")
+      .append(": ")
+      .append(std::to_string(progress.Done))
+      .append("/")
+      .append(std::to_string(progress.Total))
+      .append(rest ? " rested" : " visited");
+  if (progress.Missing.size() == 1 && progress.Total >= 2) {
+    text.append(" \u00B7 waiting for ");
+    if (nameOf) text.append(nameOf(progress.Missing.front()));
+  }
+  return true;
 }
 
 bool ShouldSubmitVisit(const sim::RunState* run, const sim::RunPlayer* member, bool shopWindowOpen,

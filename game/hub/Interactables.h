@@ -103,6 +103,10 @@ struct GateProgress {
 GateProgress Progress(const sim::SimWorld* world);
 std::optional<std::string> Readout(const sim::SimWorld* world,
                                    const std::function<std::string(int)>& nameOf);
+// The same written into a string the caller keeps (emptied when none shows),
+// so a frame that shows it allocates nothing: whether one shows.
+bool Readout(const sim::SimWorld* world, const std::function<std::string(int)>& nameOf,
+             std::string& text);
 bool ShouldSubmitVisit(const sim::RunState* run, const sim::RunPlayer* member, bool shopWindowOpen,
                        bool inReach);
 

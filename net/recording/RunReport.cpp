@@ -75,6 +75,12 @@ std::vector<std::pair<std::int32_t, std::int32_t>> RunReportBuild::KitFacets(
 
 std::vector<std::int32_t> RunReportBuild::KitOf(const sim::RunPlayer& member) {
   std::vector<std::int32_t> kit;
+  KitOf(member, kit);
+  return kit;
+}
+
+void RunReportBuild::KitOf(const sim::RunPlayer& member, std::vector<std::int32_t>& kit) {
+  kit.clear();
   for (std::int32_t position = 0; position < sim::RunPlayer::KitPositions; ++position) {
     const sim::AbilityId ability = sim::KitsQueries::AbilityAt(member, position);
     if (ability == sim::AbilityId::None) continue;
@@ -86,7 +92,6 @@ std::vector<std::int32_t> RunReportBuild::KitOf(const sim::RunPlayer& member) {
       kit.push_back(facet != 0 ? member.FacetTiers[index] : 0);
     }
   }
-  return kit;
 }
 
 }  // namespace net

@@ -72,6 +72,8 @@ struct RunReportBuild {
   // The kit of a run member: a group per kit position 0 to 3 that holds an
   // ability, with the tier of each facet slot that holds a facet, else 0.
   static std::vector<std::int32_t> KitOf(const sim::RunPlayer& member);
+  // The same written over `kit`, its room kept.
+  static void KitOf(const sim::RunPlayer& member, std::vector<std::int32_t>& kit);
 };
 VELMORA_REPORT_SIZE_CHECK(RunReportBuild, 160);
 

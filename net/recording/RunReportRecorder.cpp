@@ -46,12 +46,12 @@ std::string UtcNow() {
   return text;
 }
 
+// Written over `ints`, its room kept: a build captured again at each level
+// or pick allocates nothing once its lists have grown.
 template <class T, std::size_t N>
-std::vector<std::int32_t> Ints(const std::array<T, N>& values) {
-  std::vector<std::int32_t> ints;
-  ints.reserve(N);
+void Ints(const std::array<T, N>& values, std::vector<std::int32_t>& ints) {
+  ints.clear();
   for (const T& value : values) ints.push_back(static_cast<std::int32_t>(value));
-  return ints;
 }
 
 bool AnyAvatarAlive(const sim::SimWorld& world) {
@@ -230,18 +230,20 @@ void RunReportRecorder::CaptureBuilds() {
     RunReportPlayer& record = Player(member->PlayerId);
     record.Class = static_cast<std::int32_t>(member->Class);
     record.Level = member->Level;
-    RunReportBuild build;
+    RunReportBuild& build = record.Build;
     // The avatar's slots, or what the run keeps for a player not in the world.
-    const sim::PlayerState* avatar = _world->FindPlayer(member->PlayerId);
-    build.Abilities = avatar != nullptr ? Ints(avatar->Slots) : Ints(member->HeldSlots);
+    if (const sim::PlayerState* avatar = _world->FindPlayer(member->PlayerId))
+      Ints(avatar->Slots, build.Abilities);
+    else
+      Ints(member->HeldSlots, build.Abilities);
     build.LearnedNodes = member->Learned;
-    build.Equipment = Ints(member->Equipped);
-    build.Tiers = Ints(member->Tiers);
+    Ints(member->Equipped, build.Equipment);
+    Ints(member->Tiers, build.Tiers);
+    build.FacetNodes.clear();
     build.TreeRevision = RunReportBuild::CurrentTreeRevision;
     build.UltimateFacet = member->UltimateFacet;
     build.Ultimate = static_cast<std::int32_t>(member->Ultimate);
-    build.Kit = RunReportBuild::KitOf(*member);
-    record.Build = std::move(build);
+    RunReportBuild::KitOf(*member, build.Kit);
   }
 }
 

@@ -124,9 +124,19 @@ void ParticleSystem::MakeRoom() {
 
 void ParticleSystem::Reserve(std::size_t room) {
   _room = std::min(room, MostRoom);
-  if (_particles.capacity() < _room) _particles.reserve(_room);
+  // An effect sized to its area raises its rate a little every frame it
+  // grows: the buffers grow by half again at least (never past what the
+  // maximum count can keep), so a pooled view shown again at a larger size
+  // stops growing them after a few showings rather than at every one.
+  std::size_t keep = _room;
+  if (_particles.capacity() < _room) {
+    const std::size_t most =
+        std::min(MostRoom, static_cast<std::size_t>(std::max(_settings.Main.MaxParticles, 0)));
+    keep = std::max(_room, std::min(most, _particles.capacity() + _particles.capacity() / 2));
+    _particles.reserve(keep);
+  }
   const ParticleFootprint footprint = FootprintOf(_settings.Renderer);
-  _mesh.ReserveDynamic(_room * footprint.Vertices, _room * footprint.Indices);
+  _mesh.ReserveDynamic(keep * footprint.Vertices, keep * footprint.Indices);
 }
 
 void ParticleSystem::SetEmission(EmissionModule emission) {

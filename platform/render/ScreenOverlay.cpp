@@ -47,8 +47,9 @@ OverlayItem& OverlayFrame::Next() {
     // A slot carries a different widget's path and text from frame to frame;
     // room for the common paths and the longest texts up front keeps it from
     // growing for each longer one it meets. Slots come in doubling blocks, so a frame with a
-    // few more items than any before finds them made.
-    const std::size_t grown = std::max<std::size_t>(256, _items.size() * 2);
+    // few more items than any before finds them made. The first block holds
+    // a crowded fight's (its labels and bars pass 512), so play never grows it.
+    const std::size_t grown = std::max<std::size_t>(1024, _items.size() * 2);
     _items.reserve(grown);
     while (_items.size() < grown) {
       OverlayItem& made = _items.emplace_back();

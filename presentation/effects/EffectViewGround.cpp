@@ -65,7 +65,7 @@ void EffectView::PrepareGround() {
     _groundSurface->Dispose();
     _groundSurface.reset();
   }
-  _groundMesh.reset();
+  // The mesh stays for the next shape to rewrite.
   _groundRadius = -1.0f;
   _groundLength = -1.0f;
   _groundFadeAt = -1.0f;
@@ -171,17 +171,23 @@ void EffectView::ShapeGroundMesh(const sim::EffectState& state) {
   const float length = LineLength(state.LineHalf);
   if (_groundMesh != nullptr && SameSize(_groundRadius, radius) && SameSize(_groundLength, length))
     return;
-  _groundMesh.reset();
   _groundRadius = radius;
   _groundLength = length;
   const auto seed = static_cast<std::uint32_t>(static_cast<std::uint32_t>(state.Id) * 2654435761u);
-  _groundMesh = ElementalGroundSurface::Shape(state.Element, radius, length, seed);
-  if (_groundMesh == nullptr) return;
+  // The view's own mesh is rewritten as it grows and when it is shown
+  // again: only a view's first shape makes one.
+  if (_groundMesh == nullptr)
+    _groundMesh = ElementalGroundSurface::Shape(state.Element, radius, length, seed);
+  else
+    ElementalGroundSurface::Shape(*_groundMesh, state.Element, radius, length, seed);
   // The capsule is built from its start; the view sits at its centre.
   // The other channels keep their length, so they stay as shaped.
-  std::vector<Vector3> positions(_groundMesh->Positions().begin(), _groundMesh->Positions().end());
+  static std::vector<Vector3> positions;
+  static std::vector<Vector3> normals;
+  positions.assign(_groundMesh->Positions().begin(), _groundMesh->Positions().end());
+  normals.assign(_groundMesh->Normals().begin(), _groundMesh->Normals().end());
   for (Vector3& p : positions) p.x -= length * 0.5f;
-  _groundMesh->SetPositions(std::move(positions));
+  _groundMesh->WriteVertices(positions, normals, {}, {});
   _groundMesh->RecalculateBounds();
   if (_groundSurface != nullptr) _groundSurface->SetMesh(_groundMesh);
 }

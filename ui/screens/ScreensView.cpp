@@ -548,9 +548,7 @@ void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* me
     blockers = hud->ServiceMarkerBlockers(revive, touch);
     safe = hud->SafeRect(touch);
   }
-  const std::string progress =
-      game::ServiceGateLook::Readout(&runner->Loop()->World(), game::PlayerNames::For)
-          .value_or(std::string());
+  game::ServiceGateLook::Readout(&runner->Loop()->World(), game::PlayerNames::For, _gateProgress);
   InteractableMarker::Showing s;
   s.Camera = static_cast<const platform::Camera*>(_camera.Get());
   s.Point = run.ServicePoint();
@@ -564,7 +562,7 @@ void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* me
   s.Prompt = prompt;
   s.Overlays = current == RunScreen::None;
   s.Blockers = &blockers;
-  s.Progress = progress;
+  s.Progress = _gateProgress;
   s.ImmediateDodge = revive;
   s.RingWidth = 0.1f;
   // The prompt shows with the local player in reach, so the player's own bar

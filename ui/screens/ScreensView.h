@@ -187,6 +187,8 @@ class ScreensView final : public platform::Component, public PinnedServiceSource
   // Bumped for every new held report, so a late reply knows its own.
   int _reportSerial = 0;
   std::string _archiveStatus;
+  // The service gate's readout, rewritten in place each frame it shows.
+  std::string _gateProgress;
   bool _authorityReportShown = false;
   platform::ui::Element* _authorityReportCard = nullptr;
   platform::ui::Label* _authorityReportWaiting = nullptr;

@@ -298,6 +298,10 @@ void AddBoulderRock(GameObject& root, const Palette& p) {
     puff->SetMain(main);
   }
   root.AddComponent<RollingRock>().Rock = &rock.Transform();
+  // The stone's shards are cut with the catalogue (every copy shares its
+  // mesh), not when the first boulder of a fight breaks.
+  if (const auto* drawn = rock.GetComponentInChildren<platform::MeshRenderer>(true))
+    (void)RollingRock::ChunksOf(drawn->SharedMesh());
 }
 
 }  // namespace EffectCatalogueShared

@@ -599,14 +599,18 @@ ElementalGroundSurface::~ElementalGroundSurface() {
 
 platform::MeshPtr ElementalGroundSurface::Shape(sim::Element element, float radius, float length,
                                                 std::uint32_t seed) {
-  const float cell = sim::ToSingle(sim::RoomGrid::CellSize);
-  platform::MeshPtr mesh =
-      HazardView::CapsuleFloor("Elemental floor capsule", radius, length, cell);
-  if (element == sim::Element::Fire)
-    HazardView::CrackWindow(*mesh, length / 2.0f + radius, seed);
-  else
-    HazardView::FitFrostTrailUv(*mesh, radius, length);
+  auto mesh = std::make_shared<platform::Mesh>("Elemental floor capsule");
+  Shape(*mesh, element, radius, length, seed);
   return mesh;
+}
+
+void ElementalGroundSurface::Shape(platform::Mesh& mesh, sim::Element element, float radius,
+                                   float length, std::uint32_t seed) {
+  HazardView::CapsuleFloor(mesh, radius, length, sim::ToSingle(sim::RoomGrid::CellSize));
+  if (element == sim::Element::Fire)
+    HazardView::CrackWindow(mesh, length / 2.0f + radius, seed);
+  else
+    HazardView::FitFrostTrailUv(mesh, radius, length);
 }
 
 Colour ElementalGroundSurface::Chilled(Colour colour, float chill) {

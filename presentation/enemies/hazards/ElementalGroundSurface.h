@@ -101,6 +101,9 @@ class ElementalGroundSurface {
   // UVs otherwise. The caller owns the mesh.
   static platform::MeshPtr Shape(sim::Element element, float radius, float length,
                                  std::uint32_t seed);
+  // The same written into a mesh kept from an earlier shape, its storage reused.
+  static void Shape(platform::Mesh& mesh, sim::Element element, float radius, float length,
+                    std::uint32_t seed);
   static Colour Chilled(Colour colour, float chill);
   // A flat closed line lying on its parent's ground plane.
   static platform::LineRenderer& NewOutline(platform::Transform& parent, const std::string& name,

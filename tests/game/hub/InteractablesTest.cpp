@@ -150,6 +150,19 @@ TEST_F(ServiceGateTest, TheReadoutCountsVisitsAndNamesTheOneLeft) {
   EXPECT_EQ(ServiceGateLook::Readout(nullptr, {}), std::nullopt);
 }
 
+// The screen keeps one string for the readout from frame to frame: each
+// frame rewrites it whole, and a frame that shows none leaves it empty.
+TEST_F(ServiceGateTest, TheKeptReadoutIsRewrittenWholeAndEmptiedWhenNoneShows) {
+  std::string kept = "Shop: 2/3 visited \u00B7 waiting for a mage of a long name";
+  const auto name = [](int id) { return "Mage " + std::to_string(id); };
+  Member(0).ShopVisited = true;
+  EXPECT_TRUE(ServiceGateLook::Readout(&Sim.World(), name, kept));
+  EXPECT_EQ(kept, "Shop: 1/3 visited");
+  Run->DoorsLocked = false;
+  EXPECT_FALSE(ServiceGateLook::Readout(&Sim.World(), name, kept));
+  EXPECT_EQ(kept, "");
+}
+
 TEST_F(ServiceGateTest, AVisitIsReportedOnceInAClearedShopInReach) {
   EXPECT_TRUE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), true, true));
   EXPECT_FALSE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), false, true));

@@ -3,6 +3,7 @@
 // capsule in place of the footprint, its fade, and the spread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -217,10 +218,29 @@ TEST_F(GroundSurfacesTest, APooledViewKeepsItsSurfaceAndReshapesItsGroundOnReuse
   ASSERT_EQ(view->GroundSurface(), surface);
   ASSERT_NE(layer.Get(), nullptr);
   EXPECT_EQ(surface->LayerRefs()[0].Get(), layer.Get());
-  ASSERT_NE(surface->Mesh(), firstMesh);
+  // Its own mesh rewritten, not a new one: a pooled view shown again
+  // allocates nothing for its ground.
+  ASSERT_EQ(surface->Mesh(), firstMesh);
   EXPECT_NEAR(surface->Mesh()->Bounds().Max().x, 2.05f, 1e-4f);
   EXPECT_TRUE(SurfaceShown(*view));
   EXPECT_FLOAT_EQ(view->GroundOpacity(), 1.0f);
+
+  // What it draws is what a fresh copy shown the same effect draws.
+  const platform::Mesh& fresh = *Show(second).GroundSurface()->Mesh();
+  const platform::Mesh& reused = *surface->Mesh();
+  const auto same = [](auto a, auto b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  };
+  EXPECT_TRUE(same(reused.Positions(), fresh.Positions()));
+  EXPECT_TRUE(same(reused.Normals(), fresh.Normals()));
+  EXPECT_TRUE(same(reused.Colors(), fresh.Colors()));
+  EXPECT_TRUE(same(reused.Uv0(), fresh.Uv0()));
+  EXPECT_TRUE(reused.Tangents().empty() && fresh.Tangents().empty());
+  ASSERT_EQ(reused.SubmeshCount(), fresh.SubmeshCount());
+  EXPECT_TRUE(same(reused.Indices(0), fresh.Indices(0)));
+  EXPECT_EQ(reused.Bounds().Min(), fresh.Bounds().Min());
+  EXPECT_EQ(reused.Bounds().Max(), fresh.Bounds().Max());
+  EXPECT_EQ(reused.Name(), fresh.Name());
 }
 
 }  // namespace
