@@ -620,6 +620,47 @@ std::size_t Lifecycle::ObjectCount() noexcept {
                     [](const std::unique_ptr<GameObject>& object) { return object != nullptr; }));
 }
 
+// Walks in creation order (the draw list's ties, kind sets, the passes)
+// put an object by its place in the object list and a component by its
+// sequence number, so a tree copied ahead of need would stand where it was
+// made, before whatever came between, and draws tied with those would resolve
+// the other way than with a copy made when it was needed. Renewing gives the
+// tree the places a copy made now takes: its objects, in tree order, at the
+// newest end of the list (and the root last among its parent's children),
+// then its components' new numbers in the same order. The old places are
+// left as tombstones for Compact, as destruction leaves them. The components
+// join Incoming, as attached ones do, only to be merged into the pass order
+// at their new numbers; what they have run stays theirs (a started one skips
+// its first frame, as the merge already does; one that has never been live
+// through a frame, as a copy made ahead and switched off, runs it as a fresh
+// copy's does).
+void Lifecycle::Renew(GameObject& root) {
+  if (root.Destroying()) return;
+  State& s = S();
+  const KeptLists lists;
+  std::vector<GameObject*>& tree = lists[0];
+  CollectTree(root, tree);
+  for (GameObject* object : tree)
+    for (const auto& component : object->_components) Forget(*component);
+  for (GameObject* object : tree) {
+    std::unique_ptr<GameObject> held = std::move(s.Objects[object->_index]);
+    object->_index = s.Objects.size();
+    s.Objects.push_back(std::move(held));
+  }
+  s.Tombstones = true;
+  if (Transform* parent = root._transform._parent) {
+    auto& siblings = parent->_children;
+    const auto at = std::find(siblings.begin(), siblings.end(), &root._transform);
+    if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+  }
+  for (GameObject* object : tree)
+    for (const auto& component : object->_components) {
+      component->_sequence = s.NextSequence++;
+      KeepInSets(*component, true);
+      s.Incoming.push_back(component.get());
+    }
+}
+
 void Lifecycle::Compact() {
   State& s = S();
   if (s.Passes > 0) return;

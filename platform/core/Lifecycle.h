@@ -99,6 +99,9 @@ class Lifecycle {
 
   // Drops the tombstones left by destruction (never during a pass).
   static void Compact();
+  // Gives a tree made earlier the places in the creation order (objects,
+  // components, siblings) that a copy made now would take; nothing runs.
+  static void Renew(GameObject& root);
   // Destroys every object with its hooks and forgets all state.
   static void Reset();
 

@@ -9,6 +9,7 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
@@ -334,6 +335,41 @@ TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSame
   EXPECT_EQ(Probe::TakeJournal(),
             (Hooks{"Maker.first", "Made.create", "Made.enable", "Made.first", "Maker.frame",
                    "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
+}
+
+// A renewed tree runs its hooks after every other, as though made last,
+// once each a frame whether it was renewed before its slots were merged or
+// after, and only its own first frame once; its old places are compacted
+// away, so it is found and destroyed as any other.
+TEST_F(LifecycleTest, ARenewedTreeRunsItsHooksAfterEveryOtherOnceAFrame) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& b = Spawn("B");
+  Spawn("B2", &b.Transform());
+  Spawn("C");
+  const auto frames = [] {
+    Hooks kept;
+    for (const std::string& hook : Probe::TakeJournal())
+      if (hook.ends_with(".first") || hook.ends_with(".frame")) kept.push_back(hook);
+    return kept;
+  };
+  Lifecycle::Renew(b.GameObject());  // still waiting to be merged
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"A.first", "C.first", "B.first", "B2.first", "A.frame", "C.frame",
+                             "B.frame", "B2.frame"}));
+  Lifecycle::Renew(a.GameObject());  // merged and started
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"C.frame", "B.frame", "B2.frame", "A.frame"}));
+  EXPECT_EQ(Lifecycle::ObjectCount(), 4u);
+  Hooks found;
+  for (const Lifecycle::Member& member : Objects::Detail::Candidates<Probe>())
+    found.push_back(static_cast<const Probe*>(member.Holder)->Tag);
+  EXPECT_EQ(found, (Hooks{"C", "B", "B2", "A"})) << "found in creation order";
+  Destroy(b.GameObject());
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"C.frame", "A.frame"}));
+  EXPECT_EQ(Lifecycle::ObjectCount(), 2u);
 }
 
 // Components that define only some of the every-frame hooks, one of them

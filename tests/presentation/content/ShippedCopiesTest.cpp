@@ -28,6 +28,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
@@ -36,6 +37,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EffectMoments.h"
@@ -1187,6 +1189,96 @@ TEST_F(ShippedCopies, AKeptOverlapMarkShowsTheNextOverlapAsAFreshCopyDoes) {
     OverlapMarks::Clear(marks);
     host.Step(kFrame);
     Compare("mark", name, reused, made);
+  }
+}
+
+// Counts the hooks a tree's components get; added to the overlap mark's
+// copy, it is one of them.
+class HookCount final : public platform::Component {
+ public:
+  int Created = 0;
+  int Enabled = 0;
+  int FirstFrames = 0;
+
+ protected:
+  void OnCreate() override { ++Created; }
+  void OnEnable() override { ++Enabled; }
+  void OnFirstFrame() override { ++FirstFrames; }
+};
+
+// The draw list's candidates as the renderers' order, the copy's named by
+// object and type (it is made again), every other by identity.
+std::vector<std::string> RendererOrder(const platform::GameObject& copy) {
+  std::vector<std::string> order;
+  for (const platform::Lifecycle::Member& member :
+       platform::Objects::Detail::Candidates<platform::Renderer>()) {
+    const platform::GameObject& owner = member.Holder->GameObject();
+    const platform::Transform* at = &owner.Transform();
+    while (at != nullptr && at != &copy.Transform()) at = at->Parent();
+    if (at != nullptr)
+      order.push_back("copy " + owner.Name() + " " + typeid(*member.Holder).name());
+    else
+      order.push_back("other " + std::to_string(reinterpret_cast<std::uintptr_t>(member.Holder)));
+  }
+  return order;
+}
+
+// Each overlap mark copied ahead, switched off, then a mark made after it
+// and shown: renewed and switched on, the copy made ahead stands among the
+// renderers where a fresh copy made at that moment stands (after the mark
+// made in between, whose ties it would otherwise win), and its components
+// run their first frame once, as a fresh copy's do; a renewed tree that has
+// already run its first frame does not run it again.
+TEST_F(ShippedCopies, ACopyMadeAheadAndRenewedStandsWhereAFreshCopyStands) {
+  const auto library = presentation::EffectCatalogue();
+  std::printf("a copy made ahead and renewed against a fresh copy, renderers in draw order:\n");
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    const std::string& name = library->OverlapMark(reaction);
+    auto& holder = platform::GameObject::Create("Holder");
+    platform::GameObject* ahead = platform::Assets::Instantiate(name, &holder.Transform());
+    ASSERT_NE(ahead, nullptr) << name;
+    auto& aheadHooks = ahead->AddComponent<HookCount>();
+    ahead->SetActive(false);
+    host.Step(kFrame);
+    platform::GameObject* between = platform::Assets::Instantiate(name, &holder.Transform());
+    host.Step(kFrame);
+    const std::vector<std::string> before = RendererOrder(*ahead);
+    platform::Lifecycle::Renew(*ahead);
+    ahead->SetActive(true);
+    const std::vector<std::string> renewed = RendererOrder(*ahead);
+    EXPECT_EQ(aheadHooks.FirstFrames, 0) << name << ": switched off, it never ran a frame";
+    host.Step(kFrame);
+    EXPECT_EQ(aheadHooks.FirstFrames, 1) << name << ": its first frame runs once renewed";
+    EXPECT_EQ(holder.Transform().Child(1).GameObject().Name(), ahead->Name());
+    EXPECT_EQ(&holder.Transform().Child(1).GameObject(), ahead) << name << ": the newest child";
+    ahead->SetActive(false);
+    platform::Lifecycle::Renew(*ahead);
+    ahead->SetActive(true);
+    host.Step(kFrame, 2);
+    EXPECT_EQ(aheadHooks.FirstFrames, 1) << name << ": a started tree renewed starts no more";
+    EXPECT_EQ(aheadHooks.Created, 1) << name;
+    platform::Destroy(*ahead);
+    host.Step(kFrame);
+
+    platform::GameObject* fresh = platform::Assets::Instantiate(name, &holder.Transform());
+    auto& freshHooks = fresh->AddComponent<HookCount>();
+    const std::vector<std::string> made = RendererOrder(*fresh);
+    host.Step(kFrame);
+    EXPECT_EQ(freshHooks.FirstFrames, 1) << name;
+    EXPECT_EQ(freshHooks.Created, 1) << name;
+    EXPECT_EQ(renewed, made) << name << ": renewed where a fresh copy stands";
+    EXPECT_NE(before, made) << name << ": made ahead, it stood before the mark made after it";
+    const auto copies = std::count_if(made.begin(), made.end(), [](const std::string& entry) {
+      return entry.starts_with("copy ");
+    });
+    EXPECT_GT(copies, 0) << name << " has no renderer to order";
+    std::printf("  %-40s %3zu renderers, %3td of the copy, renewed %s\n", name.c_str(), made.size(),
+                copies, renewed == made ? "where a fresh copy stands" : "ELSEWHERE");
+    (void)between;
+    platform::Destroy(holder);
+    host.Step(kFrame);
   }
 }
 
