@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -70,6 +71,7 @@ struct KindSets {
   struct Set {
     Lifecycle::KindCast Cast;
     std::vector<Lifecycle::Member> Members;
+    bool HasGone = false;
   };
   std::vector<Set> Sets;
   std::unordered_map<const std::type_info*, std::vector<std::uint32_t>> Of;
@@ -307,6 +309,7 @@ void Lifecycle::Flush() {
       DestroyNow(*static_cast<Component*>(doomed));
   }
   s.Doomed.clear();
+  DropGoneMembers();
 }
 
 void Lifecycle::DestroyNow(GameObject& object) {
@@ -320,8 +323,10 @@ void Lifecycle::DestroyNow(GameObject& object) {
     tree.clear();
     CollectTree(object, tree);
     fresh.clear();
+    // Kept sorted by address, so a big tree's later rounds find its handled
+    // members by halving rather than walking them for each one.
     for (GameObject* member : tree)
-      if (std::find(handled.begin(), handled.end(), member) == handled.end())
+      if (!std::binary_search(handled.begin(), handled.end(), member, std::less<>()))
         fresh.push_back(member);
     if (fresh.empty()) break;
     for (GameObject* member : fresh) {
@@ -342,6 +347,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
         if (component._created) Invoke(component, Hook::Destroy);
       }
     handled.insert(handled.end(), fresh.begin(), fresh.end());
+    std::sort(handled.begin(), handled.end(), std::less<>());
   }
 
   if (Transform* parent = object._transform._parent) {
@@ -375,9 +381,9 @@ void Lifecycle::DestroyNow(Component& component) {
 }
 
 bool Lifecycle::Precedes(const Member& member, const Component& component) noexcept {
-  const std::size_t at = member.Holder->_owner->_index;
+  const std::size_t at = member.Holder != nullptr ? member.Holder->_owner->_index : member.GoneAt;
   const std::size_t place = component._owner->_index;
-  return at != place ? at < place : member.Holder->_sequence < component._sequence;
+  return at != place ? at < place : member.Sequence < component._sequence;
 }
 
 std::vector<Lifecycle::Member>::iterator Lifecycle::PlaceIn(std::vector<Member>& members,
@@ -390,7 +396,10 @@ void Lifecycle::KeepInSets(Component& component, bool joining) {
   KindSets& kinds = K();
   for (const std::uint32_t set : kinds.SetsOf(component)) {
     std::vector<Member>& members = kinds.Sets[set].Members;
-    const Member joined{kinds.Sets[set].Cast(component), &component, component._live};
+    const Member joined{.Match = kinds.Sets[set].Cast(component),
+                        .Holder = &component,
+                        .Sequence = component._sequence,
+                        .MaybeLive = component._live};
     // Most components join the newest object, at the end.
     if (joining && (members.empty() || Precedes(members.back(), component))) {
       members.push_back(joined);
@@ -400,8 +409,22 @@ void Lifecycle::KeepInSets(Component& component, bool joining) {
     if (joining) {
       members.insert(at, joined);
     } else if (at != members.end() && at->Holder == &component) {
-      members.erase(at);
+      // Erased when the destruction under way ends, with every other one.
+      *at = {.Match = nullptr,
+             .Holder = nullptr,
+             .Sequence = component._sequence,
+             .MaybeLive = false,
+             .GoneAt = static_cast<std::uint32_t>(component._owner->_index)};
+      kinds.Sets[set].HasGone = true;
     }
+  }
+}
+
+void Lifecycle::DropGoneMembers() {
+  for (KindSets::Set& set : K().Sets) {
+    if (!set.HasGone) continue;
+    set.HasGone = false;
+    std::erase_if(set.Members, [](const Member& member) { return member.Holder == nullptr; });
   }
 }
 
@@ -417,7 +440,10 @@ std::size_t Lifecycle::KindSet(KindCast cast) {
       for (const auto& component : object->_components) {
         const auto& sets = kinds.SetsOf(*component);
         if (std::find(sets.begin(), sets.end(), set) != sets.end())
-          members.push_back({cast(*component), component.get(), component->_live});
+          members.push_back({.Match = cast(*component),
+                             .Holder = component.get(),
+                             .Sequence = component->_sequence,
+                             .MaybeLive = component->_live});
       }
   return set;
 }
@@ -659,6 +685,7 @@ void Lifecycle::Renew(GameObject& root) {
       KeepInSets(*component, true);
       s.Incoming.push_back(component.get());
     }
+  DropGoneMembers();
 }
 
 void Lifecycle::Compact() {

@@ -545,5 +545,46 @@ TEST_F(LifecycleTest, FindsFollowComponentsAndTheHierarchyAsTheyChange) {
   EXPECT_EQ(Objects::FindAll<Marked>(true), (std::vector<Marked*>{dynamic_cast<Marked*>(&late)}));
 }
 
+// Trees destroyed together go from the kind sets at once when their
+// destruction ends; meanwhile the hooks of the later ones find only what
+// stays, and a component joining a surviving object, or one switched off,
+// takes its place among the gone ones' left places.
+TEST_F(LifecycleTest, FindsInTheHooksOfTreesDestroyedTogetherSeeOnlyWhatStays) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& b = Spawn<Marked>("B");
+  Spawn<Marked>("B2", &b.Transform());
+  Probe& c = Spawn("C");
+  Probe& d = Spawn<Marked>("D");
+  Probe& e = Spawn<Marked>("E");
+  const auto tags = [](const auto& found) {
+    Hooks named;
+    for (const Probe* probe : found) named.push_back(probe->Tag);
+    return named;
+  };
+  Hooks seen;
+  Probe* joined = nullptr;
+  e.Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 1) return;
+    Destroy(a.GameObject());
+    Destroy(b.GameObject());
+    Destroy(d.GameObject());
+  };
+  d.Scripts["destroy"] = [&] {
+    seen = tags(Objects::FindAll<Probe>(true));
+    joined = &c.GameObject().AddComponent<Marked>("C+");
+    e.GameObject().SetActive(false);
+  };
+  _platform.Step(0.016f);
+  EXPECT_EQ(seen, (Hooks{"C", "E"})) << "found from the last tree's hook";
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(tags(Objects::FindAll<Probe>(true)), (Hooks{"C", "C+", "E"}));
+  EXPECT_EQ(tags(Objects::FindAll<Probe>()), (Hooks{"C", "C+"}));
+  EXPECT_EQ(tags(Objects::FindAll<Marked>(true)), (Hooks{"C+", "E"}));
+  EXPECT_EQ(Objects::Detail::Candidates<Probe>().size(), 3u) << "nothing gone is left behind";
+  EXPECT_EQ(Objects::Detail::Candidates<Marked>().size(), 2u);
+  EXPECT_EQ(Lifecycle::ObjectCount(), 2u);
+}
+
 }  // namespace
 }  // namespace platform
