@@ -520,12 +520,14 @@ void Lifecycle::MergeIncoming() {
   if (s.Passes > 0 || s.Incoming.empty()) return;
   for (Component* component : s.Incoming) {
     if (component == nullptr) continue;
-    const Slot slot{.Order = component->_order,
-                    .Sequence = component->_sequence,
-                    .Live = component,
-                    .MaybeLive = component->_live,
-                    .Skip = static_cast<std::uint8_t>(
-                        component->_idle | (component->_started ? Skips(Hook::FirstFrame) : 0))};
+    const Slot slot{
+        .Order = component->_order,
+        .Sequence = component->_sequence,
+        .Live = component,
+        .MaybeLive = component->_live,
+        .Skip = static_cast<std::uint8_t>(
+            component->_idle |
+            (component->_started && !component->_rejoined ? Skips(Hook::FirstFrame) : 0))};
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
@@ -561,9 +563,10 @@ void Lifecycle::RunPass(Hook hook) {
     if (component == nullptr || component->Destroying() || !component->_live) continue;
     if (hook == Hook::FirstFrame) {
       slot.Skip |= skip;
+      component->_rejoined = false;
       if (component->_started) continue;
       component->_started = true;
-    } else if (!component->_started) {
+    } else if (!component->_started || component->_rejoined) {
       continue;
     }
     Invoke(*component, hook);
@@ -579,7 +582,8 @@ void Lifecycle::RunFirstFrames() {
     RunPass(Hook::FirstFrame);
   } while (!S().Incoming.empty() &&
            std::any_of(S().Incoming.begin(), S().Incoming.end(), [](const Component* component) {
-             return component != nullptr && component->_live && !component->_started;
+             return component != nullptr && component->_live &&
+                    (!component->_started || component->_rejoined);
            }));
 }
 
@@ -656,10 +660,11 @@ std::size_t Lifecycle::ObjectCount() noexcept {
 // then its components' new numbers in the same order. The old places are
 // left as tombstones for Compact, as destruction leaves them. The components
 // join Incoming, as attached ones do, only to be merged into the pass order
-// at their new numbers; what they have run stays theirs (a started one skips
-// its first frame, as the merge already does; one that has never been live
-// through a frame, as a copy made ahead and switched off, runs it as a fresh
-// copy's does).
+// at their new numbers; what they have run stays theirs (a started one does
+// not run its first frame again, but runs no after-frame or gui hook before
+// the next first-frame pass, as a copy made now would not; one that has never
+// been live through a frame, as a copy made ahead and switched off, runs it
+// as a fresh copy's does).
 void Lifecycle::Renew(GameObject& root) {
   if (root.Destroying()) return;
   State& s = S();
@@ -682,6 +687,7 @@ void Lifecycle::Renew(GameObject& root) {
   for (GameObject* object : tree)
     for (const auto& component : object->_components) {
       component->_sequence = s.NextSequence++;
+      component->_rejoined = component->_started;
       KeepInSets(*component, true);
       s.Incoming.push_back(component.get());
     }

@@ -372,6 +372,29 @@ TEST_F(LifecycleTest, ARenewedTreeRunsItsHooksAfterEveryOtherOnceAFrame) {
   EXPECT_EQ(Lifecycle::ObjectCount(), 2u);
 }
 
+// Renewed from inside a frame hook, as a pool hands out a view it kept, a
+// started tree runs as a copy made at that moment does: no after-frame or
+// gui hook in that frame, no second first frame, then every hook after the
+// copies made before it.
+TEST_F(LifecycleTest, ATreeRenewedInAFrameHookWaitsForTheNextFrameAsAFreshCopyDoes) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& c = Spawn("C");
+  _platform.Step(0.016f);
+  c.Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 2) return;
+    Lifecycle::Renew(a.GameObject());
+    Spawn("D");
+  };
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"A.frame", "C.frame", "D.create", "D.enable", "C.after", "C.gui"}));
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"D.first", "C.frame", "A.frame", "D.frame", "C.after",
+                                         "A.after", "D.after", "C.gui", "A.gui", "D.gui"}));
+}
+
 // Components that define only some of the every-frame hooks, one of them
 // through a base that defines another: each pass runs exactly the hooks a
 // type has, in the pass order, frame after frame and after a switch off and on.
