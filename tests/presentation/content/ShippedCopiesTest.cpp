@@ -1282,6 +1282,85 @@ TEST_F(ShippedCopies, ACopyMadeAheadAndRenewedStandsWhereAFreshCopyStands) {
   }
 }
 
+// The first place among the renderers of a tree's, or the end.
+std::size_t FirstRendererOf(const platform::GameObject& root) {
+  const auto& members = platform::Objects::Detail::Candidates<platform::Renderer>();
+  for (std::size_t i = 0; i < members.size(); ++i)
+    for (const platform::Transform* at = &members[i].Holder->GameObject().Transform();
+         at != nullptr; at = at->Parent())
+      if (at == &root.Transform()) return i;
+  return members.size();
+}
+
+// A peak past a reaction's share of a room's marks: the mark past it is
+// kept once its overlap goes, and the next peak's mark is that one,
+// standing among the renderers after a mark made in between (where a copy
+// made then would) and showing its overlap as a fresh copy does.
+TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const auto library = presentation::EffectCatalogue();
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop loop(simulation.get());
+  const OverlapMarks::MarkKey key{1, 2, 0};
+  const auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept,
+                        sim::ReactedState reaction) -> platform::GameObject& {
+    const auto circle = [](int x) {
+      return sim::Capsule::Circle(sim_testing::At(x, 0), sim::SimScalar(1));
+    };
+    OverlapMarks::Show(&loop, library.get(), into, key, reaction, sim_testing::At(3, -1), 0.0f,
+                       platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       sim_testing::At(4, 1), circle(3), circle(4), std::nullopt, nullptr, nullptr,
+                       nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  };
+  std::printf("an overlap mark kept past its reaction's share, taken at the next peak:\n");
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+    presentation::EffectViewPool& pool = scratch.Room.Views;
+    // The reaction's whole share busy and out of sight, as other overlaps'
+    // marks at a peak would be.
+    for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i) {
+      presentation::EffectView* busy = pool.Take(name);
+      ASSERT_NE(busy, nullptr) << name;
+      busy->GameObject().SetActive(false);
+    }
+    platform::GameObject* past = &show(marks, &scratch.Room, reaction);
+    EXPECT_EQ(pool.PastShareCount(), 1) << name << ": the mark past the share is kept";
+    OverlapMarks::ResetWorld(marks, scratch);
+    host.Step(kFrame, 30);
+    platform::GameObject* between = platform::Assets::Instantiate(name);
+    ASSERT_NE(between, nullptr) << name;
+    host.Step(kFrame);
+    // Out of sight, it keeps its place.
+    between->SetActive(false);
+    std::size_t renewedAt = 0;
+    const Frames again = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = show(marks, &scratch.Room, reaction);
+      EXPECT_EQ(&shown, past) << name << ": the next peak takes the kept mark";
+      renewedAt = FirstRendererOf(shown);
+      return shown;
+    });
+    const std::size_t betweenAt = FirstRendererOf(*between);
+    EXPECT_EQ(pool.PastShareCount(), 1) << name << ": and copies nothing";
+    EXPECT_GT(renewedAt, betweenAt) << name << ": it stands after the mark made in between";
+    OverlapMarks::ResetWorld(marks, scratch);
+    pool.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    OverlapMarks::Marks freshMarks;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return show(freshMarks, nullptr, reaction); });
+    OverlapMarks::Clear(freshMarks);
+    host.Step(kFrame);
+    Compare("past share", name, again, made);
+  }
+}
+
 // The effigies the world view pools: an effigy shown and ended each way it
 // can end, then taken for a second effigy, against a fresh pool's.
 TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
