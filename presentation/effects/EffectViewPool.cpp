@@ -40,6 +40,8 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
     ++busy;
   }
   const bool past = busy >= _perTemplate || Count() >= _totalCapacity;
+  if (!past)
+    if (EffectView* spare = TakeSpare(templateName)) return spare;
   if (past)
     if (EffectView* kept = TakePastShare(templateName)) {
       ++_overflow;
@@ -71,12 +73,52 @@ EffectView* EffectViewPool::TakePastShare(const std::string& templateName) {
       continue;
     }
     if (_past[i].first != templateName || !view->ReuseReady()) continue;
-    // A copy made now would stand after everything made since this one.
-    platform::Lifecycle::Renew(view->GameObject());
-    view->RestoreForReuse();
-    return view;
+    return Renewed(*view);
   }
   return nullptr;
+}
+
+EffectView* EffectViewPool::Renewed(EffectView& view) {
+  // A copy made now would stand after everything made since this one.
+  platform::Lifecycle::Renew(view.GameObject());
+  view.RestoreForReuse();
+  return &view;
+}
+
+EffectView* EffectViewPool::TakeSpare(const std::string& templateName) {
+  for (auto spare = _spares.begin(); spare != _spares.end();) {
+    EffectView* view = spare->second.Get();
+    if (view == nullptr) {
+      spare = _spares.erase(spare);
+      continue;
+    }
+    if (spare->first != templateName || !view->ReuseReady()) {
+      ++spare;
+      continue;
+    }
+    _views.push_back(std::move(*spare));
+    _spares.erase(spare);
+    ++_created;
+    return Renewed(*view);
+  }
+  return nullptr;
+}
+
+void EffectViewPool::PrepareSpares(const std::string& templateName, int count) {
+  if (templateName.empty()) return;
+  // More than the template's share of the pool could never join it.
+  const auto apart = std::count_if(_spares.begin(), _spares.end(),
+                                   [&](const auto& spare) { return spare.first == templateName; });
+  count = std::min(count, _perTemplate - Held(templateName) - static_cast<int>(apart));
+  _spares.reserve(_spares.size() + static_cast<std::size_t>(std::max(count, 0)));
+  const platform::Random stream = platform::Random::Global();
+  for (int i = 0; i < count; ++i) {
+    EffectView* view = Copy(templateName);
+    if (view == nullptr) break;
+    view->PrepareAhead();
+    _spares.emplace_back(templateName, view);
+  }
+  platform::Random::Global() = stream;
 }
 
 int EffectViewPool::Held(const std::string& templateName) const noexcept {
@@ -117,7 +159,7 @@ void EffectViewPool::PrepareDischarge(const std::string& templateName, int count
 }
 
 void EffectViewPool::Clear() {
-  for (auto* held : {&_views, &_past}) {
+  for (auto* held : {&_views, &_past, &_spares}) {
     for (const auto& [name, ref] : *held)
       if (EffectView* view = ref.Get()) {
         view->GameObject().SetActive(false);

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <variant>
@@ -1282,6 +1284,51 @@ TEST_F(ShippedCopies, ACopyMadeAheadAndRenewedStandsWhereAFreshCopyStands) {
   }
 }
 
+// The catalogue's overlap marks shown for two round areas' overlap, as the
+// world pass shows one, over a one-player world.
+struct RoundOverlaps {
+  static constexpr std::array<sim::ReactedState, 4> Reactions = {
+      sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+      sim::ReactedState::Velmora};
+  decltype(presentation::EffectCatalogue()) Library = presentation::EffectCatalogue();
+  decltype(sim_testing::WorldBuilder().Build()) Simulation =
+      sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop Loop{Simulation.get()};
+
+  // The object the mark shows on.
+  platform::GameObject& Show(presentation::OverlapMarks::Marks& into,
+                             presentation::OverlapMarks::KeptRoom* kept,
+                             sim::ReactedState reaction) const {
+    const presentation::OverlapMarks::MarkKey key{1, 2, 0};
+    const auto circle = [](int x) {
+      return sim::Capsule::Circle(sim_testing::At(x, 0), sim::SimScalar(1));
+    };
+    presentation::OverlapMarks::Show(
+        &Loop, Library.get(), into, key, reaction, sim_testing::At(3, -1), 0.0f,
+        platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f, sim_testing::At(4, 1), circle(3),
+        circle(4), std::nullopt, nullptr, nullptr, nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  }
+  // A fresh copy's showing of the reaction's mark, watched as Watch does.
+  Frames Fresh(platform::Platform& host, sim::ReactedState reaction) const {
+    presentation::OverlapMarks::Marks marks;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return Show(marks, nullptr, reaction); });
+    presentation::OverlapMarks::Clear(marks);
+    host.Step(kFrame);
+    return made;
+  }
+  // A copy of the mark made now and switched off: it keeps its place
+  // among the renderers, out of sight.
+  static platform::GameObject& Between(platform::Platform& host, const std::string& name) {
+    platform::GameObject* between = platform::Assets::Instantiate(name);
+    if (between == nullptr) throw std::runtime_error("no copy of " + name);
+    host.Step(kFrame);
+    between->SetActive(false);
+    return *between;
+  }
+};
+
 // The first place among the renderers of a tree's, or the end.
 std::size_t FirstRendererOf(const platform::GameObject& root) {
   const auto& members = platform::Objects::Detail::Candidates<platform::Renderer>();
@@ -1298,29 +1345,14 @@ std::size_t FirstRendererOf(const platform::GameObject& root) {
 // made then would) and showing its overlap as a fresh copy does.
 TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopyDoes) {
   using presentation::OverlapMarks;
-  const auto library = presentation::EffectCatalogue();
-  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-  game::GameLoop loop(simulation.get());
-  const OverlapMarks::MarkKey key{1, 2, 0};
-  const auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept,
-                        sim::ReactedState reaction) -> platform::GameObject& {
-    const auto circle = [](int x) {
-      return sim::Capsule::Circle(sim_testing::At(x, 0), sim::SimScalar(1));
-    };
-    OverlapMarks::Show(&loop, library.get(), into, key, reaction, sim_testing::At(3, -1), 0.0f,
-                       platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
-                       sim_testing::At(4, 1), circle(3), circle(4), std::nullopt, nullptr, nullptr,
-                       nullptr, std::nullopt, kept);
-    return into.at(key).View->GameObject();
-  };
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
   std::printf("an overlap mark kept past its reaction's share, taken at the next peak:\n");
-  for (const sim::ReactedState reaction :
-       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
-        sim::ReactedState::Velmora}) {
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
     const std::string& name = library->OverlapMark(reaction);
     OverlapMarks::Marks marks;
     OverlapMarks::WorldScratch scratch;
-    OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+    OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
     presentation::EffectViewPool& pool = scratch.Room.Views;
     // The reaction's whole share busy and out of sight, as other overlaps'
     // marks at a peak would be.
@@ -1329,18 +1361,14 @@ TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopy
       ASSERT_NE(busy, nullptr) << name;
       busy->GameObject().SetActive(false);
     }
-    platform::GameObject* past = &show(marks, &scratch.Room, reaction);
+    platform::GameObject* past = &overlaps.Show(marks, &scratch.Room, reaction);
     EXPECT_EQ(pool.PastShareCount(), 1) << name << ": the mark past the share is kept";
     OverlapMarks::ResetWorld(marks, scratch);
     host.Step(kFrame, 30);
-    platform::GameObject* between = platform::Assets::Instantiate(name);
-    ASSERT_NE(between, nullptr) << name;
-    host.Step(kFrame);
-    // Out of sight, it keeps its place.
-    between->SetActive(false);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
     std::size_t renewedAt = 0;
     const Frames again = Watch(host, [&]() -> platform::GameObject& {
-      platform::GameObject& shown = show(marks, &scratch.Room, reaction);
+      platform::GameObject& shown = overlaps.Show(marks, &scratch.Room, reaction);
       EXPECT_EQ(&shown, past) << name << ": the next peak takes the kept mark";
       renewedAt = FirstRendererOf(shown);
       return shown;
@@ -1352,12 +1380,45 @@ TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopy
     pool.Clear();
     platform::Destroy(*between);
     host.Step(kFrame);
-    OverlapMarks::Marks freshMarks;
-    const Frames made =
-        Watch(host, [&]() -> platform::GameObject& { return show(freshMarks, nullptr, reaction); });
-    OverlapMarks::Clear(freshMarks);
-    host.Step(kFrame);
+    const Frames made = overlaps.Fresh(host, reaction);
     Compare("past share", name, again, made);
+  }
+}
+
+// The players' marks' pool makes each reaction's casters' share ahead,
+// apart: the first mark of a reaction is a spare, standing among the
+// renderers after a mark made since (where a copy made then would) and
+// showing its overlap as a fresh copy does.
+TEST_F(ShippedCopies, ASpareOverlapMarkShowsItsFirstOverlapAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
+  std::printf("a spare overlap mark made ahead, taken for its first overlap:\n");
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::KeptRoom room;
+    room.KeepRoom();
+    room.Views.PrepareSpares(name, OverlapMarks::KeptRoom::PerCaster);
+    EXPECT_EQ(room.Views.SpareCount(), OverlapMarks::KeptRoom::PerCaster) << name;
+    host.Step(kFrame);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    std::size_t spareAt = 0;
+    const Frames spare = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = overlaps.Show(marks, &room, reaction);
+      spareAt = FirstRendererOf(shown);
+      return shown;
+    });
+    EXPECT_EQ(room.Views.SpareCount(), OverlapMarks::KeptRoom::PerCaster - 1)
+        << name << ": the mark is a spare";
+    EXPECT_EQ(room.Views.Created(), 1) << name << ": and joins the pool";
+    EXPECT_GT(spareAt, FirstRendererOf(*between)) << name << ": standing after the mark between";
+    OverlapMarks::Clear(marks, &room);
+    room.Views.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    const Frames made = overlaps.Fresh(host, reaction);
+    Compare("spare", name, spare, made);
   }
 }
 
