@@ -75,6 +75,10 @@ class Component : public Object {
   bool _created = false;
   bool _live = false;
   bool _started = false;
+  // Renewed after it started (Lifecycle::Renew): it runs no after-frame or
+  // gui hook until the next first-frame pass has passed it, as a copy made
+  // at that moment would not.
+  bool _rejoined = false;
   // Which every-frame hooks are the empty defaults, as found by calling them.
   enum : std::uint8_t { IdleFrame = 1, IdleAfterFrame = 2, IdleGui = 4 };
   std::uint8_t _idle = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -70,6 +71,7 @@ struct KindSets {
   struct Set {
     Lifecycle::KindCast Cast;
     std::vector<Lifecycle::Member> Members;
+    bool HasGone = false;
   };
   std::vector<Set> Sets;
   std::unordered_map<const std::type_info*, std::vector<std::uint32_t>> Of;
@@ -307,6 +309,7 @@ void Lifecycle::Flush() {
       DestroyNow(*static_cast<Component*>(doomed));
   }
   s.Doomed.clear();
+  DropGoneMembers();
 }
 
 void Lifecycle::DestroyNow(GameObject& object) {
@@ -320,8 +323,10 @@ void Lifecycle::DestroyNow(GameObject& object) {
     tree.clear();
     CollectTree(object, tree);
     fresh.clear();
+    // Kept sorted by address, so a big tree's later rounds find its handled
+    // members by halving rather than walking them for each one.
     for (GameObject* member : tree)
-      if (std::find(handled.begin(), handled.end(), member) == handled.end())
+      if (!std::binary_search(handled.begin(), handled.end(), member, std::less<>()))
         fresh.push_back(member);
     if (fresh.empty()) break;
     for (GameObject* member : fresh) {
@@ -342,6 +347,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
         if (component._created) Invoke(component, Hook::Destroy);
       }
     handled.insert(handled.end(), fresh.begin(), fresh.end());
+    std::sort(handled.begin(), handled.end(), std::less<>());
   }
 
   if (Transform* parent = object._transform._parent) {
@@ -375,9 +381,9 @@ void Lifecycle::DestroyNow(Component& component) {
 }
 
 bool Lifecycle::Precedes(const Member& member, const Component& component) noexcept {
-  const std::size_t at = member.Holder->_owner->_index;
+  const std::size_t at = member.Holder != nullptr ? member.Holder->_owner->_index : member.GoneAt;
   const std::size_t place = component._owner->_index;
-  return at != place ? at < place : member.Holder->_sequence < component._sequence;
+  return at != place ? at < place : member.Sequence < component._sequence;
 }
 
 std::vector<Lifecycle::Member>::iterator Lifecycle::PlaceIn(std::vector<Member>& members,
@@ -390,7 +396,10 @@ void Lifecycle::KeepInSets(Component& component, bool joining) {
   KindSets& kinds = K();
   for (const std::uint32_t set : kinds.SetsOf(component)) {
     std::vector<Member>& members = kinds.Sets[set].Members;
-    const Member joined{kinds.Sets[set].Cast(component), &component, component._live};
+    const Member joined{.Match = kinds.Sets[set].Cast(component),
+                        .Holder = &component,
+                        .Sequence = component._sequence,
+                        .MaybeLive = component._live};
     // Most components join the newest object, at the end.
     if (joining && (members.empty() || Precedes(members.back(), component))) {
       members.push_back(joined);
@@ -400,8 +409,22 @@ void Lifecycle::KeepInSets(Component& component, bool joining) {
     if (joining) {
       members.insert(at, joined);
     } else if (at != members.end() && at->Holder == &component) {
-      members.erase(at);
+      // Erased when the destruction under way ends, with every other one.
+      *at = {.Match = nullptr,
+             .Holder = nullptr,
+             .Sequence = component._sequence,
+             .MaybeLive = false,
+             .GoneAt = static_cast<std::uint32_t>(component._owner->_index)};
+      kinds.Sets[set].HasGone = true;
     }
+  }
+}
+
+void Lifecycle::DropGoneMembers() {
+  for (KindSets::Set& set : K().Sets) {
+    if (!set.HasGone) continue;
+    set.HasGone = false;
+    std::erase_if(set.Members, [](const Member& member) { return member.Holder == nullptr; });
   }
 }
 
@@ -417,7 +440,10 @@ std::size_t Lifecycle::KindSet(KindCast cast) {
       for (const auto& component : object->_components) {
         const auto& sets = kinds.SetsOf(*component);
         if (std::find(sets.begin(), sets.end(), set) != sets.end())
-          members.push_back({cast(*component), component.get(), component->_live});
+          members.push_back({.Match = cast(*component),
+                             .Holder = component.get(),
+                             .Sequence = component->_sequence,
+                             .MaybeLive = component->_live});
       }
   return set;
 }
@@ -494,12 +520,14 @@ void Lifecycle::MergeIncoming() {
   if (s.Passes > 0 || s.Incoming.empty()) return;
   for (Component* component : s.Incoming) {
     if (component == nullptr) continue;
-    const Slot slot{.Order = component->_order,
-                    .Sequence = component->_sequence,
-                    .Live = component,
-                    .MaybeLive = component->_live,
-                    .Skip = static_cast<std::uint8_t>(
-                        component->_idle | (component->_started ? Skips(Hook::FirstFrame) : 0))};
+    const Slot slot{
+        .Order = component->_order,
+        .Sequence = component->_sequence,
+        .Live = component,
+        .MaybeLive = component->_live,
+        .Skip = static_cast<std::uint8_t>(
+            component->_idle |
+            (component->_started && !component->_rejoined ? Skips(Hook::FirstFrame) : 0))};
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
@@ -535,9 +563,10 @@ void Lifecycle::RunPass(Hook hook) {
     if (component == nullptr || component->Destroying() || !component->_live) continue;
     if (hook == Hook::FirstFrame) {
       slot.Skip |= skip;
+      component->_rejoined = false;
       if (component->_started) continue;
       component->_started = true;
-    } else if (!component->_started) {
+    } else if (!component->_started || component->_rejoined) {
       continue;
     }
     Invoke(*component, hook);
@@ -553,7 +582,8 @@ void Lifecycle::RunFirstFrames() {
     RunPass(Hook::FirstFrame);
   } while (!S().Incoming.empty() &&
            std::any_of(S().Incoming.begin(), S().Incoming.end(), [](const Component* component) {
-             return component != nullptr && component->_live && !component->_started;
+             return component != nullptr && component->_live &&
+                    (!component->_started || component->_rejoined);
            }));
 }
 
@@ -618,6 +648,50 @@ std::size_t Lifecycle::ObjectCount() noexcept {
   return static_cast<std::size_t>(
       std::count_if(S().Objects.begin(), S().Objects.end(),
                     [](const std::unique_ptr<GameObject>& object) { return object != nullptr; }));
+}
+
+// Walks in creation order (the draw list's ties, kind sets, the passes)
+// put an object by its place in the object list and a component by its
+// sequence number, so a tree copied ahead of need would stand where it was
+// made, before whatever came between, and draws tied with those would resolve
+// the other way than with a copy made when it was needed. Renewing gives the
+// tree the places a copy made now takes: its objects, in tree order, at the
+// newest end of the list (and the root last among its parent's children),
+// then its components' new numbers in the same order. The old places are
+// left as tombstones for Compact, as destruction leaves them. The components
+// join Incoming, as attached ones do, only to be merged into the pass order
+// at their new numbers; what they have run stays theirs (a started one does
+// not run its first frame again, but runs no after-frame or gui hook before
+// the next first-frame pass, as a copy made now would not; one that has never
+// been live through a frame, as a copy made ahead and switched off, runs it
+// as a fresh copy's does).
+void Lifecycle::Renew(GameObject& root) {
+  if (root.Destroying()) return;
+  State& s = S();
+  const KeptLists lists;
+  std::vector<GameObject*>& tree = lists[0];
+  CollectTree(root, tree);
+  for (GameObject* object : tree)
+    for (const auto& component : object->_components) Forget(*component);
+  for (GameObject* object : tree) {
+    std::unique_ptr<GameObject> held = std::move(s.Objects[object->_index]);
+    object->_index = s.Objects.size();
+    s.Objects.push_back(std::move(held));
+  }
+  s.Tombstones = true;
+  if (Transform* parent = root._transform._parent) {
+    auto& siblings = parent->_children;
+    const auto at = std::find(siblings.begin(), siblings.end(), &root._transform);
+    if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+  }
+  for (GameObject* object : tree)
+    for (const auto& component : object->_components) {
+      component->_sequence = s.NextSequence++;
+      component->_rejoined = component->_started;
+      KeepInSets(*component, true);
+      s.Incoming.push_back(component.get());
+    }
+  DropGoneMembers();
 }
 
 void Lifecycle::Compact() {

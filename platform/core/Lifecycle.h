@@ -78,10 +78,17 @@ class Lifecycle {
   // MaybeLive follows the component as Slot's does in the pass order: false
   // only while it is not live, so a walk for live members need not read the
   // rest.
+  // A component destroyed while others are (a scene torn down, a tree
+  // destroyed) stays a member with a null Holder and Match until the
+  // destruction ends: each set is then compacted once rather than shifted for
+  // every component. Sequence and GoneAt (its object's place, as it went)
+  // keep such a member's place for the searches meanwhile.
   struct Member {
     void* Match;
     const Component* Holder;
+    std::uint64_t Sequence = 0;
     bool MaybeLive = true;
+    std::uint32_t GoneAt = 0;
   };
   using KindCast = void* (*)(Component& component);
   static std::size_t KindSet(KindCast cast);
@@ -99,6 +106,9 @@ class Lifecycle {
 
   // Drops the tombstones left by destruction (never during a pass).
   static void Compact();
+  // Gives a tree made earlier the places in the creation order (objects,
+  // components, siblings) that a copy made now would take; nothing runs.
+  static void Renew(GameObject& root);
   // Destroys every object with its hooks and forgets all state.
   static void Reset();
 
@@ -128,6 +138,8 @@ class Lifecycle {
   static void MarkSlot(Component& component, bool live);
   // Puts a component into (or takes it out of) the sets of its kinds.
   static void KeepInSets(Component& component, bool joining);
+  // Drops the members left by components that went (a null Holder).
+  static void DropGoneMembers();
   // Kind sets are in creation order: by object, then by component.
   static bool Precedes(const Member& member, const Component& component) noexcept;
   static std::vector<Member>::iterator PlaceIn(std::vector<Member>& members,

@@ -26,9 +26,12 @@ const std::vector<Lifecycle::Member>& Candidates() {
   return Lifecycle::KindMembers(set);
 }
 
-inline bool Found(const Component& component, bool includeInactive) {
-  const GameObject& object = component.GameObject();
-  return !object.Destroying() && !component.Destroying() &&
+// A member whose component went in a destruction still under way (a hook
+// of it finding) has no holder.
+inline bool Found(const Component* component, bool includeInactive) {
+  if (component == nullptr) return false;
+  const GameObject& object = component->GameObject();
+  return !object.Destroying() && !component->Destroying() &&
          (includeInactive || object.ActiveInHierarchy());
 }
 
@@ -117,7 +120,7 @@ Found<T> FindAll(bool includeInactive) {
   if (found._list.capacity() < candidates.size())
     found._list.reserve(std::bit_ceil(candidates.size()));
   for (const Lifecycle::Member& candidate : candidates)
-    if (Detail::Found(*candidate.Holder, includeInactive))
+    if (Detail::Found(candidate.Holder, includeInactive))
       found._list.push_back(static_cast<T*>(candidate.Match));
   return found;
 }
@@ -125,7 +128,7 @@ Found<T> FindAll(bool includeInactive) {
 template <class T>
 T* FindFirst(bool includeInactive = false) {
   for (const Lifecycle::Member& candidate : Detail::Candidates<T>())
-    if (Detail::Found(*candidate.Holder, includeInactive)) return static_cast<T*>(candidate.Match);
+    if (Detail::Found(candidate.Holder, includeInactive)) return static_cast<T*>(candidate.Match);
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 
 namespace presentation {
@@ -38,16 +39,86 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
     }
     ++busy;
   }
+  const bool past = busy >= _perTemplate || Count() >= _totalCapacity;
+  if (!past)
+    if (EffectView* spare = TakeSpare(templateName)) return spare;
+  if (past)
+    if (EffectView* kept = TakePastShare(templateName)) {
+      ++_overflow;
+      return kept;
+    }
   EffectView* view = Copy(templateName);
   if (view == nullptr) return nullptr;
-  if (busy >= _perTemplate || Count() >= _totalCapacity) {
+  if (past) {
     ++_overflow;
+    const auto kept = std::count_if(_past.begin(), _past.end(),
+                                    [&](const auto& held) { return held.first == templateName; });
+    if (kept < _pastShare) {
+      view->EnableReuse();
+      _past.emplace_back(templateName, view);
+    }
     return view;
   }
   view->EnableReuse();
   _views.emplace_back(templateName, view);
   ++_created;
   return view;
+}
+
+EffectView* EffectViewPool::TakePastShare(const std::string& templateName) {
+  for (std::size_t i = _past.size(); i-- > 0;) {
+    EffectView* view = _past[i].second.Get();
+    if (view == nullptr) {
+      _past.erase(_past.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (_past[i].first != templateName || !view->ReuseReady()) continue;
+    return Renewed(*view);
+  }
+  return nullptr;
+}
+
+EffectView* EffectViewPool::Renewed(EffectView& view) {
+  // A copy made now would stand after everything made since this one.
+  platform::Lifecycle::Renew(view.GameObject());
+  view.RestoreForReuse();
+  return &view;
+}
+
+EffectView* EffectViewPool::TakeSpare(const std::string& templateName) {
+  for (auto spare = _spares.begin(); spare != _spares.end();) {
+    EffectView* view = spare->second.Get();
+    if (view == nullptr) {
+      spare = _spares.erase(spare);
+      continue;
+    }
+    if (spare->first != templateName || !view->ReuseReady()) {
+      ++spare;
+      continue;
+    }
+    _views.push_back(std::move(*spare));
+    _spares.erase(spare);
+    ++_created;
+    return Renewed(*view);
+  }
+  return nullptr;
+}
+
+void EffectViewPool::PrepareSpares(const std::string& templateName, int count) {
+  if (templateName.empty()) return;
+  // More than the template's share of the pool could never join it.
+  const auto apart = std::count_if(_spares.begin(), _spares.end(),
+                                   [&](const auto& spare) { return spare.first == templateName; });
+  count = std::min(count, _perTemplate - Held(templateName) - static_cast<int>(apart));
+  _spares.reserve(_spares.size() + static_cast<std::size_t>(std::max(count, 0)));
+  const platform::Random stream = platform::Random::Global();
+  for (int i = 0; i < count; ++i) {
+    EffectView* view = Copy(templateName);
+    if (view == nullptr) break;
+    view->PrepareAhead();
+    _spares.emplace_back(templateName, view);
+  }
+  platform::Random::Global() = stream;
 }
 
 int EffectViewPool::Held(const std::string& templateName) const noexcept {
@@ -88,12 +159,14 @@ void EffectViewPool::PrepareDischarge(const std::string& templateName, int count
 }
 
 void EffectViewPool::Clear() {
-  for (const auto& [name, ref] : _views)
-    if (EffectView* view = ref.Get()) {
-      view->GameObject().SetActive(false);
-      platform::Destroy(view->GameObject());
-    }
-  _views.clear();
+  for (auto* held : {&_views, &_past, &_spares}) {
+    for (const auto& [name, ref] : *held)
+      if (EffectView* view = ref.Get()) {
+        view->GameObject().SetActive(false);
+        platform::Destroy(view->GameObject());
+      }
+    held->clear();
+  }
 }
 
 int EffectViewPool::ReadyCount() const noexcept {

@@ -4,8 +4,12 @@
 // takes it, restored to what a fresh copy would be. At most 8 busy views of
 // one template (or the pool's own figure) are pooled and at most the total
 // capacity of pairs held; past that a take answers an ordinary copy that is
-// destroyed when its effect ends. A take never fails. Views made ahead
-// (Prepare, PrepareDischarge) leave the presentation stream where it was:
+// destroyed when its effect ends, unless the pool keeps some past its share
+// (KeepPastShare): those wait apart once their effect ends and a later take
+// past the share gets one renewed, standing in the draw order where a copy
+// made then would, so a peak that comes again copies nothing and draws the
+// same. A take never fails. Views made ahead
+// (Prepare, PrepareDischarge, PrepareSpares) leave the presentation stream where it was:
 // a take draws their seeds as a fresh copy would.
 #include <string>
 #include <utility>
@@ -37,6 +41,16 @@ class EffectViewPool {
   // figures), made now so that a fight's takes copy nothing.
   void Prepare(const std::string& templateName, int count);
   void PrepareDischarge(const std::string& templateName, int count);
+  // Up to `count` views of the template made now but kept apart: each joins
+  // the pool only when a take would otherwise copy one (a new peak), renewed
+  // to stand in the draw order where that copy would stand, so a pool whose
+  // first views must draw as fresh copies (none made ahead before) copies
+  // nothing for them and draws the same.
+  void PrepareSpares(const std::string& templateName, int count);
+  // Up to `perTemplate` views of each template copied past its share are
+  // kept once their effect ends (none unless asked): what a peak makes
+  // anyway, so keeping it costs no more memory than the peak took.
+  void KeepPastShare(int perTemplate) noexcept { _pastShare = perTemplate; }
   void Clear();
 
   int Created() const noexcept { return _created; }
@@ -47,15 +61,28 @@ class EffectViewPool {
   int PerTemplate() const noexcept { return _perTemplate; }
   // How many pooled views are switched off and ready.
   int ReadyCount() const noexcept;
+  // How many views past the share are kept (busy or waiting).
+  int PastShareCount() const noexcept { return static_cast<int>(_past.size()); }
+  // How many views made ahead are still apart, not yet handed out.
+  int SpareCount() const noexcept { return static_cast<int>(_spares.size()); }
 
  private:
   EffectView* Copy(const std::string& templateName);
   int Held(const std::string& templateName) const noexcept;
+  // A kept view past the share, waiting and renewed, or null.
+  EffectView* TakePastShare(const std::string& templateName);
+  // A spare made ahead, renewed and joined to the pool, or null.
+  EffectView* TakeSpare(const std::string& templateName);
+  // Renewed where a copy made now would stand, restored as one.
+  static EffectView* Renewed(EffectView& view);
 
   int _totalCapacity;
   int _perTemplate;
   platform::Transform* _parent;
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _views;
+  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _past;
+  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _spares;
+  int _pastShare = 0;
   int _created = 0;
   int _reused = 0;
   int _overflow = 0;

@@ -116,9 +116,13 @@ class OverlapMarks {
     // marks come in bursts), so each reaction's views are made ahead by the
     // casters. Areas heaped on one another mark every pair of them that
     // reacts, though, and a crowd of casters aiming at one spot can need
-    // hundreds at once (the stress sandbox's busiest moments: 390). What such
-    // a peak makes is kept, up to a bound well past it, so the next peak
-    // copies nothing; only a heap past the bound copies, and frees again.
+    // hundreds at once (the stress sandbox's busiest moments: 390, and over
+    // ten minutes of it one reaction alone past 512). What such a peak makes
+    // is kept, so the next peak copies nothing: up to MostPerReaction of a
+    // reaction in the pool, and as many again past it, apart, each renewed
+    // when taken so it draws where a copy made then would (a view reused
+    // in the pool keeps its place, as the pool's own always have). Only a
+    // heap past both copies, and frees again.
     static constexpr int Reactions = 4;
     static constexpr int PerCaster = 4;
     static constexpr int MostPerReaction = 512;

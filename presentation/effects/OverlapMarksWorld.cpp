@@ -34,7 +34,9 @@ namespace presentation {
 
 using WorldKind = OverlapMarks::WorldKind;
 
-OverlapMarks::KeptRoom::KeptRoom() : Views(MostMarks, nullptr, MostPerReaction) {}
+OverlapMarks::KeptRoom::KeptRoom() : Views(MostMarks, nullptr, MostPerReaction) {
+  Views.KeepPastShare(MostPerReaction);
+}
 
 void OverlapMarks::KeptRoom::KeepRoom() {
   // Pointers only: what they hold is made when a peak first needs it.

@@ -1,6 +1,9 @@
 #include "presentation/world/OverlapMarkViews.h"
 
+#include <algorithm>
+
 #include "game/session/GameLoop.h"
+#include "platform/assets/Templates.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimWorld.h"
 
@@ -11,6 +14,15 @@ void OverlapMarkViews::Update(const game::GameLoop& loop, const EffectLibrary& l
   if (!_room.Prepared && loop.World().Hub() == nullptr) {
     _room.Prepared = true;
     _room.KeepRoom();
+    // The casters' share of each reaction, as the world pass has in its
+    // pool; apart, since this pass's marks have always been fresh copies.
+    const int casters = std::max(1, static_cast<int>(loop.World().Players.size()));
+    for (const sim::ReactedState reaction :
+         {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
+          sim::ReactedState::Velmora})
+      if (const std::string& name = library.OverlapMark(reaction);
+          !name.empty() && platform::Assets::Detail::HasTemplate(name))
+        _room.Views.PrepareSpares(name, OverlapMarks::KeptRoom::PerCaster * casters);
   }
   const int tick = loop.World().Tick;
   if (tick != _tick || loop.ConfirmedStateSequence != _sequence || views.size() != _views) {

@@ -9,6 +9,7 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
@@ -336,6 +337,64 @@ TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSame
                    "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
 }
 
+// A renewed tree runs its hooks after every other, as though made last,
+// once each a frame whether it was renewed before its slots were merged or
+// after, and only its own first frame once; its old places are compacted
+// away, so it is found and destroyed as any other.
+TEST_F(LifecycleTest, ARenewedTreeRunsItsHooksAfterEveryOtherOnceAFrame) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& b = Spawn("B");
+  Spawn("B2", &b.Transform());
+  Spawn("C");
+  const auto frames = [] {
+    Hooks kept;
+    for (const std::string& hook : Probe::TakeJournal())
+      if (hook.ends_with(".first") || hook.ends_with(".frame")) kept.push_back(hook);
+    return kept;
+  };
+  Lifecycle::Renew(b.GameObject());  // still waiting to be merged
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"A.first", "C.first", "B.first", "B2.first", "A.frame", "C.frame",
+                             "B.frame", "B2.frame"}));
+  Lifecycle::Renew(a.GameObject());  // merged and started
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"C.frame", "B.frame", "B2.frame", "A.frame"}));
+  EXPECT_EQ(Lifecycle::ObjectCount(), 4u);
+  Hooks found;
+  for (const Lifecycle::Member& member : Objects::Detail::Candidates<Probe>())
+    found.push_back(static_cast<const Probe*>(member.Holder)->Tag);
+  EXPECT_EQ(found, (Hooks{"C", "B", "B2", "A"})) << "found in creation order";
+  Destroy(b.GameObject());
+  _platform.Step(0.016f);
+  EXPECT_EQ(frames(), (Hooks{"C.frame", "A.frame"}));
+  EXPECT_EQ(Lifecycle::ObjectCount(), 2u);
+}
+
+// Renewed from inside a frame hook, as a pool hands out a view it kept, a
+// started tree runs as a copy made at that moment does: no after-frame or
+// gui hook in that frame, no second first frame, then every hook after the
+// copies made before it.
+TEST_F(LifecycleTest, ATreeRenewedInAFrameHookWaitsForTheNextFrameAsAFreshCopyDoes) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& c = Spawn("C");
+  _platform.Step(0.016f);
+  c.Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 2) return;
+    Lifecycle::Renew(a.GameObject());
+    Spawn("D");
+  };
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"A.frame", "C.frame", "D.create", "D.enable", "C.after", "C.gui"}));
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"D.first", "C.frame", "A.frame", "D.frame", "C.after",
+                                         "A.after", "D.after", "C.gui", "A.gui", "D.gui"}));
+}
+
 // Components that define only some of the every-frame hooks, one of them
 // through a base that defines another: each pass runs exactly the hooks a
 // type has, in the pass order, frame after frame and after a switch off and on.
@@ -507,6 +566,47 @@ TEST_F(LifecycleTest, FindsFollowComponentsAndTheHierarchyAsTheyChange) {
   Destroy(third.GameObject());
   EXPECT_EQ(Objects::FindAll<Probe>(true), (std::vector<Probe*>{&first, &late, &inside, &deeper}));
   EXPECT_EQ(Objects::FindAll<Marked>(true), (std::vector<Marked*>{dynamic_cast<Marked*>(&late)}));
+}
+
+// Trees destroyed together go from the kind sets at once when their
+// destruction ends; meanwhile the hooks of the later ones find only what
+// stays, and a component joining a surviving object, or one switched off,
+// takes its place among the gone ones' left places.
+TEST_F(LifecycleTest, FindsInTheHooksOfTreesDestroyedTogetherSeeOnlyWhatStays) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& b = Spawn<Marked>("B");
+  Spawn<Marked>("B2", &b.Transform());
+  Probe& c = Spawn("C");
+  Probe& d = Spawn<Marked>("D");
+  Probe& e = Spawn<Marked>("E");
+  const auto tags = [](const auto& found) {
+    Hooks named;
+    for (const Probe* probe : found) named.push_back(probe->Tag);
+    return named;
+  };
+  Hooks seen;
+  Probe* joined = nullptr;
+  e.Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 1) return;
+    Destroy(a.GameObject());
+    Destroy(b.GameObject());
+    Destroy(d.GameObject());
+  };
+  d.Scripts["destroy"] = [&] {
+    seen = tags(Objects::FindAll<Probe>(true));
+    joined = &c.GameObject().AddComponent<Marked>("C+");
+    e.GameObject().SetActive(false);
+  };
+  _platform.Step(0.016f);
+  EXPECT_EQ(seen, (Hooks{"C", "E"})) << "found from the last tree's hook";
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(tags(Objects::FindAll<Probe>(true)), (Hooks{"C", "C+", "E"}));
+  EXPECT_EQ(tags(Objects::FindAll<Probe>()), (Hooks{"C", "C+"}));
+  EXPECT_EQ(tags(Objects::FindAll<Marked>(true)), (Hooks{"C+", "E"}));
+  EXPECT_EQ(Objects::Detail::Candidates<Probe>().size(), 3u) << "nothing gone is left behind";
+  EXPECT_EQ(Objects::Detail::Candidates<Marked>().size(), 2u);
+  EXPECT_EQ(Lifecycle::ObjectCount(), 2u);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <variant>
@@ -28,6 +30,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
@@ -36,6 +39,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EffectMoments.h"
@@ -1187,6 +1191,234 @@ TEST_F(ShippedCopies, AKeptOverlapMarkShowsTheNextOverlapAsAFreshCopyDoes) {
     OverlapMarks::Clear(marks);
     host.Step(kFrame);
     Compare("mark", name, reused, made);
+  }
+}
+
+// Counts the hooks a tree's components get; added to the overlap mark's
+// copy, it is one of them.
+class HookCount final : public platform::Component {
+ public:
+  int Created = 0;
+  int Enabled = 0;
+  int FirstFrames = 0;
+
+ protected:
+  void OnCreate() override { ++Created; }
+  void OnEnable() override { ++Enabled; }
+  void OnFirstFrame() override { ++FirstFrames; }
+};
+
+// The draw list's candidates as the renderers' order, the copy's named by
+// object and type (it is made again), every other by identity.
+std::vector<std::string> RendererOrder(const platform::GameObject& copy) {
+  std::vector<std::string> order;
+  for (const platform::Lifecycle::Member& member :
+       platform::Objects::Detail::Candidates<platform::Renderer>()) {
+    const platform::GameObject& owner = member.Holder->GameObject();
+    const platform::Transform* at = &owner.Transform();
+    while (at != nullptr && at != &copy.Transform()) at = at->Parent();
+    if (at != nullptr)
+      order.push_back("copy " + owner.Name() + " " + typeid(*member.Holder).name());
+    else
+      order.push_back("other " + std::to_string(reinterpret_cast<std::uintptr_t>(member.Holder)));
+  }
+  return order;
+}
+
+// Each overlap mark copied ahead, switched off, then a mark made after it
+// and shown: renewed and switched on, the copy made ahead stands among the
+// renderers where a fresh copy made at that moment stands (after the mark
+// made in between, whose ties it would otherwise win), and its components
+// run their first frame once, as a fresh copy's do; a renewed tree that has
+// already run its first frame does not run it again.
+TEST_F(ShippedCopies, ACopyMadeAheadAndRenewedStandsWhereAFreshCopyStands) {
+  const auto library = presentation::EffectCatalogue();
+  std::printf("a copy made ahead and renewed against a fresh copy, renderers in draw order:\n");
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    const std::string& name = library->OverlapMark(reaction);
+    auto& holder = platform::GameObject::Create("Holder");
+    platform::GameObject* ahead = platform::Assets::Instantiate(name, &holder.Transform());
+    ASSERT_NE(ahead, nullptr) << name;
+    auto& aheadHooks = ahead->AddComponent<HookCount>();
+    ahead->SetActive(false);
+    host.Step(kFrame);
+    platform::GameObject* between = platform::Assets::Instantiate(name, &holder.Transform());
+    host.Step(kFrame);
+    const std::vector<std::string> before = RendererOrder(*ahead);
+    platform::Lifecycle::Renew(*ahead);
+    ahead->SetActive(true);
+    const std::vector<std::string> renewed = RendererOrder(*ahead);
+    EXPECT_EQ(aheadHooks.FirstFrames, 0) << name << ": switched off, it never ran a frame";
+    host.Step(kFrame);
+    EXPECT_EQ(aheadHooks.FirstFrames, 1) << name << ": its first frame runs once renewed";
+    EXPECT_EQ(holder.Transform().Child(1).GameObject().Name(), ahead->Name());
+    EXPECT_EQ(&holder.Transform().Child(1).GameObject(), ahead) << name << ": the newest child";
+    ahead->SetActive(false);
+    platform::Lifecycle::Renew(*ahead);
+    ahead->SetActive(true);
+    host.Step(kFrame, 2);
+    EXPECT_EQ(aheadHooks.FirstFrames, 1) << name << ": a started tree renewed starts no more";
+    EXPECT_EQ(aheadHooks.Created, 1) << name;
+    platform::Destroy(*ahead);
+    host.Step(kFrame);
+
+    platform::GameObject* fresh = platform::Assets::Instantiate(name, &holder.Transform());
+    auto& freshHooks = fresh->AddComponent<HookCount>();
+    const std::vector<std::string> made = RendererOrder(*fresh);
+    host.Step(kFrame);
+    EXPECT_EQ(freshHooks.FirstFrames, 1) << name;
+    EXPECT_EQ(freshHooks.Created, 1) << name;
+    EXPECT_EQ(renewed, made) << name << ": renewed where a fresh copy stands";
+    EXPECT_NE(before, made) << name << ": made ahead, it stood before the mark made after it";
+    const auto copies = std::count_if(made.begin(), made.end(), [](const std::string& entry) {
+      return entry.starts_with("copy ");
+    });
+    EXPECT_GT(copies, 0) << name << " has no renderer to order";
+    std::printf("  %-40s %3zu renderers, %3td of the copy, renewed %s\n", name.c_str(), made.size(),
+                copies, renewed == made ? "where a fresh copy stands" : "ELSEWHERE");
+    (void)between;
+    platform::Destroy(holder);
+    host.Step(kFrame);
+  }
+}
+
+// The catalogue's overlap marks shown for two round areas' overlap, as the
+// world pass shows one, over a one-player world.
+struct RoundOverlaps {
+  static constexpr std::array<sim::ReactedState, 4> Reactions = {
+      sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+      sim::ReactedState::Velmora};
+  decltype(presentation::EffectCatalogue()) Library = presentation::EffectCatalogue();
+  decltype(sim_testing::WorldBuilder().Build()) Simulation =
+      sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop Loop{Simulation.get()};
+
+  // The object the mark shows on.
+  platform::GameObject& Show(presentation::OverlapMarks::Marks& into,
+                             presentation::OverlapMarks::KeptRoom* kept,
+                             sim::ReactedState reaction) const {
+    const presentation::OverlapMarks::MarkKey key{1, 2, 0};
+    const auto circle = [](int x) {
+      return sim::Capsule::Circle(sim_testing::At(x, 0), sim::SimScalar(1));
+    };
+    presentation::OverlapMarks::Show(
+        &Loop, Library.get(), into, key, reaction, sim_testing::At(3, -1), 0.0f,
+        platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f, sim_testing::At(4, 1), circle(3),
+        circle(4), std::nullopt, nullptr, nullptr, nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  }
+  // A fresh copy's showing of the reaction's mark, watched as Watch does.
+  Frames Fresh(platform::Platform& host, sim::ReactedState reaction) const {
+    presentation::OverlapMarks::Marks marks;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return Show(marks, nullptr, reaction); });
+    presentation::OverlapMarks::Clear(marks);
+    host.Step(kFrame);
+    return made;
+  }
+  // A copy of the mark made now and switched off: it keeps its place
+  // among the renderers, out of sight.
+  static platform::GameObject& Between(platform::Platform& host, const std::string& name) {
+    platform::GameObject* between = platform::Assets::Instantiate(name);
+    if (between == nullptr) throw std::runtime_error("no copy of " + name);
+    host.Step(kFrame);
+    between->SetActive(false);
+    return *between;
+  }
+};
+
+// The first place among the renderers of a tree's, or the end.
+std::size_t FirstRendererOf(const platform::GameObject& root) {
+  const auto& members = platform::Objects::Detail::Candidates<platform::Renderer>();
+  for (std::size_t i = 0; i < members.size(); ++i)
+    for (const platform::Transform* at = &members[i].Holder->GameObject().Transform();
+         at != nullptr; at = at->Parent())
+      if (at == &root.Transform()) return i;
+  return members.size();
+}
+
+// A peak past a reaction's share of a room's marks: the mark past it is
+// kept once its overlap goes, and the next peak's mark is that one,
+// standing among the renderers after a mark made in between (where a copy
+// made then would) and showing its overlap as a fresh copy does.
+TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
+  std::printf("an overlap mark kept past its reaction's share, taken at the next peak:\n");
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
+    presentation::EffectViewPool& pool = scratch.Room.Views;
+    // The reaction's whole share busy and out of sight, as other overlaps'
+    // marks at a peak would be.
+    for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i) {
+      presentation::EffectView* busy = pool.Take(name);
+      ASSERT_NE(busy, nullptr) << name;
+      busy->GameObject().SetActive(false);
+    }
+    platform::GameObject* past = &overlaps.Show(marks, &scratch.Room, reaction);
+    EXPECT_EQ(pool.PastShareCount(), 1) << name << ": the mark past the share is kept";
+    OverlapMarks::ResetWorld(marks, scratch);
+    host.Step(kFrame, 30);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    std::size_t renewedAt = 0;
+    const Frames again = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = overlaps.Show(marks, &scratch.Room, reaction);
+      EXPECT_EQ(&shown, past) << name << ": the next peak takes the kept mark";
+      renewedAt = FirstRendererOf(shown);
+      return shown;
+    });
+    const std::size_t betweenAt = FirstRendererOf(*between);
+    EXPECT_EQ(pool.PastShareCount(), 1) << name << ": and copies nothing";
+    EXPECT_GT(renewedAt, betweenAt) << name << ": it stands after the mark made in between";
+    OverlapMarks::ResetWorld(marks, scratch);
+    pool.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    const Frames made = overlaps.Fresh(host, reaction);
+    Compare("past share", name, again, made);
+  }
+}
+
+// The players' marks' pool makes each reaction's casters' share ahead,
+// apart: the first mark of a reaction is a spare, standing among the
+// renderers after a mark made since (where a copy made then would) and
+// showing its overlap as a fresh copy does.
+TEST_F(ShippedCopies, ASpareOverlapMarkShowsItsFirstOverlapAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
+  std::printf("a spare overlap mark made ahead, taken for its first overlap:\n");
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::KeptRoom room;
+    room.KeepRoom();
+    room.Views.PrepareSpares(name, OverlapMarks::KeptRoom::PerCaster);
+    EXPECT_EQ(room.Views.SpareCount(), OverlapMarks::KeptRoom::PerCaster) << name;
+    host.Step(kFrame);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    std::size_t spareAt = 0;
+    const Frames spare = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = overlaps.Show(marks, &room, reaction);
+      spareAt = FirstRendererOf(shown);
+      return shown;
+    });
+    EXPECT_EQ(room.Views.SpareCount(), OverlapMarks::KeptRoom::PerCaster - 1)
+        << name << ": the mark is a spare";
+    EXPECT_EQ(room.Views.Created(), 1) << name << ": and joins the pool";
+    EXPECT_GT(spareAt, FirstRendererOf(*between)) << name << ": standing after the mark between";
+    OverlapMarks::Clear(marks, &room);
+    room.Views.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    const Frames made = overlaps.Fresh(host, reaction);
+    Compare("spare", name, spare, made);
   }
 }
 
