@@ -144,8 +144,9 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
     }
   }
   if (side == PartnerSide::Player && element != sim::Element::Fire &&
-      Partners::AnyOrb(
-          world, [&](const Partner& orb) { return Meets(world, reactor, orb, shape, missing); }))
+      Partners::AnyOrbNear(world, shape, [&](const Partner& orb) {
+        return Meets(world, reactor, orb, shape, missing);
+      }))
     return true;
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];

@@ -123,7 +123,7 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
   if (side == PartnerSide::Player && element != sim::Element::Fire &&
       exclude != sim::Element::Fire) {
     Partner found = Partner::None;
-    if (AnyOrb(world, [&](const Partner& partner) {
+    if (AnyOrbNear(world, shape, [&](const Partner& partner) {
           if (!ReachBox::Touch(partner.OrbShape, shape, contact) ||
               !TouchesAlso(world, partner, alsoTouching))
             return false;
@@ -139,6 +139,9 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
     if (!oneShots && !HazardKinds::Ticks(hazard.Kind)) continue;
     const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);
     if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
+      continue;
+    // Reaches' own refusal, before the partner record is made.
+    if (hazard.Kind != HazardKind::Lava && ReachBox::Apart(shape, ShapeOf(hazard, world.Tick)))
       continue;
     const Partner partner = Partner::Of(hazard);
     if (Reaches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
@@ -277,6 +280,13 @@ Capsule ShapeOf(const HazardState& hazard, int tick) {
   if (hazard.Kind == HazardKind::FrostCreep)
     return Capsule::Circle(hazard.Position, HazardSystem::CreepRadius(hazard, tick));
   return Capsule::Circle(hazard.Position, hazard.Radius);
+}
+
+bool OrbitOutOfReach(const SimWorld& world, const OrbitState& orbit, const PlayerState& owner,
+                     const Capsule& shape) {
+  const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
+  return turned >= 0 && turned < (std::int64_t{1} << 24) &&
+         ReachBox::OrbitApart(shape, owner.Position, Tuning::CinderOrbitRadius, orbit.HitRadius);
 }
 
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {

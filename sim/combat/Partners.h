@@ -68,6 +68,26 @@ bool AnyOrb(const SimWorld& world, Visit&& visit) {
   return false;
 }
 
+// True only where no orb of the orbit can reach the shape (ReachBox::Apart
+// for each), and only within a few million ticks of the orbit's start, where
+// its orbs are placed without failing.
+bool OrbitOutOfReach(const SimWorld& world, const OrbitState& orbit, const PlayerState& owner,
+                     const Capsule& shape);
+// AnyOrb for a visit that turns away every orb out of the shape's reach
+// (ReachBox::Touch, Reaches): an orbit out of reach is passed over unplaced.
+template <class Visit>
+bool AnyOrbNear(const SimWorld& world, const Capsule& shape, Visit&& visit) {
+  for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
+    OrbitState& orbit = *world.Orbits[i];
+    const PlayerState* owner = nullptr;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
+    if (OrbitOutOfReach(world, orbit, *owner, shape)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb)
+      if (!OrbitSystem::Thrown(orbit, orb) && visit(OrbOf(world, orbit, orb, *owner))) return true;
+  }
+  return false;
+}
+
 // The boss's ground this tick (the Forge's cracks during Great Forging, the
 // Hound's live lightning trail), each as an enemy-attack partner.
 int GroundCount(const SimWorld& world);

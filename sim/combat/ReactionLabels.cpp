@@ -15,7 +15,6 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/TuningShop.h"
 
 namespace sim::ContactSystem {
 
@@ -181,14 +180,12 @@ void LabelHazards(SimWorld& world, std::size_t i) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
     if (!OrbitSystem::Live(world, orbit, owner)) continue;
-    // An orbit out of the shape's reach has no orb to label; within a few
-    // million ticks of its start its orbs are placed without failing.
-    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
-    if (turned >= 0 && turned < (std::int64_t{1} << 24) &&
-        ReachBox::OrbitApart(shape, owner->Position, Tuning::CinderOrbitRadius, orbit.HitRadius))
-      continue;
+    // An orbit out of the shape's reach has no orb to label.
+    if (Partners::OrbitOutOfReach(world, orbit, *owner, shape)) continue;
     // Every orb is labelled by the orbit's id: once the effect holds it, the
-    // orbs left would be turned away unplaced.
+    // orbs left would be turned away unplaced, as within a few million ticks
+    // of its start its orbs are placed without failing.
+    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
     const bool placeable = turned >= 0 && turned < (std::int64_t{1} << 24);
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
       if (placeable && Holds(a.LabelledPartners, orbit.Id)) break;
