@@ -94,7 +94,8 @@ void Resolve(SimWorld& world) {
       if (f.Dead || f.Element == e.Element || !BodiesCanReact(e, f, world.Tick)) continue;
       EffectState* reacted = nullptr;
       EffectState* met = nullptr;
-      const bool triple = VelmoraPair(e, f, reacted, met);
+      // Only an effect that has reacted completes a triple.
+      const bool triple = (e.HasReacted || f.HasReacted) && VelmoraPair(e, f, reacted, met);
       if (!triple && !CanPair(e, f)) continue;
       Vec2 contact{};
       if (!ReachBox::Touch(e.Shape(), f.Shape(), contact)) continue;
