@@ -101,7 +101,10 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
       EffectState& effect = *world.Effects[i];
       if (effect.Dead || !effect.ReactsAsArea()) continue;
       if (!Qualifies(effect.Element, effect.Id, element, exclude, selfId)) continue;
-      if (!effect.OverlapsShape(shape, contact)) continue;
+      // An area measured by its shape alone is turned away on the box first.
+      if (effect.OverlapsByShape() ? !ReachBox::Touch(shape, effect.Shape(), contact)
+                                   : !effect.OverlapsShape(shape, contact))
+        continue;
       const Partner partner = Partner::Of(effect);
       if (TouchesAlso(world, partner, alsoTouching)) return partner;
     }
@@ -350,10 +353,6 @@ bool GroundAt(const SimWorld& world, int index, Partner& partner) {
   return true;
 }
 
-bool Live(const HazardState& hazard, int tick) {
-  return LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
-}
-
 SimScalar Dps(const HazardState& hazard) {
   if (!HazardKinds::Ticks(hazard.Kind)) return SimScalar::Zero;
   return hazard.Damage / Tuning::BurnTickInterval;
@@ -401,8 +400,6 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
   }
   return SimScalar::Zero;
 }
-
-sim::Element ElementOf(const HazardState& hazard) { return HazardKinds::ElementOf(hazard.Kind); }
 
 }  // namespace Partners
 

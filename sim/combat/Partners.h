@@ -13,6 +13,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardKinds.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
@@ -105,11 +106,14 @@ bool AnyGround(const SimWorld& world, Visit&& visit) {
   return false;
 }
 
-// Whether the hazard can be a partner at the tick.
-bool Live(const HazardState& hazard, int tick);
 // Live, given whether the hazard's kind ticks.
 inline bool LiveAs(const HazardState& hazard, int tick, bool ticks) {
   return ticks ? hazard.LiveTick <= tick && tick < hazard.EndTick : tick == hazard.LiveTick;
+}
+// Whether the hazard can be a partner at the tick; asked of every hazard
+// for every shape that looks for one, so it is made in place.
+inline bool Live(const HazardState& hazard, int tick) {
+  return LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
 }
 // Damage per second of a ticking hazard; 0 for the others.
 SimScalar Dps(const HazardState& hazard);
@@ -117,7 +121,9 @@ SimScalar Dps(const HazardState& hazard);
 SimScalar HitValue(const SimWorld& world, const Partner& partner);
 // The strength the ticking area self takes from the partner per tick.
 SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner);
-sim::Element ElementOf(const HazardState& hazard);
+inline sim::Element ElementOf(const HazardState& hazard) {
+  return HazardKinds::ElementOf(hazard.Kind);
+}
 
 }  // namespace Partners
 

@@ -159,8 +159,8 @@ void LabelHazards(SimWorld& world, std::size_t i) {
   for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
     HazardState& hazard = *world.Hazards[k];
     const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (!Partners::Live(hazard, world.Tick) || hazardElement == sim::Element::None ||
-        hazardElement == element)
+    if (hazardElement == sim::Element::None || hazardElement == element ||
+        !Partners::Live(hazard, world.Tick))
       continue;
     // LabelPartner's own first refusals, before the partner record is made:
     // most hazards are labelled already or out of reach.
