@@ -174,7 +174,9 @@ void LabelHazards(SimWorld& world, std::size_t i) {
     if (ground.Element() != element) LabelPartner(world, i, ground, shape);
     return false;
   });
-  if (element != sim::Element::Frost) LabelPartner(world, i, Partner::Frost, shape);
+  // Without a boss or floor frost the frost ground touches nothing.
+  if (element != sim::Element::Frost && !Partners::FrostNowhere(world))
+    LabelPartner(world, i, Partner::Frost, shape);
   if (element == sim::Element::Fire) return;
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
