@@ -94,7 +94,8 @@ void Resolve(SimWorld& world) {
       if (f.Dead || f.Element == e.Element || !BodiesCanReact(e, f, world.Tick)) continue;
       EffectState* reacted = nullptr;
       EffectState* met = nullptr;
-      const bool triple = VelmoraPair(e, f, reacted, met);
+      // Only an effect that has reacted completes a triple.
+      const bool triple = (e.HasReacted || f.HasReacted) && VelmoraPair(e, f, reacted, met);
       if (!triple && !CanPair(e, f)) continue;
       Vec2 contact{};
       if (!ReachBox::Touch(e.Shape(), f.Shape(), contact)) continue;
@@ -144,8 +145,9 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
     }
   }
   if (side == PartnerSide::Player && element != sim::Element::Fire &&
-      Partners::AnyOrb(
-          world, [&](const Partner& orb) { return Meets(world, reactor, orb, shape, missing); }))
+      Partners::AnyOrbNear(world, shape, [&](const Partner& orb) {
+        return Meets(world, reactor, orb, shape, missing);
+      }))
     return true;
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];

@@ -363,6 +363,15 @@ void EmitPair(SimWorld& world, int subject, Vec2 c, int other, Element element,
 }
 
 // Whether the pair met this tick for the first time.
+// Whether the hazard became live this tick or its shape's radius moved since
+// the last, as NewOverlap measures it (a creep's is the only radius that
+// grows): NewOverlap refuses every pair of two hazards that did neither.
+bool Changed(const HazardState& h, int tick) {
+  return h.LiveTick == tick ||
+         (h.Kind == HazardKind::FrostCreep &&
+          HazardSystem::CreepRadius(h, tick) != HazardSystem::CreepRadius(h, tick - 1));
+}
+
 bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partner& p2,
                 const HazardState& h1, const HazardState& h2, Vec2& c) {
   if (std::max(h1.LiveTick, h2.LiveTick) == tick)
@@ -374,6 +383,19 @@ bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partne
   return !TouchesAt(world, p2, Partners::ShapeOf(p1, tick - 1), tick - 1, before);
 }
 
+// The hazards that react this tick, with the element, the lasting flag and
+// whether they changed kept for the record, written over reacting.
+void ListReacting(const SimWorld& world, int tick, std::vector<HazardReactor>& reacting) {
+  reacting.clear();
+  for (const std::shared_ptr<HazardState>& h : world.Hazards) {
+    const Element of = HazardKinds::ElementOf(h->Kind);
+    if (of == Element::None) continue;
+    const bool lasting = HazardKinds::Ticks(h->Kind);
+    if (!Partners::LiveAs(*h, tick, lasting)) continue;
+    reacting.push_back(HazardReactor{h.get(), of, lasting, Changed(*h, tick)});
+  }
+}
+
 }  // namespace
 
 void Label(SimWorld& world, int tick) {
@@ -383,27 +405,21 @@ void Label(SimWorld& world, int tick) {
   std::vector<Triple>& triples = world.Query.ReactionTrios;
   std::vector<HazardReactor>& reacting = world.Query.Reactors;
   triples.clear();
-  reacting.clear();
-  // Reacting, with the element and the lasting flag it reads kept for the
-  // record.
-  for (const std::shared_ptr<HazardState>& h : world.Hazards) {
-    const Element of = HazardKinds::ElementOf(h->Kind);
-    if (of == Element::None) continue;
-    const bool lasting = HazardKinds::Ticks(h->Kind);
-    if (!Partners::LiveAs(*h, tick, lasting)) continue;
-    reacting.push_back(HazardReactor{h.get(), of, lasting});
-  }
+  ListReacting(world, tick, reacting);
   const std::size_t count = reacting.size();
-  // Up to 64 reacting hazards, each element's and the lasting ones' bits let
-  // the pair loop visit only partners of another element with one of the two
-  // lasting, in the same order as the plain filter below.
+  // Up to 64 reacting hazards, each element's, the lasting ones' and the
+  // changed ones' bits let the pair loop visit only partners of another
+  // element with one of the two lasting and one changed, in the same order
+  // as the plain filter below.
   const bool masked = count <= 64;
   std::array<std::uint64_t, 4> ofElement{};
   std::uint64_t lastingBits = 0;
+  std::uint64_t changedBits = 0;
   if (masked)
     for (std::size_t k = 0; k < count; ++k) {
       ofElement[static_cast<std::size_t>(reacting[k].Of) & 3] |= std::uint64_t{1} << k;
       if (reacting[k].Lasting) lastingBits |= std::uint64_t{1} << k;
+      if (reacting[k].Changed) changedBits |= std::uint64_t{1} << k;
     }
   const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
   for (std::size_t a = 0; a < count; ++a) {
@@ -412,6 +428,7 @@ void Label(SimWorld& world, int tick) {
     // Its partner is made where it is needed, as most hazards meet none:
     // holding one in an optional here zeroed the whole record every pass.
     const bool lasting1 = reacting[a].Lasting;
+    const bool changed1 = reacting[a].Changed;
 
     const auto meet = [&](std::size_t b) {
       HazardState& h2 = *reacting[b].Hazard;
@@ -448,12 +465,15 @@ void Label(SimWorld& world, int tick) {
     if (masked) {
       const std::uint64_t later = a + 1 >= 64 ? 0 : ~std::uint64_t{0} << (a + 1);
       std::uint64_t candidates = later & all & ~ofElement[static_cast<std::size_t>(e1) & 3] &
-                                 (lasting1 ? ~std::uint64_t{0} : lastingBits);
+                                 (lasting1 ? ~std::uint64_t{0} : lastingBits) &
+                                 (changed1 ? ~std::uint64_t{0} : changedBits);
       for (; candidates != 0; candidates &= candidates - 1)
         meet(static_cast<std::size_t>(std::countr_zero(candidates)));
     } else {
       for (std::size_t b = a + 1; b < count; ++b)
-        if (reacting[b].Of != e1 && (lasting1 || reacting[b].Lasting)) meet(b);
+        if (reacting[b].Of != e1 && (lasting1 || reacting[b].Lasting) &&
+            (changed1 || reacting[b].Changed))
+          meet(b);
     }
 
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||

@@ -1,6 +1,7 @@
 // The tick's hit pass and the hit functions every effect hit on an enemy
 // body goes through before the damage formula.
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "sim/combat/BurstReactions.h"
@@ -124,21 +125,46 @@ SimScalar LensFactor(const SimWorld& world, const EffectState& effect, Vec2 at) 
   return factor;
 }
 
-SimScalar AgainstStatus(const SimWorld& world, const EffectState& effect, const EnemyState& enemy,
-                        SimScalar damage) {
+namespace {
+
+// What the owner's sheet gives a hit against the enemy's statuses: the
+// increased bonuses' sum and each more bonus in status order, looked up once
+// for every part of a hit.
+struct StatusBonus {
+  SimScalar Increased;
+  std::array<SimScalar, kBonusStatuses.size()> More{};
+  std::size_t Count = 0;
+};
+
+StatusBonus BonusAgainst(const SimWorld& world, const EffectState& effect,
+                         const EnemyState& enemy) {
   const StatSheet& sheet = Builds::SheetFor(world, effect.OwnerId);
   const int tick = world.Tick;
-  SimScalar inc;
+  StatusBonus bonus;
   for (const StatusKind status : kBonusStatuses)
     if (HasStatus(enemy, status, tick))
-      inc += sheet.Increased(StatId::HitDamageVsStatus, StatContext::ForStatus(status));
+      bonus.Increased += sheet.Increased(StatId::HitDamageVsStatus, StatContext::ForStatus(status));
+  for (const StatusKind status : kBonusStatuses)
+    if (HasStatus(enemy, status, tick))
+      bonus.More[bonus.Count++] =
+          sheet.More(StatId::HitDamageVsStatus, StatContext::ForStatus(status));
+  return bonus;
+}
+
+SimScalar WithBonus(const StatusBonus& bonus, const EffectState& effect, SimScalar damage) {
   const SimScalar base = SimScalar::One + effect.DamageIncreased;
   // The increased bonuses add to the effect's own increased damage.
-  if (inc != SimScalar::Zero && base > SimScalar::Zero) damage = damage * (base + inc) / base;
-  for (const StatusKind status : kBonusStatuses)
-    if (HasStatus(enemy, status, tick))
-      damage = damage * sheet.More(StatId::HitDamageVsStatus, StatContext::ForStatus(status));
+  if (bonus.Increased != SimScalar::Zero && base > SimScalar::Zero)
+    damage = damage * (base + bonus.Increased) / base;
+  for (std::size_t k = 0; k < bonus.Count; ++k) damage = damage * bonus.More[k];
   return damage;
+}
+
+}  // namespace
+
+SimScalar AgainstStatus(const SimWorld& world, const EffectState& effect, const EnemyState& enemy,
+                        SimScalar damage) {
+  return WithBonus(BonusAgainst(world, effect, enemy), effect, damage);
 }
 
 void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScalar damage) {
@@ -183,8 +209,9 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   }
   if (UltimateRules::IsAbilityCast(effect.CastSlot, effect.Source))
     RelicRules::Mark(world, enemy, effect);
-  SimScalar amount = AgainstStatus(world, effect, enemy, total);
-  SimScalar part = AgainstStatus(world, effect, enemy, reactionPart);
+  const StatusBonus bonus = BonusAgainst(world, effect, enemy);
+  SimScalar amount = WithBonus(bonus, effect, total);
+  SimScalar part = WithBonus(bonus, effect, reactionPart);
   if (sharp > SimScalar::Zero) {
     amount = amount * (SimScalar::One + sharp);
     part = part * (SimScalar::One + sharp);

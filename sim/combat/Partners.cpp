@@ -101,7 +101,10 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
       EffectState& effect = *world.Effects[i];
       if (effect.Dead || !effect.ReactsAsArea()) continue;
       if (!Qualifies(effect.Element, effect.Id, element, exclude, selfId)) continue;
-      if (!effect.OverlapsShape(shape, contact)) continue;
+      // An area measured by its shape alone is turned away on the box first.
+      if (effect.OverlapsByShape() ? !ReachBox::Touch(shape, effect.Shape(), contact)
+                                   : !effect.OverlapsShape(shape, contact))
+        continue;
       const Partner partner = Partner::Of(effect);
       if (TouchesAlso(world, partner, alsoTouching)) return partner;
     }
@@ -123,7 +126,7 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
   if (side == PartnerSide::Player && element != sim::Element::Fire &&
       exclude != sim::Element::Fire) {
     Partner found = Partner::None;
-    if (AnyOrb(world, [&](const Partner& partner) {
+    if (AnyOrbNear(world, shape, [&](const Partner& partner) {
           if (!ReachBox::Touch(partner.OrbShape, shape, contact) ||
               !TouchesAlso(world, partner, alsoTouching))
             return false;
@@ -139,6 +142,9 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
     if (!oneShots && !HazardKinds::Ticks(hazard.Kind)) continue;
     const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);
     if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
+      continue;
+    // Reaches' own refusal, before the partner record is made.
+    if (hazard.Kind != HazardKind::Lava && ReachBox::Apart(shape, ShapeOf(hazard, world.Tick)))
       continue;
     const Partner partner = Partner::Of(hazard);
     if (Reaches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
@@ -279,6 +285,13 @@ Capsule ShapeOf(const HazardState& hazard, int tick) {
   return Capsule::Circle(hazard.Position, hazard.Radius);
 }
 
+bool OrbitOutOfReach(const SimWorld& world, const OrbitState& orbit, const PlayerState& owner,
+                     const Capsule& shape) {
+  const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
+  return turned >= 0 && turned < (std::int64_t{1} << 24) &&
+         ReachBox::OrbitApart(shape, owner.Position, Tuning::CinderOrbitRadius, orbit.HitRadius);
+}
+
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {
   const Vec2 position = OrbitSystem::OrbPosition(orbit, orb, SimScalar(world.Tick), owner.Position);
   return Partner::Of(orbit, orb, Capsule::Circle(position, orbit.HitRadius));
@@ -340,10 +353,6 @@ bool GroundAt(const SimWorld& world, int index, Partner& partner) {
   return true;
 }
 
-bool Live(const HazardState& hazard, int tick) {
-  return LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
-}
-
 SimScalar Dps(const HazardState& hazard) {
   if (!HazardKinds::Ticks(hazard.Kind)) return SimScalar::Zero;
   return hazard.Damage / Tuning::BurnTickInterval;
@@ -391,8 +400,6 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
   }
   return SimScalar::Zero;
 }
-
-sim::Element ElementOf(const HazardState& hazard) { return HazardKinds::ElementOf(hazard.Kind); }
 
 }  // namespace Partners
 

@@ -13,6 +13,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardKinds.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
@@ -68,6 +69,26 @@ bool AnyOrb(const SimWorld& world, Visit&& visit) {
   return false;
 }
 
+// True only where no orb of the orbit can reach the shape (ReachBox::Apart
+// for each), and only within a few million ticks of the orbit's start, where
+// its orbs are placed without failing.
+bool OrbitOutOfReach(const SimWorld& world, const OrbitState& orbit, const PlayerState& owner,
+                     const Capsule& shape);
+// AnyOrb for a visit that turns away every orb out of the shape's reach
+// (ReachBox::Touch, Reaches): an orbit out of reach is passed over unplaced.
+template <class Visit>
+bool AnyOrbNear(const SimWorld& world, const Capsule& shape, Visit&& visit) {
+  for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
+    OrbitState& orbit = *world.Orbits[i];
+    const PlayerState* owner = nullptr;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
+    if (OrbitOutOfReach(world, orbit, *owner, shape)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb)
+      if (!OrbitSystem::Thrown(orbit, orb) && visit(OrbOf(world, orbit, orb, *owner))) return true;
+  }
+  return false;
+}
+
 // The boss's ground this tick (the Forge's cracks during Great Forging, the
 // Hound's live lightning trail), each as an enemy-attack partner.
 int GroundCount(const SimWorld& world);
@@ -85,11 +106,14 @@ bool AnyGround(const SimWorld& world, Visit&& visit) {
   return false;
 }
 
-// Whether the hazard can be a partner at the tick.
-bool Live(const HazardState& hazard, int tick);
 // Live, given whether the hazard's kind ticks.
 inline bool LiveAs(const HazardState& hazard, int tick, bool ticks) {
   return ticks ? hazard.LiveTick <= tick && tick < hazard.EndTick : tick == hazard.LiveTick;
+}
+// Whether the hazard can be a partner at the tick; asked of every hazard
+// for every shape that looks for one, so it is made in place.
+inline bool Live(const HazardState& hazard, int tick) {
+  return LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
 }
 // Damage per second of a ticking hazard; 0 for the others.
 SimScalar Dps(const HazardState& hazard);
@@ -97,7 +121,9 @@ SimScalar Dps(const HazardState& hazard);
 SimScalar HitValue(const SimWorld& world, const Partner& partner);
 // The strength the ticking area self takes from the partner per tick.
 SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner);
-sim::Element ElementOf(const HazardState& hazard);
+inline sim::Element ElementOf(const HazardState& hazard) {
+  return HazardKinds::ElementOf(hazard.Kind);
+}
 
 }  // namespace Partners
 

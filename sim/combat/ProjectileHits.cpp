@@ -70,14 +70,15 @@ SimScalar ShieldArcSine() {
   return value;
 }
 
-void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
-                        std::vector<ProjectileContact>& contacts) {
+namespace {
+
+// ProjectileContacts, given the unit move and its length.
+void ContactsAlong(const SimWorld& world, const EffectState& projectile, Vec2 direction,
+                   SimScalar length, std::vector<ProjectileContact>& contacts) {
   contacts.clear();
   // A list lent out keeps its room, so once it holds a contact for every
   // enemy of a crowded room no shot of a fight grows it.
   contacts.reserve(std::max(kContactRoom, world.Enemies.size()));
-  SimScalar length;
-  const Vec2 direction = UnitMove(projectile, length);
   const Vec2 a = projectile.PreviousPosition;
   const Vec2 b = projectile.Position;
   const Vec2 low(SimMath::Min(a.X, b.X), SimMath::Min(a.Y, b.Y));
@@ -110,6 +111,15 @@ void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
     }
   }
   if (contacts.size() > 1) std::sort(contacts.begin(), contacts.end(), ByDistanceThenId);
+}
+
+}  // namespace
+
+void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
+                        std::vector<ProjectileContact>& contacts) {
+  SimScalar length;
+  const Vec2 direction = UnitMove(projectile, length);
+  ContactsAlong(world, projectile, direction, length, contacts);
 }
 
 bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar length,
@@ -173,9 +183,9 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
   const bool imbue = bolt && frostFields != nullptr && !frostFields->empty();
   ListPool<ProjectileContact>::Lease rented(world.Query.Contacts);
   std::vector<ProjectileContact>& contacts = *rented;
-  ProjectileContacts(world, projectile, contacts);
   SimScalar length;
   const Vec2 dir = UnitMove(projectile, length);
+  ContactsAlong(world, projectile, dir, length, contacts);
   Vec2 from = projectile.PreviousPosition;
 
   for (const ProjectileContact& contact : contacts) {

@@ -15,8 +15,26 @@ namespace sim::ReachBox {
 // from points inside each segment's box (ends, or an end plus the direction
 // times a ratio in 0..1), so the measured difference has that gap on the
 // axis and its square, rounded down, exceeds the reach's square, rounded
-// down. Summed in 128 bits, so nothing here can fail.
+// down. Summed in 128 bits where 64 could overflow, so nothing here can fail.
 inline bool BoxesApart(const Capsule& a, const Capsule& b) {
+  // With every coordinate and radius within 2^60 of zero each sum and
+  // difference below fits 64 bits, so the same answer comes without the
+  // wide sums: a value is within when adding 2^60 leaves it below 2^61, and
+  // all are when their bits together are.
+  constexpr std::uint64_t kNarrow = std::uint64_t{1} << 60;
+  const auto shifted = [](std::int64_t v) { return static_cast<std::uint64_t>(v) + kNarrow; };
+  if ((shifted(a.Radius.Raw) | shifted(b.Radius.Raw) | shifted(a.A.X.Raw) | shifted(a.A.Y.Raw) |
+       shifted(a.B.X.Raw) | shifted(a.B.Y.Raw) | shifted(b.A.X.Raw) | shifted(b.A.Y.Raw) |
+       shifted(b.B.X.Raw) | shifted(b.B.Y.Raw)) < 2 * kNarrow) {
+    const std::int64_t reach = a.Radius.Raw + b.Radius.Raw;
+    if (reach < 0) return false;
+    const std::int64_t far = reach + (std::int64_t{1} << 16);
+    const auto gap = [](std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1) {
+      return std::max(std::min(b0, b1) - std::max(a0, a1), std::min(a0, a1) - std::max(b0, b1));
+    };
+    return gap(a.A.X.Raw, a.B.X.Raw, b.A.X.Raw, b.B.X.Raw) >= far ||
+           gap(a.A.Y.Raw, a.B.Y.Raw, b.A.Y.Raw, b.B.Y.Raw) >= far;
+  }
   using Wide = ScalarWide::I128;
   const Wide reach = Wide{a.Radius.Raw} + b.Radius.Raw;
   if (reach < 0) return false;

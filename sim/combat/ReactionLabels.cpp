@@ -15,7 +15,6 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/TuningShop.h"
 
 namespace sim::ContactSystem {
 
@@ -151,47 +150,55 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
 }
 
 void LabelHazards(SimWorld& world, std::size_t i) {
-  const sim::Element element = world.Effects[i]->Element;
+  const EffectState& a = *world.Effects[i];
+  const sim::Element element = a.Element;
   if (element == sim::Element::None) return;
+  // Labelling changes no effect's place or size, so the shape holds for
+  // every partner.
+  const Capsule shape = a.Shape();
   for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
     HazardState& hazard = *world.Hazards[k];
     const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (!Partners::Live(hazard, world.Tick) || hazardElement == sim::Element::None ||
-        hazardElement == element)
+    if (hazardElement == sim::Element::None || hazardElement == element ||
+        !Partners::Live(hazard, world.Tick))
       continue;
-    LabelPartner(world, i, Partner::Of(hazard));
+    // LabelPartner's own first refusals, before the partner record is made:
+    // most hazards are labelled already or out of reach.
+    if (Holds(a.LabelledPartners, hazard.Id) ||
+        (hazard.Kind != HazardKind::Lava &&
+         ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick))))
+      continue;
+    LabelPartner(world, i, Partner::Of(hazard), shape);
   }
   Partners::AnyGround(world, [&](const Partner& ground) {
-    if (ground.Element() != element) LabelPartner(world, i, ground);
+    if (ground.Element() != element) LabelPartner(world, i, ground, shape);
     return false;
   });
-  if (element != sim::Element::Frost) LabelPartner(world, i, Partner::Frost);
+  // Without a boss or floor frost the frost ground touches nothing.
+  if (element != sim::Element::Frost && !Partners::FrostNowhere(world))
+    LabelPartner(world, i, Partner::Frost, shape);
   if (element == sim::Element::Fire) return;
-  const Capsule shape = world.Effects[i]->Shape();
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
     if (!OrbitSystem::Live(world, orbit, owner)) continue;
-    // An orbit out of the shape's reach has no orb to label; within a few
-    // million ticks of its start its orbs are placed without failing.
-    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
-    if (turned >= 0 && turned < (std::int64_t{1} << 24) &&
-        ReachBox::OrbitApart(shape, owner->Position, Tuning::CinderOrbitRadius, orbit.HitRadius))
-      continue;
+    // An orbit out of the shape's reach has no orb to label.
+    if (Partners::OrbitOutOfReach(world, orbit, *owner, shape)) continue;
     // Every orb is labelled by the orbit's id: once the effect holds it, the
-    // orbs left would be turned away unplaced.
+    // orbs left would be turned away unplaced, as within a few million ticks
+    // of its start its orbs are placed without failing.
+    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
     const bool placeable = turned >= 0 && turned < (std::int64_t{1} << 24);
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-      if (placeable && Holds(world.Effects[i]->LabelledPartners, orbit.Id)) break;
+      if (placeable && Holds(a.LabelledPartners, orbit.Id)) break;
       if (OrbitSystem::Thrown(orbit, orb)) continue;
-      LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner));
+      LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner), shape);
     }
   }
 }
 
-void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner) {
+void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner, const Capsule& shape) {
   EffectState& a = *world.Effects[i];
-  const Capsule shape = a.Shape();
   Vec2 contact{};
   if (Holds(a.LabelledPartners, partner.Id()) || !Partners::Reaches(world, partner, shape, contact))
     return;
@@ -342,6 +349,11 @@ void LabelOrbs(SimWorld& world) {
         const sim::Element hazardElement = Partners::ElementOf(hazard);
         if (!Partners::Live(hazard, world.Tick) || hazardElement == sim::Element::None ||
             hazardElement == sim::Element::Fire)
+          continue;
+        // LabelOrbPartner's own first refusals, before the partner record is made.
+        if (Holds(orbit.LabelledPartners, hazard.Id) ||
+            (hazard.Kind != HazardKind::Lava &&
+             ReachBox::Apart(self.OrbShape, Partners::ShapeOf(hazard, world.Tick))))
           continue;
         LabelOrbPartner(world, orbit, self, Partner::Of(hazard));
       }

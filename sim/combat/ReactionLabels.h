@@ -27,7 +27,8 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y);
 void LabelAreaOverlaps(SimWorld& world);
 void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact);
 void LabelHazards(SimWorld& world, std::size_t i);
-void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner);
+// The shape is the effect's own.
+void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner, const Capsule& shape);
 int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact, bool strike);
 void EmitVelmora(SimWorld& world, const EffectState& a, const Partner& partner, Vec2 at);
 bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,

@@ -30,11 +30,14 @@ struct EnemyState;
 struct HazardState;
 
 // A hazard that may react this tick, with the element and lasting flag the
-// pair loop would otherwise ask for again for every partner.
+// pair loop would otherwise ask for again for every partner, and whether it
+// became live this tick or grew since the last: only a pair holding such a
+// hazard can overlap anew.
 struct HazardReactor {
   HazardState* Hazard;
   Element Of;
   bool Lasting;
+  bool Changed;
 };
 
 template <class T>

@@ -72,6 +72,11 @@ Vec2 EffectState::IcebreakPoint(SimScalar side, SimScalar depth) const {
   return PreviousPosition + perp * across - Direction * back;
 }
 
+bool EffectState::OverlapsByShape() const {
+  return !IsIcebreak(*this) &&
+         !(Body == sim::Body::Beam && BeamSpread > SimScalar::Zero && Length > SimScalar::Zero);
+}
+
 bool EffectState::OverlapsShape(const Capsule& body, Vec2& contact) const {
   if (IsIcebreak(*this)) {
     const SimScalar depth = Length / 24;

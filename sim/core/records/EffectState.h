@@ -115,6 +115,9 @@ struct EffectState final : IReactor {
   // A point of an Icebreak wave's front, which bows back toward its ends.
   Vec2 IcebreakPoint(SimScalar side, SimScalar depth) const;
   bool OverlapsShape(const Capsule& body, Vec2& contact) const;
+  // Whether OverlapsShape is Geometry::Overlaps(body, Shape()): neither an
+  // Icebreak wave nor a scattering beam, which measure outlines of their own.
+  bool OverlapsByShape() const;
 
   // Writes ScatteringOutlinePoints points into outline.
   void ScatteringOutline(std::span<Vec2> outline) const;

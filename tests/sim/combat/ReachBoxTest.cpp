@@ -84,6 +84,54 @@ TEST(ReachBox, BoxesApartFromTheReachPlusTheSlackOnEitherAxis) {
   }
 }
 
+// Coordinates and radii within 2^60 of zero are measured in 64 bits, the
+// rest in 128: the answer is the same on either side of that edge, and
+// differences and reaches past 64 bits are measured whole.
+TEST(ReachBox, BoxesApartAlikeWithinAndBeyondSixtyFourBitSums) {
+  constexpr std::int64_t kEdge = std::int64_t{1} << 60;
+  constexpr std::int64_t kMost = INT64_MAX;
+  constexpr std::int64_t kLeast = INT64_MIN;
+  const SimScalar r = SimScalar::FromRaw(kMetre);
+  const std::int64_t far = 2 * kMetre + kSlack;
+  const auto circle = [](std::int64_t x, std::int64_t y, SimScalar radius) {
+    return Capsule::Circle(Raw(x, y), radius);
+  };
+  struct Case {
+    const char* Name;
+    Capsule A;
+    Capsule B;
+    bool Apart;
+  };
+  const Case cases[] = {
+      {"last within, apart", circle(kEdge - 1, 0, r), circle(kEdge - 1 - far, 0, r), true},
+      {"last within, near", circle(kEdge - 1, 0, r), circle(kEdge - far, 0, r), false},
+      {"first beyond, apart", circle(kEdge, 0, r), circle(kEdge - far, 0, r), true},
+      {"first beyond, near", circle(kEdge, 0, r), circle(kEdge - far + 1, 0, r), false},
+      {"least within on y", circle(0, -kEdge, r), circle(0, -kEdge + far, r), true},
+      {"one past least on y", circle(0, -kEdge - 1, r), circle(0, -kEdge - 1 + far - 1, r), false},
+      {"ends of the range", circle(kLeast, 0, r), circle(kMost, 0, r), true},
+      {"both at the least", circle(kLeast, kLeast, r), circle(kLeast, kLeast, r), false},
+      {"a segment across the range", Capsule(Raw(kLeast, 0), Raw(kMost, 0), r), circle(0, far, r),
+       true},
+      {"reach past 64 bits", circle(kLeast, 0, SimScalar::FromRaw(kMost)),
+       circle(kMost, 0, SimScalar::FromRaw(kMost)), false},
+      {"radius at the edge, near", circle(0, 0, SimScalar::FromRaw(kEdge - 1)),
+       circle(kEdge - 1, 0, SimScalar::Zero), false},
+      {"radius at the edge, apart", circle(-kEdge / 2, 0, SimScalar::FromRaw(kEdge - 1)),
+       circle(kEdge / 2 + kSlack, 0, SimScalar::Zero), true},
+      {"radius beyond the edge, apart", circle(0, 0, SimScalar::FromRaw(kEdge)),
+       circle(kEdge + kSlack, 0, SimScalar::Zero), true},
+      {"radius beyond the edge, near", circle(0, 0, SimScalar::FromRaw(kEdge)),
+       circle(kEdge + kSlack - 1, 0, SimScalar::Zero), false},
+      {"negative reach", circle(0, 0, SimScalar::FromRaw(-kEdge)),
+       circle(kEdge - 1, 0, SimScalar::Zero), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReachBox::BoxesApart(c.A, c.B), c.Apart) << c.Name;
+    EXPECT_EQ(ReachBox::BoxesApart(c.B, c.A), c.Apart) << c.Name;
+  }
+}
+
 TEST(ReachBox, AgreesWithTheExactTestOnGeneratedCapsules) {
   Draws draws{0x5eed};
   int apart = 0;
