@@ -176,8 +176,44 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
   return any;
 }
 
+// A still capsule's depth at each step of a walk, as PenetrationPrepared
+// takes it, with the capsule's box grown by the reach taken once: none where
+// taking that overflows, and then each step takes it as its own.
+struct StillCapsule {
+  Vec2 A{};
+  Vec2 B{};
+  SimScalar Reach{};
+  Vec2 Low{};
+  Vec2 High{};
+
+  static std::optional<StillCapsule> Of(const BotThreat& threat, SimScalar radius) {
+    if (threat.Kind() != BotThreatShape::Capsule || threat.Tracks || threat.Nova.Present())
+      return std::nullopt;
+    try {
+      const Capsule& shape = threat.Shape;
+      const SimScalar reach = shape.Radius + radius;
+      const SimScalar grow = reach + BotThreat::BoxSlack;
+      return StillCapsule{shape.A, shape.B, reach,
+                          Vec2(SimMath::Min(shape.A.X, shape.B.X) - grow,
+                               SimMath::Min(shape.A.Y, shape.B.Y) - grow),
+                          Vec2(SimMath::Max(shape.A.X, shape.B.X) + grow,
+                               SimMath::Max(shape.A.Y, shape.B.Y) + grow)};
+    } catch (const OverflowException&) {
+      return std::nullopt;
+    }
+  }
+
+  SimScalar Depth(Vec2 point, const BotNovaCover& cover) const {
+    if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
+    if (point.X < Low.X || point.X > High.X || point.Y < Low.Y || point.Y > High.Y)
+      return SimScalar::Zero;
+    return BotThreat::DepthWithin(point - Geometry::ClosestPointOnSegment(A, B, point), Reach);
+  }
+};
+
 // Any other threat is tested at every step of the walk; a one-tick threat
-// not yet live at the step it lands on.
+// not yet live at the step it lands on, which reads that step's point at its
+// one tick from there on, so its depth is taken once.
 void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
                  const std::optional<SimScalar>& knownFlight, SimScalar& risk,
                  SimScalar& advisory) {
@@ -185,7 +221,9 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
   const SimScalar flight = knownFlight.has_value() ? *knownFlight : threat.Flight();
+  const std::optional<StillCapsule> still = StillCapsule::Of(threat, R + margin);
   BotThreat::Trail trail;
+  std::optional<SimScalar> landed;
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -193,10 +231,13 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
     const auto at = static_cast<std::size_t>(f);
     // A tracking threat is where its body will be once it has chased this walk.
     const SimScalar depth =
-        threat.Tracks
-            ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+        landed.has_value() ? *landed
+        : threat.Tracks    ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+        : still.has_value()
+            ? still->Depth(walk.Points[at], walk.StepCovers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
                                                  Element::None, walk.StepCovers[at], flight, trail);
+    if (oneTick) landed = depth;
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -124,6 +125,55 @@ TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
   imminent.ImminentOnly = true;
   EXPECT_EQ(BotSurvival::RiskPrepared(world, player, imminent, later, geometry),
             SimScalar::Zero);  // not imminent
+}
+
+// A walk's risk is each live step's depth at that step's point, weighed; a
+// one-tick blow's at the step it lands on, for that step and every later one.
+TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery east{
+      .Origin = player.Position, .Move = At(1, 0), .Speed = SimScalar(6), .Tick = world.Tick};
+  std::array<Vec2, BotSurvival::Steps> points{};
+  BotProtection::ForecastPrepared(
+      world, player, {},
+      {.Origin = east.Origin, .Move = east.Move, .Speed = east.Speed, .Tick = east.Tick}, points,
+      geometry);
+  const int t = world.Tick;
+  const auto line = [&](Vec2 a, Vec2 b, int live, int end) {
+    return BotThreat(8, Capsule(a, b, SimScalar(1) / 2), live, end, true, std::nullopt);
+  };
+  struct Row {
+    const char* Name;
+    BotThreat Threat;
+    bool Reaches;
+  };
+  const Row rows[] = {
+      {"a blow landing on the walk once", Blow(At(2, 0), SimScalar(1) / 2, t + 10, t + 11), true},
+      {"a line across the walk once", line(At(2, -1), At(2, 1), t + 10, t + 11), true},
+      {"a line across the walk throughout", line(At(2, -1), At(2, 1), t, t + 40), true},
+      {"a line along the walk", line(At(0, 1), At(4, 1), t + 3, t + 12), true},
+      {"a line beside the walk", line(At(0, 3), At(4, 3), t, t + 40), false},
+  };
+  const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const BotThreat& threat = row.Threat;
+    const bool oneTick = threat.EndTick == threat.LiveTick + 1;
+    SimScalar expected{};
+    for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
+      const int f = oneTick ? std::min(i, threat.LiveTick - t) : i;
+      if (t + f < threat.LiveTick || t + f >= threat.EndTick) continue;
+      expected += threat.Penetration(points[static_cast<std::size_t>(f)], radius, t + f) *
+                  SimScalar(i <= 6 ? 3 : 1);
+    }
+    const std::vector<BotThreat> threats{threat};
+    EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, threats, geometry), expected);
+    EXPECT_EQ(expected > SimScalar::Zero, row.Reaches);
+  }
 }
 
 TEST(BotSurvivalTest, DoomedOnlyByWhatStillStrikesThere) {
