@@ -266,7 +266,8 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const std::size_t n = points.size();
   if (n == 0) return;
   BotNovaCover first;
-  const bool windActive = Cover(threats, tick, first);
+  const bool windActive =
+      walk.UpCover != nullptr ? walk.UpCover->Present() : Cover(threats, tick, first);
   points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);

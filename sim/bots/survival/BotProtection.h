@@ -68,6 +68,9 @@ struct ForecastWalk {
   int Tick = 0;
   // Per-tick walking speeds; empty walks at Speed throughout.
   std::span<const SimScalar> Speeds{};
+  // The cover up at Tick among the threats (Cover's answer), when the caller
+  // has it; null asks Cover.
+  const BotNovaCover* UpCover = nullptr;
 };
 void ForecastPrepared(const SimWorld& world, const PlayerState& player,
                       std::span<const BotThreat> threats, const ForecastWalk& walk,

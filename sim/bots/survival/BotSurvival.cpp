@@ -69,7 +69,7 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
   covers.fill(BotNovaCover{});
   for (const BotThreat& threat : threats) {
     if (!threat.Nova.Present()) continue;
-    for (int i = 1; i < Steps; ++i) {
+    for (int i = 0; i < Steps; ++i) {
       BotNovaCover& entry = covers[static_cast<std::size_t>(i)];
       if (!entry.Present() && threat.Nova.Up(tick + i)) entry = threat.Nova;
     }
@@ -268,7 +268,9 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   if (givenCovers == nullptr) {
     Covers prepared;
     PrepareCovers(threats, tick, prepared);
-    return RiskPrepared(world, player, query, threats, geometry, &prepared, advisoryOut);
+    RiskQuery asked = query;
+    asked.UpCover = &prepared[0];
+    return RiskPrepared(world, player, asked, threats, geometry, &prepared, advisoryOut);
   }
   const Covers& covers = *givenCovers;
   WalkBuffer pointBuffer;
@@ -280,7 +282,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
                                .Move = query.Move,
                                .Speed = query.Speed,
                                .Tick = tick,
-                               .Speeds = query.WalkingSpeeds},
+                               .Speeds = query.WalkingSpeeds,
+                               .UpCover = query.UpCover},
                               points, geometry, chasers);
   Vec2 low = points[1];
   Vec2 high = points[1];
@@ -597,9 +600,12 @@ struct PlanWork {
   bool AnyAdvisory = false;
   SimScalar Reach{};  // a walk's length over the horizon
 
+  // The table is these threats' own, from the query's tick.
   SimScalar Risk(const BotSurvival::RiskQuery& query, const Covers& table,
                  SimScalar& advisory) const {
-    return BotSurvival::RiskPrepared(World, Player, query, Threats, Geometry, &table, &advisory);
+    BotSurvival::RiskQuery asked = query;
+    asked.UpCover = &table[0];
+    return BotSurvival::RiskPrepared(World, Player, asked, Threats, Geometry, &table, &advisory);
   }
   BotSurvival::RiskQuery Walking(Vec2 along, bool imminentOnly) const {
     return {.Origin = Position,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sim/Simulation.h"
@@ -173,6 +174,32 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
     const std::vector<BotThreat> threats{threat};
     EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, threats, geometry), expected);
     EXPECT_EQ(expected > SimScalar::Zero, row.Reaches);
+  }
+}
+
+// A nova's wind, up as a walk starts, blows it for as long as the cover
+// stays up: standing still, the bot drifts into a blow it would not meet, and
+// a plan handed the standing move must see that too.
+TEST(BotSurvivalTest, AWindUpAsTheWalkStartsBlowsItIntoABlowItWouldNotMeet) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const BotThreat blow = Blow(Vec2(SimScalar::Zero, SimScalar(3) / 2), SimScalar(1) / 4, t, t + 40);
+  const BotThreat nova =
+      BotThreat::NovaShelter(9, At(0, 0), BotNovaCover(At(20, 0), At(0, 3), t, t + 100, t + 200));
+  const std::vector<BotThreat> calm{blow};
+  const std::vector<BotThreat> windy{nova, blow};
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery still{.Origin = player.Position, .Tick = t};
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, still, calm, geometry), SimScalar::Zero);
+  EXPECT_GT(BotSurvival::RiskPrepared(world, player, still, windy, geometry), SimScalar::Zero);
+  Planner planner;
+  for (const auto& [threats, plans] : {std::pair{&calm, false}, std::pair{&windy, true}}) {
+    Vec2 move = Vec2::Zero;
+    bool dash = false;
+    EXPECT_EQ(planner.Plan(world, player, *threats, move, dash), plans);
   }
 }
 
