@@ -185,6 +185,8 @@ struct StillCapsule {
   SimScalar Reach{};
   Vec2 Low{};
   Vec2 High{};
+  // A circle's nearest point is its centre, as ClosestPointOnSegment finds.
+  bool Circle = false;
 
   static std::optional<StillCapsule> Of(const BotThreat& threat, SimScalar radius) {
     if (threat.Kind() != BotThreatShape::Capsule || threat.Tracks || threat.Nova.Present())
@@ -193,11 +195,14 @@ struct StillCapsule {
       const Capsule& shape = threat.Shape;
       const SimScalar reach = shape.Radius + radius;
       const SimScalar grow = reach + BotThreat::BoxSlack;
-      return StillCapsule{shape.A, shape.B, reach,
+      return StillCapsule{shape.A,
+                          shape.B,
+                          reach,
                           Vec2(SimMath::Min(shape.A.X, shape.B.X) - grow,
                                SimMath::Min(shape.A.Y, shape.B.Y) - grow),
                           Vec2(SimMath::Max(shape.A.X, shape.B.X) + grow,
-                               SimMath::Max(shape.A.Y, shape.B.Y) + grow)};
+                               SimMath::Max(shape.A.Y, shape.B.Y) + grow),
+                          (shape.B - shape.A).LengthSquared() < SimScalar::FromRaw(1)};
     } catch (const OverflowException&) {
       return std::nullopt;
     }
@@ -207,7 +212,8 @@ struct StillCapsule {
     if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
     if (point.X < Low.X || point.X > High.X || point.Y < Low.Y || point.Y > High.Y)
       return SimScalar::Zero;
-    return BotThreat::DepthWithin(point - Geometry::ClosestPointOnSegment(A, B, point), Reach);
+    return BotThreat::DepthWithin(
+        point - (Circle ? A : Geometry::ClosestPointOnSegment(A, B, point)), Reach);
   }
 };
 
