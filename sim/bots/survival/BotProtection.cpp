@@ -271,6 +271,7 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
+  if (tornado.Present()) tornado.Share(geometry.ChaseFor(world, player));
   int count = 0;
   const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
