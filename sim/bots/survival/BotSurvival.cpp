@@ -605,6 +605,9 @@ struct PlanWork {
   bool HasDodge = false;
   bool AnyAdvisory = false;
   SimScalar Reach{};  // a walk's length over the horizon
+  // The asked move's walk, summed whole for the base.
+  SimScalar AskedRisk{};
+  SimScalar AskedAdvisory{};
 
   // The table is these threats' own, from the query's tick.
   SimScalar Risk(const BotSurvival::RiskQuery& query, const Covers& table,
@@ -650,10 +653,17 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
         !Better(c, best, w.HasDodge))
       continue;
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
-    // A walk riskier than the best cannot win, however much riskier.
-    BotSurvival::RiskQuery query = w.Walking(d, false);
-    query.StopAbove = best.Risk;
-    c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
+    if (d == w.Move) {
+      // The asked move's walk: its whole sum, where a cut one would read
+      // above the best, loses alike.
+      c.Risk = w.AskedRisk;
+      c.Advisory = w.AskedAdvisory;
+    } else {
+      // A walk riskier than the best cannot win, however much riskier.
+      BotSurvival::RiskQuery query = w.Walking(d, false);
+      query.StopAbove = best.Risk;
+      c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
+    }
     if (Better(c, best, w.HasDodge)) best = c;
   }
 }
@@ -768,6 +778,8 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   best.Move = plan.Move;
   best.Risk = w.Risk(w.Walking(plan.Move, false), covers, best.Advisory);
   if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
+  w.AskedRisk = best.Risk;
+  w.AskedAdvisory = best.Advisory;
   w.HasDodge = rules.PreviousDodge != Vec2::Zero;
   for (const BotThreat& threat : threats) w.AnyAdvisory = w.AnyAdvisory || threat.Advisory;
   w.Reach = walk * Tuning::TickSeconds * HorizonTicks;
