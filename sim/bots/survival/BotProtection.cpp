@@ -230,6 +230,14 @@ bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodie
   return true;
 }
 
+// Whether a cover is up at the walk's first tick: the caller's answer when
+// it has one.
+bool WindUp(std::span<const BotThreat> threats, const ForecastWalk& walk) {
+  if (walk.UpCover != nullptr) return walk.UpCover->Present();
+  BotNovaCover first;
+  return Cover(threats, walk.Tick, first);
+}
+
 // The player is held while rooted or rising until this tick; the rise's end
 // is read once a walk.
 int HeldUntil(const SimWorld& world, const PlayerState& player) {
@@ -255,7 +263,7 @@ struct RepeatedStep {
 
 }  // namespace
 
-void ForecastCore(const SimWorld& world, const PlayerState& player,
+bool ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, const ForecastWalk& walk,
                   std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track) {
   const Vec2 origin = walk.Origin;
@@ -264,10 +272,8 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const int tick = walk.Tick;
   const std::span<const SimScalar> speeds = walk.Speeds;
   const std::size_t n = points.size();
-  if (n == 0) return;
-  BotNovaCover first;
-  const bool windActive =
-      walk.UpCover != nullptr ? walk.UpCover->Present() : Cover(threats, tick, first);
+  if (n == 0) return false;
+  const bool windActive = WindUp(threats, walk);
   points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
@@ -291,14 +297,14 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   if (speeds.empty() && !windActive && !vent.Present() && !tornado.Present() &&
       WalkedClear(player, bodies, count, free, evenSteps, tick, held, points)) {
     if (!track.empty()) std::fill(track.begin(), track.end(), tornado.At());
-    return;
+    return true;
   }
   // Without wind the walk reads no threat: one asked again since the
   // geometry's refresh is the one kept.
   const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
                     (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
   BotForecastGeometry::KeptWalk kept;
-  if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return;
+  if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return false;
   if (!track.empty()) track[0] = tornado.At();
   if (keep) kept.Track[0] = tornado.At();
   // Walked among the bodies near it first (GatherNear says why).
@@ -351,9 +357,10 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       walkAmong(bodies, count);
     }
   }
-  if (!keep) return;
+  if (!keep) return false;
   std::copy_n(points.begin(), n, kept.Points.begin());
   geometry.KeepWalk(kept);
+  return false;
 }
 
 bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player, int tick,

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -130,6 +131,20 @@ bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<S
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
+// The box of a walk's points from step first to step last; a straight
+// walk's ends bound it, as it runs one way on each axis.
+std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& points, int first,
+                                 int last, bool straight) {
+  Vec2 low = points[static_cast<std::size_t>(first)];
+  Vec2 high = low;
+  for (int i = straight ? SimMath::Max(first + 1, last) : first + 1; i <= last; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
+    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
+  }
+  return {low, high};
+}
+
 // Whether the threat cannot meet the steps it is live for, though it may
 // meet the walk's whole box: ThreatSteps reads only the steps from its live
 // tick (a one-tick threat's own step) to its end, and MayIntersectTrajectory
@@ -137,20 +152,14 @@ bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<S
 // chaser and a crack at its pulses, so those keep the whole box's test, as
 // does a threat live over the whole horizon, whose box that is.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
-                     const std::array<Vec2, BotSurvival::Steps>& points,
+                     const std::array<Vec2, BotSurvival::Steps>& points, bool straight,
                      const std::optional<SimScalar>& flight) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
   if (first > last) return true;
   if (first == 1 && last == BotSurvival::HorizonTicks) return false;
-  Vec2 low = points[static_cast<std::size_t>(first)];
-  Vec2 high = low;
-  for (int i = first + 1; i <= last; ++i) {
-    const Vec2 p = points[static_cast<std::size_t>(i)];
-    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
-    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
-  }
+  const auto [low, high] = BoxOfSteps(points, first, last, straight);
   return !MayMeet(threat, low, high, flight);
 }
 
@@ -283,21 +292,15 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   WalkBuffer chaserBuffer;
   std::array<Vec2, Steps>& points = pointBuffer.Points();
   std::array<Vec2, Steps>& chasers = chaserBuffer.Points();
-  BotProtection::ForecastCore(world, player, threats,
-                              {.Origin = query.Origin,
-                               .Move = query.Move,
-                               .Speed = query.Speed,
-                               .Tick = tick,
-                               .Speeds = query.WalkingSpeeds,
-                               .UpCover = query.UpCover},
-                              points, geometry, chasers);
-  Vec2 low = points[1];
-  Vec2 high = points[1];
-  for (int i = 2; i < Steps; ++i) {
-    const Vec2 p = points[static_cast<std::size_t>(i)];
-    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
-    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
-  }
+  const bool straight = BotProtection::ForecastCore(world, player, threats,
+                                                    {.Origin = query.Origin,
+                                                     .Move = query.Move,
+                                                     .Speed = query.Speed,
+                                                     .Tick = tick,
+                                                     .Speeds = query.WalkingSpeeds,
+                                                     .UpCover = query.UpCover},
+                                                    points, geometry, chasers);
+  const auto [low, high] = BoxOfSteps(points, 1, HorizonTicks, straight);
   RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
   // Only a walk that meets a crack keeps its pulses.
   std::optional<std::array<SimScalar, Steps>> pulses;
@@ -306,7 +309,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     const BotThreat& threat = threats[k];
     if (k > first && LeftOutAnywhere(query, threat, k)) continue;
     const std::optional<SimScalar> flight = FlightOf(threat);
-    if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
+    if (!MayMeet(threat, low, high, flight) ||
+        MissesLiveSteps(threat, tick, points, straight, flight))
       continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
       if (!pulses.has_value()) pulses.emplace();

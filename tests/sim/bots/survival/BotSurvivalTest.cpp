@@ -203,6 +203,41 @@ TEST(BotSurvivalTest, AWindUpAsTheWalkStartsBlowsItIntoABlowItWouldNotMeet) {
   }
 }
 
+// A walk the wind carries east until its cover ends, then walks back west,
+// reaches farthest midway: a blow there, beyond both its ends, still counts.
+TEST(BotSurvivalTest, AWalkTheWindTurnsBackIsMeasuredAtEveryPointNotItsEnds) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const BotThreat nova =
+      BotThreat::NovaShelter(9, At(0, 0), BotNovaCover(At(20, 20), At(12, 0), t, t + 100, t + 6));
+  const BotThreat blow =
+      Blow(Vec2(SimScalar(8) / 5, SimScalar::Zero), SimScalar(1) / 10, t, t + 40);
+  const std::vector<BotThreat> threats{nova, blow};
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery west{
+      .Origin = player.Position, .Move = At(-1, 0), .Speed = SimScalar(6), .Tick = t};
+  std::array<Vec2, BotSurvival::Steps> points{};
+  BotProtection::ForecastPrepared(
+      world, player, threats,
+      {.Origin = west.Origin, .Move = west.Move, .Speed = west.Speed, .Tick = t}, points, geometry);
+  const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  SimScalar expected{};
+  SimScalar farthest = points[1].X;
+  for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    farthest = std::max(farthest, p.X);
+    expected += blow.Penetration(p, radius, t + i) * SimScalar(i <= 6 ? 3 : 1);
+  }
+  // Out east midway, back west of the start by the horizon.
+  EXPECT_GT(farthest, points[1].X);
+  EXPECT_LT(points.back().X, SimScalar::Zero);
+  EXPECT_GT(expected, SimScalar::Zero);
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, west, threats, geometry), expected);
+}
+
 TEST(BotSurvivalTest, DoomedOnlyByWhatStillStrikesThere) {
   const std::vector<BotThreat> threats{Blow(At(0, 0), SimScalar(2), 5, 10)};
   EXPECT_TRUE(BotSurvival::Doomed(threats, At(1, 0), 0));
