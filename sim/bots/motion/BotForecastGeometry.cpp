@@ -31,7 +31,7 @@ void BotForecastGeometry::Refresh(const SimWorld& world) {
   Keep(world);
   Count = PlayerSystem::FillEnemyBodies(world, Bodies, false);
   _obstacleCount = -1;
-  _walkCount = 0;
+  ForgetWalks();
   const std::span<const Obb> live = RoomSolids::Live(world, RoomSolids::Empty);
   Walls.assign(live.begin(), live.end());
 }
@@ -71,6 +71,23 @@ const BotForecastGeometry::KeptWalk* BotForecastGeometry::FindWalk(
     if (kept.SameQuestion(question)) return &kept;
   }
   return nullptr;
+}
+
+BotTornadoPull::OtherChase* BotForecastGeometry::ChaseFor(const SimWorld& world,
+                                                          const PlayerState& player) noexcept {
+  for (int i = 0; i < _chaseCount; ++i) {
+    BotTornadoPull::OtherChase& chase = _chases[static_cast<std::size_t>(i)];
+    if (chase.World == &world && chase.Player == &player && chase.WorldTick == world.Tick)
+      return &chase;
+  }
+  if (_chaseCount >= KeptChases) return nullptr;
+  BotTornadoPull::OtherChase& chase = _chases[static_cast<std::size_t>(_chaseCount++)];
+  chase.World = &world;
+  chase.Player = &player;
+  chase.WorldTick = world.Tick;
+  chase.Placed = 0;
+  chase.Measured = 0;
+  return &chase;
 }
 
 void BotForecastGeometry::KeepWalk(const KeptWalk& walk) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/bots/motion/BotTornadoPull.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -62,8 +63,14 @@ class BotForecastGeometry {
   const KeptWalk* FindWalk(const KeptWalk& question) const noexcept;
   // Keeps the walk while there is room (at most KeptWalks a refresh).
   void KeepWalk(const KeptWalk& walk);
-  // Forgets the kept walks, as a refresh does.
-  void ForgetWalks() noexcept { _walkCount = 0; }
+  // Forgets the kept walks and chases, as a refresh does.
+  void ForgetWalks() noexcept {
+    _walkCount = 0;
+    _chaseCount = 0;
+  }
+  // The tornado's chase of the walker's other player, shared by the
+  // walker's walks since the refresh; null without room for another walker.
+  BotTornadoPull::OtherChase* ChaseFor(const SimWorld& world, const PlayerState& player) noexcept;
 
  private:
   static constexpr int KeptWalks = 96;
@@ -76,6 +83,9 @@ class BotForecastGeometry {
     return walks;
   }();
   int _walkCount = 0;
+  static constexpr int KeptChases = 4;
+  std::array<BotTornadoPull::OtherChase, KeptChases> _chases{};
+  int _chaseCount = 0;
 };
 
 }  // namespace sim

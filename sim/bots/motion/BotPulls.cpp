@@ -86,6 +86,17 @@ BotTornadoPull::BotTornadoPull(const SimWorld& world, const PlayerState& player)
   _anyOther = _hasOther;
 }
 
+void BotTornadoPull::Share(OtherChase* chase) {
+  _chase = nullptr;
+  if (chase == nullptr || !_hasOther || !Present()) return;
+  if (chase->Placed == 0) {
+    chase->At[0] = _at;
+    chase->Placed = 1;
+  }
+  if (chase->At[0] == _at) _chase = chase;
+  _chased = 0;
+}
+
 Vec2 BotTornadoPull::Apply(const SimWorld& world, Vec2 point, int tick) {
   if (_end <= 0 || tick >= _end || _from >= tick) return point;
   // The tornado chases the nearer of the point and the other player. The
@@ -93,7 +104,34 @@ Vec2 BotTornadoPull::Apply(const SimWorld& world, Vec2 point, int tick) {
   // point needs.
   Vec2 offset;
   SimScalar e;
-  if (_hasOther) {
+  if (_chase != nullptr && _chased + 1 < OtherChase::Steps) {
+    // Along the shared chase the tornado is where it was for every walk so far.
+    OtherChase& chase = *_chase;
+    const auto at = static_cast<std::size_t>(_chased);
+    if (chase.Measured <= _chased) {
+      chase.Apart[at] = (_other - _at).Length();
+      chase.Measured = _chased + 1;
+    }
+    const SimScalar other = chase.Apart[at];
+    offset = point - _at;
+    if (!offset.LengthAtMost(other)) {
+      if (chase.Placed <= _chased + 1) {
+        chase.At[at + 1] =
+            other > SimScalar::Zero
+                ? Collision::MoveCircle(*world.Room(), _at,
+                                        (_other - _at) * (SimMath::Min(_chaseStep, other) / other),
+                                        LichSpinMoves::TornadoRadius)
+                : _at;
+        chase.Placed = _chased + 2;
+      }
+      _at = chase.At[at + 1];
+      ++_chased;
+      if (tick < _dashEnd || tick < _immuneEnd) return point;
+      return Drag(world, point, _at, _range, _contact, _pullStep);
+    }
+    _chase = nullptr;
+    e = offset.Length();
+  } else if (_hasOther) {
     const Vec2 toOther = _other - _at;
     const SimScalar other = toOther.Length();
     offset = point - _at;

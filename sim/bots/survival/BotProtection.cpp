@@ -230,9 +230,40 @@ bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodie
   return true;
 }
 
+// Whether a cover is up at the walk's first tick: the caller's answer when
+// it has one.
+bool WindUp(std::span<const BotThreat> threats, const ForecastWalk& walk) {
+  if (walk.UpCover != nullptr) return walk.UpCover->Present();
+  BotNovaCover first;
+  return Cover(threats, walk.Tick, first);
+}
+
+// The player is held while rooted or rising until this tick; the rise's end
+// is read once a walk.
+int HeldUntil(const SimWorld& world, const PlayerState& player) {
+  const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
+  if (member == nullptr) return player.RootedUntilTick;
+  return SimMath::Max(player.RootedUntilTick, ReviveRules::RiseEndTick(*member));
+}
+
+// At one speed a step from where the last one started ends where it ended:
+// a walk held against a body or a corner is moved once.
+struct RepeatedStep {
+  bool Known = false;
+  Vec2 From{};
+  Vec2 To{};
+
+  bool Answers(Vec2 p) const { return Known && p == From; }
+  void Keep(Vec2 from, Vec2 to) {
+    Known = true;
+    From = from;
+    To = to;
+  }
+};
+
 }  // namespace
 
-void ForecastCore(const SimWorld& world, const PlayerState& player,
+bool ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, const ForecastWalk& walk,
                   std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track) {
   const Vec2 origin = walk.Origin;
@@ -241,30 +272,17 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const int tick = walk.Tick;
   const std::span<const SimScalar> speeds = walk.Speeds;
   const std::size_t n = points.size();
-  if (n == 0) return;
-  BotNovaCover first;
-  const bool windActive = Cover(threats, tick, first);
-  // Without wind the walk reads no threat: one asked again since the
-  // geometry's refresh is the one kept.
-  const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
-                    (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
-  BotForecastGeometry::KeptWalk kept;
-  if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return;
+  if (n == 0) return false;
+  const bool windActive = WindUp(threats, walk);
   points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
-  if (!track.empty()) track[0] = tornado.At();
-  if (keep) kept.Track[0] = tornado.At();
+  if (tornado.Present()) tornado.Share(geometry.ChaseFor(world, player));
   int count = 0;
   const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
   const RoomShape& room = *world.Room();
-  // The player is held while rooted or rising; the rise's end is read once.
-  const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
-  const int riseEnd = member != nullptr ? ReviveRules::RiseEndTick(*member) : 0;
-  const int heldUntil =
-      member != nullptr ? SimMath::Max(player.RootedUntilTick, riseEnd) : player.RootedUntilTick;
-  const auto held = [heldUntil](int t) { return t < heldUntil; };
+  const auto held = [heldUntil = HeldUntil(world, player)](int t) { return t < heldUntil; };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
   const SimScalar reach = WalkReach(walk, even, n);
@@ -274,32 +292,41 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   // One speed, one cut of the step for the whole walk.
   const Collision::SubSteps evenSteps =
       speeds.empty() ? Collision::SubStepsOf(even, Tuning::PlayerRadius) : Collision::SubSteps{};
-  const auto keepWalk = [&] {
-    std::copy_n(points.begin(), n, kept.Points.begin());
-    geometry.KeepWalk(kept);
-  };
+  // Most walks meet nothing: walking one again costs less than keeping it
+  // and looking it up, and gives the same points.
   if (speeds.empty() && !windActive && !vent.Present() && !tornado.Present() &&
       WalkedClear(player, bodies, count, free, evenSteps, tick, held, points)) {
     if (!track.empty()) std::fill(track.begin(), track.end(), tornado.At());
-    if (keep) std::fill_n(kept.Track.begin(), n, tornado.At());
-    if (keep) keepWalk();
-    return;
+    return true;
   }
+  // Without wind the walk reads no threat: one asked again since the
+  // geometry's refresh is the one kept.
+  const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
+                    (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
+  BotForecastGeometry::KeptWalk kept;
+  if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return false;
+  if (!track.empty()) track[0] = tornado.At();
+  if (keep) kept.Track[0] = tornado.At();
   // Walked among the bodies near it first (GatherNear says why).
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
+    RepeatedStep last;
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
       Vec2 p = points[i - 1];
       if (t == player.DashEndTick)
         p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-      if (!held(t)) {
+      if (!held(t) && speeds.empty() && last.Answers(p)) {
+        p = last.To;
+      } else if (!held(t)) {
         const Collision::SubSteps step =
             speeds.empty() ? evenSteps
                            : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,
                                                    Tuning::PlayerRadius);
+        const Vec2 from = p;
         p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
                                        walls, free);
+        last.Keep(from, p);
       }
       // The wind's move meets no solid; a box free of them all is free of the rest.
       if (windActive)
@@ -330,7 +357,10 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       walkAmong(bodies, count);
     }
   }
-  if (keep) keepWalk();
+  if (!keep) return false;
+  std::copy_n(points.begin(), n, kept.Points.begin());
+  geometry.KeepWalk(kept);
+  return false;
 }
 
 bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player, int tick,

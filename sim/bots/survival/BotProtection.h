@@ -68,12 +68,17 @@ struct ForecastWalk {
   int Tick = 0;
   // Per-tick walking speeds; empty walks at Speed throughout.
   std::span<const SimScalar> Speeds{};
+  // The cover up at Tick among the threats (Cover's answer), when the caller
+  // has it; null asks Cover.
+  const BotNovaCover* UpCover = nullptr;
 };
 void ForecastPrepared(const SimWorld& world, const PlayerState& player,
                       std::span<const BotThreat> threats, const ForecastWalk& walk,
                       std::span<Vec2> points, BotForecastGeometry& geometry);
-// track: the tornado's position after each tick (empty: not wanted).
-void ForecastCore(const SimWorld& world, const PlayerState& player,
+// track: the tornado's position after each tick (empty: not wanted). True
+// when the walk met nothing: each point is the one before plus the same step,
+// or the one before while the player is held, so it runs one way on each axis.
+bool ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, const ForecastWalk& walk,
                   std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track);
 

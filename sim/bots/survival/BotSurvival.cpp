@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -69,7 +70,7 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
   covers.fill(BotNovaCover{});
   for (const BotThreat& threat : threats) {
     if (!threat.Nova.Present()) continue;
-    for (int i = 1; i < Steps; ++i) {
+    for (int i = 0; i < Steps; ++i) {
       BotNovaCover& entry = covers[static_cast<std::size_t>(i)];
       if (!entry.Present() && threat.Nova.Up(tick + i)) entry = threat.Nova;
     }
@@ -130,6 +131,20 @@ bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<S
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
+// The box of a walk's points from step first to step last; a straight
+// walk's ends bound it, as it runs one way on each axis.
+std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& points, int first,
+                                 int last, bool straight) {
+  Vec2 low = points[static_cast<std::size_t>(first)];
+  Vec2 high = low;
+  for (int i = straight ? SimMath::Max(first + 1, last) : first + 1; i <= last; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
+    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
+  }
+  return {low, high};
+}
+
 // Whether the threat cannot meet the steps it is live for, though it may
 // meet the walk's whole box: ThreatSteps reads only the steps from its live
 // tick (a one-tick threat's own step) to its end, and MayIntersectTrajectory
@@ -137,20 +152,14 @@ bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<S
 // chaser and a crack at its pulses, so those keep the whole box's test, as
 // does a threat live over the whole horizon, whose box that is.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
-                     const std::array<Vec2, BotSurvival::Steps>& points,
+                     const std::array<Vec2, BotSurvival::Steps>& points, bool straight,
                      const std::optional<SimScalar>& flight) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
   if (first > last) return true;
   if (first == 1 && last == BotSurvival::HorizonTicks) return false;
-  Vec2 low = points[static_cast<std::size_t>(first)];
-  Vec2 high = low;
-  for (int i = first + 1; i <= last; ++i) {
-    const Vec2 p = points[static_cast<std::size_t>(i)];
-    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
-    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
-  }
+  const auto [low, high] = BoxOfSteps(points, first, last, straight);
   return !MayMeet(threat, low, high, flight);
 }
 
@@ -176,8 +185,50 @@ bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
   return any;
 }
 
+// A still capsule's depth at each step of a walk, as PenetrationPrepared
+// takes it, with the capsule's box grown by the reach taken once: none where
+// taking that overflows, and then each step takes it as its own.
+struct StillCapsule {
+  Vec2 A{};
+  Vec2 B{};
+  SimScalar Reach{};
+  Vec2 Low{};
+  Vec2 High{};
+  // A circle's nearest point is its centre, as ClosestPointOnSegment finds.
+  bool Circle = false;
+
+  static std::optional<StillCapsule> Of(const BotThreat& threat, SimScalar radius) {
+    if (threat.Kind() != BotThreatShape::Capsule || threat.Tracks || threat.Nova.Present())
+      return std::nullopt;
+    try {
+      const Capsule& shape = threat.Shape;
+      const SimScalar reach = shape.Radius + radius;
+      const SimScalar grow = reach + BotThreat::BoxSlack;
+      return StillCapsule{shape.A,
+                          shape.B,
+                          reach,
+                          Vec2(SimMath::Min(shape.A.X, shape.B.X) - grow,
+                               SimMath::Min(shape.A.Y, shape.B.Y) - grow),
+                          Vec2(SimMath::Max(shape.A.X, shape.B.X) + grow,
+                               SimMath::Max(shape.A.Y, shape.B.Y) + grow),
+                          (shape.B - shape.A).LengthSquared() < SimScalar::FromRaw(1)};
+    } catch (const OverflowException&) {
+      return std::nullopt;
+    }
+  }
+
+  SimScalar Depth(Vec2 point, const BotNovaCover& cover) const {
+    if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
+    if (point.X < Low.X || point.X > High.X || point.Y < Low.Y || point.Y > High.Y)
+      return SimScalar::Zero;
+    return BotThreat::DepthWithin(
+        point - (Circle ? A : Geometry::ClosestPointOnSegment(A, B, point)), Reach);
+  }
+};
+
 // Any other threat is tested at every step of the walk; a one-tick threat
-// not yet live at the step it lands on.
+// not yet live at the step it lands on, which reads that step's point at its
+// one tick from there on, so its depth is taken once.
 void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
                  const std::optional<SimScalar>& knownFlight, SimScalar& risk,
                  SimScalar& advisory) {
@@ -185,7 +236,9 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
   const SimScalar flight = knownFlight.has_value() ? *knownFlight : threat.Flight();
+  const std::optional<StillCapsule> still = StillCapsule::Of(threat, R + margin);
   BotThreat::Trail trail;
+  std::optional<SimScalar> landed;
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -193,10 +246,13 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
     const auto at = static_cast<std::size_t>(f);
     // A tracking threat is where its body will be once it has chased this walk.
     const SimScalar depth =
-        threat.Tracks
-            ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+        landed.has_value() ? *landed
+        : threat.Tracks    ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+        : still.has_value()
+            ? still->Depth(walk.Points[at], walk.StepCovers[at])
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
                                                  Element::None, walk.StepCovers[at], flight, trail);
+    if (oneTick) landed = depth;
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -227,27 +283,24 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   if (givenCovers == nullptr) {
     Covers prepared;
     PrepareCovers(threats, tick, prepared);
-    return RiskPrepared(world, player, query, threats, geometry, &prepared, advisoryOut);
+    RiskQuery asked = query;
+    asked.UpCover = &prepared[0];
+    return RiskPrepared(world, player, asked, threats, geometry, &prepared, advisoryOut);
   }
   const Covers& covers = *givenCovers;
   WalkBuffer pointBuffer;
   WalkBuffer chaserBuffer;
   std::array<Vec2, Steps>& points = pointBuffer.Points();
   std::array<Vec2, Steps>& chasers = chaserBuffer.Points();
-  BotProtection::ForecastCore(world, player, threats,
-                              {.Origin = query.Origin,
-                               .Move = query.Move,
-                               .Speed = query.Speed,
-                               .Tick = tick,
-                               .Speeds = query.WalkingSpeeds},
-                              points, geometry, chasers);
-  Vec2 low = points[1];
-  Vec2 high = points[1];
-  for (int i = 2; i < Steps; ++i) {
-    const Vec2 p = points[static_cast<std::size_t>(i)];
-    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
-    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
-  }
+  const bool straight = BotProtection::ForecastCore(world, player, threats,
+                                                    {.Origin = query.Origin,
+                                                     .Move = query.Move,
+                                                     .Speed = query.Speed,
+                                                     .Tick = tick,
+                                                     .Speeds = query.WalkingSpeeds,
+                                                     .UpCover = query.UpCover},
+                                                    points, geometry, chasers);
+  const auto [low, high] = BoxOfSteps(points, 1, HorizonTicks, straight);
   RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
   // Only a walk that meets a crack keeps its pulses.
   std::optional<std::array<SimScalar, Steps>> pulses;
@@ -256,7 +309,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     const BotThreat& threat = threats[k];
     if (k > first && LeftOutAnywhere(query, threat, k)) continue;
     const std::optional<SimScalar> flight = FlightOf(threat);
-    if (!MayMeet(threat, low, high, flight) || MissesLiveSteps(threat, tick, points, flight))
+    if (!MayMeet(threat, low, high, flight) ||
+        MissesLiveSteps(threat, tick, points, straight, flight))
       continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
       if (!pulses.has_value()) pulses.emplace();
@@ -555,10 +609,16 @@ struct PlanWork {
   bool HasDodge = false;
   bool AnyAdvisory = false;
   SimScalar Reach{};  // a walk's length over the horizon
+  // The asked move's walk, summed whole for the base.
+  SimScalar AskedRisk{};
+  SimScalar AskedAdvisory{};
 
+  // The table is these threats' own, from the query's tick.
   SimScalar Risk(const BotSurvival::RiskQuery& query, const Covers& table,
                  SimScalar& advisory) const {
-    return BotSurvival::RiskPrepared(World, Player, query, Threats, Geometry, &table, &advisory);
+    BotSurvival::RiskQuery asked = query;
+    asked.UpCover = &table[0];
+    return BotSurvival::RiskPrepared(World, Player, asked, Threats, Geometry, &table, &advisory);
   }
   BotSurvival::RiskQuery Walking(Vec2 along, bool imminentOnly) const {
     return {.Origin = Position,
@@ -597,10 +657,17 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
         !Better(c, best, w.HasDodge))
       continue;
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
-    // A walk riskier than the best cannot win, however much riskier.
-    BotSurvival::RiskQuery query = w.Walking(d, false);
-    query.StopAbove = best.Risk;
-    c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
+    if (d == w.Move) {
+      // The asked move's walk: its whole sum, where a cut one would read
+      // above the best, loses alike.
+      c.Risk = w.AskedRisk;
+      c.Advisory = w.AskedAdvisory;
+    } else {
+      // A walk riskier than the best cannot win, however much riskier.
+      BotSurvival::RiskQuery query = w.Walking(d, false);
+      query.StopAbove = best.Risk;
+      c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
+    }
     if (Better(c, best, w.HasDodge)) best = c;
   }
 }
@@ -715,6 +782,8 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   best.Move = plan.Move;
   best.Risk = w.Risk(w.Walking(plan.Move, false), covers, best.Advisory);
   if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
+  w.AskedRisk = best.Risk;
+  w.AskedAdvisory = best.Advisory;
   w.HasDodge = rules.PreviousDodge != Vec2::Zero;
   for (const BotThreat& threat : threats) w.AnyAdvisory = w.AnyAdvisory || threat.Advisory;
   w.Reach = walk * Tuning::TickSeconds * HorizonTicks;

@@ -36,6 +36,8 @@ class BotSurvival {
   // The player's walking speed now, with its build and the momentum factor.
   static SimScalar WalkOf(const SimWorld& world, const PlayerState& player);
 
+  // covers[i]: the first cover among the threats up at tick + i (Cover's
+  // answer), empty where none is.
   static void PrepareCovers(std::span<const BotThreat> threats, int tick, Covers& covers);
   // One risk question: the forecast walk from Origin along Move at Speed,
   // from Tick on.
@@ -55,6 +57,9 @@ class BotSurvival {
     // stop as soon as it passes it: the risk comes back above the bound, not
     // whole, and the advisory sum is then cut short too.
     SimScalar StopAbove = SimScalar::MaxValue;
+    // The cover up at Tick among the threats asked, when the caller has it;
+    // null asks for it again.
+    const BotNovaCover* UpCover = nullptr;
   };
   // The weighted depth of the non-advisory threats along the forecast walk;
   // advisory ones are summed into `advisory` when it is given. Without covers

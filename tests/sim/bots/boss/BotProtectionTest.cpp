@@ -9,6 +9,7 @@
 
 #include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/survival/BotSurvival.h"
+#include "sim/combat/Collision.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -221,6 +222,58 @@ TEST(BotProtectionKeptWalks, AKeptWalkIsTheFreshWalkAndAnswersOnlyItsOwnQuestion
   BotProtection::ForecastPrepared(world, bot, {}, walk, points, geometry);
   EXPECT_EQ(points, fresh(bot, walk, {}));
   EXPECT_GT(points.back().X, blocked.back().X);
+}
+
+// A walk held against a body repeats its last step rather than taking it
+// again: every point must still be where stepping among the bodies tick by
+// tick leaves it, and a walk whose pace changes moves on once it may.
+TEST(BotProtectionHeldWalks, EveryPointIsWhereSteppingAmongTheBodiesTickByTickLeavesIt) {
+  auto sim = WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(2, 0)).Build();
+  SimWorld& world = sim->World();
+  world.Tick = kTick;
+  const PlayerState& bot = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  // Three ticks standing, then walking.
+  std::array<SimScalar, BotSurvival::Steps> pace{};
+  pace.fill(SimScalar(6));
+  pace[1] = pace[2] = pace[3] = SimScalar::Zero;
+  struct Row {
+    const char* Name;
+    Vec2 Move;
+    std::span<const SimScalar> Speeds;
+    SimScalar LastX;  // the last point lies beyond this, toward the move
+  };
+  const Row rows[] = {{"into the bruiser", At(1, 0), {}, SimScalar(0)},
+                      {"standing, then into the bruiser", At(1, 0), pace, SimScalar(0)},
+                      {"standing, then away", At(-1, 0), pace, SimScalar(-2)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const BotProtection::ForecastWalk walk{.Origin = bot.Position,
+                                           .Move = row.Move,
+                                           .Speed = SimScalar(6),
+                                           .Tick = kTick,
+                                           .Speeds = row.Speeds};
+    std::array<Vec2, BotSurvival::Steps> points{};
+    BotProtection::ForecastPrepared(world, bot, {}, walk, points, geometry);
+    int count = 0;
+    const std::span<const CollisionBody> bodies = geometry.ForWalking(world, bot, count);
+    Vec2 p = bot.Position;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const SimScalar speed = row.Speeds.empty() ? walk.Speed : row.Speeds[i];
+      p = Collision::MoveCircleAmong(*world.Room(), p, row.Move * speed * Tuning::TickSeconds,
+                                     Tuning::PlayerRadius, bodies, count, geometry.Walls);
+      EXPECT_EQ(points[i], p) << "step " << i;
+    }
+    if (row.Move.X > SimScalar::Zero) {
+      // Held short of the bruiser, and held there to the horizon.
+      EXPECT_GT(points.back().X, row.LastX);
+      EXPECT_LT(points.back().X, SimScalar(1));
+      EXPECT_EQ(points[BotSurvival::HorizonTicks - 1], points.back());
+    } else {
+      EXPECT_LT(points.back().X, row.LastX);
+    }
+  }
 }
 
 TEST_F(BotProtectionTest, WalkingSpeedsComeTickByTickAndChangeWhenAChillEnds) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/motion/BotTornadoPull.h"
@@ -158,6 +159,33 @@ TEST_F(BotPullTest, TheTornadoTurnsToANearerOtherPlayer) {
   pull.Apply(World(), At(-8, 0), 11);
   EXPECT_GT(pull.At().X, At(7, 7).X);
   EXPECT_GT(pull.At().Y, At(7, 7).Y);
+}
+
+// Walks of one walker share the tornado's chase of the other player: each
+// walk is pulled and the tornado placed as a pull of its own would, whether
+// the walk stays far off, comes nearer than the other player midway, or
+// walks the shared steps again after one that left them.
+TEST_F(BotPullTest, WalksThatShareTheChaseOfTheOtherPlayerArePulledAsAloneEach) {
+  World().Tick = 10;
+  StartTornado(At(7, 7), 40);
+  const std::vector<Vec2> far(18, At(-8, 0));
+  std::vector<Vec2> nearing = far;
+  for (std::size_t i = 4; i < nearing.size(); ++i) nearing[i] = At(7, 7);
+  const std::vector<Vec2> walks[] = {far, far, nearing, far};
+  BotTornadoPull::OtherChase chase;
+  for (const std::vector<Vec2>& walk : walks) {
+    BotTornadoPull alone(World(), Walker());
+    BotTornadoPull shared(World(), Walker());
+    shared.Share(&chase);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      const int tick = 11 + static_cast<int>(i);
+      EXPECT_EQ(shared.Apply(World(), walk[i], tick), alone.Apply(World(), walk[i], tick))
+          << "step " << i;
+      EXPECT_EQ(shared.At(), alone.At()) << "step " << i;
+    }
+  }
+  // The far walks took every step along the chase.
+  EXPECT_EQ(chase.Placed, 19);
 }
 
 }  // namespace

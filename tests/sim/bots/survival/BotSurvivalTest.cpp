@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sim/Simulation.h"
@@ -124,6 +126,116 @@ TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
   imminent.ImminentOnly = true;
   EXPECT_EQ(BotSurvival::RiskPrepared(world, player, imminent, later, geometry),
             SimScalar::Zero);  // not imminent
+}
+
+// A walk's risk is each live step's depth at that step's point, weighed; a
+// one-tick blow's at the step it lands on, for that step and every later one.
+TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery east{
+      .Origin = player.Position, .Move = At(1, 0), .Speed = SimScalar(6), .Tick = world.Tick};
+  std::array<Vec2, BotSurvival::Steps> points{};
+  BotProtection::ForecastPrepared(
+      world, player, {},
+      {.Origin = east.Origin, .Move = east.Move, .Speed = east.Speed, .Tick = east.Tick}, points,
+      geometry);
+  const int t = world.Tick;
+  const auto line = [&](Vec2 a, Vec2 b, int live, int end) {
+    return BotThreat(8, Capsule(a, b, SimScalar(1) / 2), live, end, true, std::nullopt);
+  };
+  struct Row {
+    const char* Name;
+    BotThreat Threat;
+    bool Reaches;
+  };
+  const Row rows[] = {
+      {"a blow landing on the walk once", Blow(At(2, 0), SimScalar(1) / 2, t + 10, t + 11), true},
+      {"a line across the walk once", line(At(2, -1), At(2, 1), t + 10, t + 11), true},
+      {"a line across the walk throughout", line(At(2, -1), At(2, 1), t, t + 40), true},
+      {"a line along the walk", line(At(0, 1), At(4, 1), t + 3, t + 12), true},
+      {"a line beside the walk", line(At(0, 3), At(4, 3), t, t + 40), false},
+  };
+  const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const BotThreat& threat = row.Threat;
+    const bool oneTick = threat.EndTick == threat.LiveTick + 1;
+    SimScalar expected{};
+    for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
+      const int f = oneTick ? std::min(i, threat.LiveTick - t) : i;
+      if (t + f < threat.LiveTick || t + f >= threat.EndTick) continue;
+      expected += threat.Penetration(points[static_cast<std::size_t>(f)], radius, t + f) *
+                  SimScalar(i <= 6 ? 3 : 1);
+    }
+    const std::vector<BotThreat> threats{threat};
+    EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, threats, geometry), expected);
+    EXPECT_EQ(expected > SimScalar::Zero, row.Reaches);
+  }
+}
+
+// A nova's wind, up as a walk starts, blows it for as long as the cover
+// stays up: standing still, the bot drifts into a blow it would not meet, and
+// a plan handed the standing move must see that too.
+TEST(BotSurvivalTest, AWindUpAsTheWalkStartsBlowsItIntoABlowItWouldNotMeet) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const BotThreat blow = Blow(Vec2(SimScalar::Zero, SimScalar(3) / 2), SimScalar(1) / 4, t, t + 40);
+  const BotThreat nova =
+      BotThreat::NovaShelter(9, At(0, 0), BotNovaCover(At(20, 0), At(0, 3), t, t + 100, t + 200));
+  const std::vector<BotThreat> calm{blow};
+  const std::vector<BotThreat> windy{nova, blow};
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery still{.Origin = player.Position, .Tick = t};
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, still, calm, geometry), SimScalar::Zero);
+  EXPECT_GT(BotSurvival::RiskPrepared(world, player, still, windy, geometry), SimScalar::Zero);
+  Planner planner;
+  for (const auto& [threats, plans] : {std::pair{&calm, false}, std::pair{&windy, true}}) {
+    Vec2 move = Vec2::Zero;
+    bool dash = false;
+    EXPECT_EQ(planner.Plan(world, player, *threats, move, dash), plans);
+  }
+}
+
+// A walk the wind carries east until its cover ends, then walks back west,
+// reaches farthest midway: a blow there, beyond both its ends, still counts.
+TEST(BotSurvivalTest, AWalkTheWindTurnsBackIsMeasuredAtEveryPointNotItsEnds) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const BotThreat nova =
+      BotThreat::NovaShelter(9, At(0, 0), BotNovaCover(At(20, 20), At(12, 0), t, t + 100, t + 6));
+  const BotThreat blow =
+      Blow(Vec2(SimScalar(8) / 5, SimScalar::Zero), SimScalar(1) / 10, t, t + 40);
+  const std::vector<BotThreat> threats{nova, blow};
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const BotSurvival::RiskQuery west{
+      .Origin = player.Position, .Move = At(-1, 0), .Speed = SimScalar(6), .Tick = t};
+  std::array<Vec2, BotSurvival::Steps> points{};
+  BotProtection::ForecastPrepared(
+      world, player, threats,
+      {.Origin = west.Origin, .Move = west.Move, .Speed = west.Speed, .Tick = t}, points, geometry);
+  const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  SimScalar expected{};
+  SimScalar farthest = points[1].X;
+  for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    farthest = std::max(farthest, p.X);
+    expected += blow.Penetration(p, radius, t + i) * SimScalar(i <= 6 ? 3 : 1);
+  }
+  // Out east midway, back west of the start by the horizon.
+  EXPECT_GT(farthest, points[1].X);
+  EXPECT_LT(points.back().X, SimScalar::Zero);
+  EXPECT_GT(expected, SimScalar::Zero);
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, west, threats, geometry), expected);
 }
 
 TEST(BotSurvivalTest, DoomedOnlyByWhatStillStrikesThere) {
