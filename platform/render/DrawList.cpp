@@ -117,6 +117,7 @@ class ParentPaths {
   void Begin() {
     _table.Begin();
     _text.clear();
+    _last = nullptr;
   }
 
   struct Span {
@@ -128,8 +129,12 @@ class ParentPaths {
 
   // Where the parent's "Root/Child/Parent" lies, filed on first sight.
   Span Of(const Transform& parent) {
+    // Siblings lie near one another, so their draws mostly sort in a row.
+    if (&parent == _last) return _lastSpan;
     Span span = Find(parent);
     if (span.Walked) span.Length = WalkedLength(parent);
+    _last = &parent;
+    _lastSpan = span;
     return span;
   }
 
@@ -187,6 +192,9 @@ class ParentPaths {
 
   KeptTable<Span> _table;
   std::string _text;
+  // The parent last asked about this build, and what Of found.
+  const Transform* _last = nullptr;
+  Span _lastSpan;
 };
 
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
@@ -1136,17 +1144,11 @@ DrawText& DrawText::assign(std::string_view text) {
   return *this;
 }
 
-DrawText& DrawText::append(std::string_view text) {
-  const std::size_t size = this->size() + text.size();
-  if (size > _room) {
-    DrawText grown;
-    grown.reserve(std::max(size, 2 * _room));
-    grown.append(*this).append(text);
-    swap(grown);
-    return *this;
-  }
-  if (!text.empty()) std::memmove(_buffer + this->size(), text.data(), text.size());
-  Show(size);
+DrawText& DrawText::Grow(std::size_t size, std::string_view text) {
+  DrawText grown;
+  grown.reserve(std::max(size, 2 * _room));
+  grown.append(*this).append(text);
+  swap(grown);
   return *this;
 }
 
@@ -1187,9 +1189,7 @@ DrawKeywords& DrawKeywords::operator=(std::initializer_list<std::string> keyword
   return *this;
 }
 
-void DrawKeywords::Assign(const KeywordSet& keywords) {
-  if (*_set != keywords) _set = &KeptKeywords(keywords);
-}
+void DrawKeywords::Keep(const KeywordSet& keywords) { _set = &KeptKeywords(keywords); }
 
 void DrawKeywords::clear() noexcept { *this = DrawKeywords(); }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory_resource>
 #include <set>
@@ -55,11 +56,27 @@ class DrawText : public std::string_view {
   void reserve(std::size_t room);
   void clear() noexcept { Show(0); }
   DrawText& assign(std::string_view text);
-  DrawText& append(std::string_view text);
-  void push_back(char c) { append(std::string_view(&c, 1)); }
+  DrawText& append(std::string_view text) {
+    const std::size_t size = this->size() + text.size();
+    if (size > _room) return Grow(size, text);
+    if (!text.empty()) std::memmove(_buffer + this->size(), text.data(), text.size());
+    Show(size);
+    return *this;
+  }
+  void push_back(char c) {
+    if (size() == _room) {
+      Grow(size() + 1, std::string_view(&c, 1));
+      return;
+    }
+    _buffer[size()] = c;
+    Show(size() + 1);
+  }
   void swap(DrawText& other) noexcept;
 
  private:
+  // This text and `text` in a new buffer of room for `size` at least (and
+  // twice the room there was), the old one let go.
+  DrawText& Grow(std::size_t size, std::string_view text);
   void Show(std::size_t size) noexcept {
     static_cast<std::string_view&>(*this) = std::string_view(_buffer, size);
   }
@@ -90,7 +107,9 @@ class DrawKeywords {
   DrawKeywords& operator=(std::initializer_list<std::string> keywords);
   // The kept copy of `keywords`, looked up only when they differ from those
   // held.
-  void Assign(const KeywordSet& keywords);
+  void Assign(const KeywordSet& keywords) {
+    if (*_set != keywords) Keep(keywords);
+  }
   void clear() noexcept;
 
   const KeywordSet& Set() const noexcept { return *_set; }
@@ -109,6 +128,7 @@ class DrawKeywords {
   friend bool operator==(const DrawKeywords& a, const KeywordSet& b) { return *a._set == b; }
 
  private:
+  void Keep(const KeywordSet& keywords);
   const KeywordSet* _set;
 };
 
