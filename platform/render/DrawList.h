@@ -206,8 +206,8 @@ struct DrawItem {
 // of another list or a backend's record of it.
 template <class Holder>
 void TradeBuffers(DrawItem& item, Holder& other) noexcept {
-  std::swap(item.Path, other.Path);
-  std::swap(item.Properties, other.Properties);
+  item.Path.swap(other.Path);
+  item.Properties.swap(other.Properties);
   std::swap(item.PropertiesVersion, other.PropertiesVersion);
   std::swap(item.PropertiesBlock, other.PropertiesBlock);
   std::swap(item.Keywords, other.Keywords);

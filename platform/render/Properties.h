@@ -84,6 +84,14 @@ class PropertyMap {
   void clear() noexcept { _entries.clear(); }
   std::size_t capacity() const noexcept { return _entries.capacity(); }
   void reserve(std::size_t count) { _entries.reserve(count); }
+  // Entries kept in the same storage change places without a copy.
+  void swap(PropertyMap& other) noexcept {
+    if (_entries.get_allocator() == other._entries.get_allocator()) {
+      _entries.swap(other._entries);
+      return;
+    }
+    std::swap(_entries, other._entries);
+  }
 
   iterator find(PropertyId id) noexcept;
   const_iterator find(PropertyId id) const noexcept;
