@@ -352,7 +352,12 @@ struct DrawHash {
       Value *= 1099511628211ull;
     }
   }
-  void Text(const std::string& text) { Bytes(text.data(), text.size() + 1); }
+  // The text and its terminating zero.
+  void Text(std::string_view text) {
+    constexpr char kEnd = 0;
+    Bytes(text.data(), text.size());
+    Bytes(&kEnd, 1);
+  }
   template <class T>
   void Plain(const T& value) {
     Bytes(&value, sizeof value);

@@ -6,8 +6,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 
 #include <glm/common.hpp>
@@ -16,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
@@ -114,6 +117,7 @@ class ParentPaths {
   void Begin() {
     _table.Begin();
     _text.clear();
+    _last = nullptr;
   }
 
   struct Span {
@@ -125,18 +129,22 @@ class ParentPaths {
 
   // Where the parent's "Root/Child/Parent" lies, filed on first sight.
   Span Of(const Transform& parent) {
+    // Siblings lie near one another, so their draws mostly sort in a row.
+    if (&parent == _last) return _lastSpan;
     Span span = Find(parent);
     if (span.Walked) span.Length = WalkedLength(parent);
+    _last = &parent;
+    _lastSpan = span;
     return span;
   }
 
   // The parent's path as found by Of, appended to `path`.
-  void Append(const Transform& parent, const Span& span, std::string& path) const {
+  void Append(const Transform& parent, const Span& span, DrawText& path) const {
     if (span.Walked) {
       AppendWalked(parent, path);
       return;
     }
-    path.append(_text, span.At, span.Length);
+    path.append(std::string_view(_text).substr(span.At, span.Length));
   }
 
  private:
@@ -147,7 +155,8 @@ class ParentPaths {
     return length;
   }
 
-  static void AppendWalked(const Transform& t, std::string& path) {
+  template <class Text>
+  static void AppendWalked(const Transform& t, Text& path) {
     if (const Transform* parent = t.Parent(); parent != nullptr) {
       AppendWalked(*parent, path);
       path.push_back('/');
@@ -183,11 +192,14 @@ class ParentPaths {
 
   KeptTable<Span> _table;
   std::string _text;
+  // The parent last asked about this build, and what Of found.
+  const Transform* _last = nullptr;
+  Span _lastSpan;
 };
 
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
 // is reused. `longest` is the longest path met so far.
-void PathInto(const GameObject* object, std::string& path, std::size_t& longest,
+void PathInto(const GameObject* object, DrawText& path, std::size_t& longest,
               ParentPaths& parents) {
   if (object == nullptr) {
     path.assign("Graphics.DrawMesh");
@@ -413,8 +425,6 @@ struct Resolved {
   std::uint64_t Owner = 0;
 };
 
-using KeywordSet = std::set<std::string, std::less<>>;
-
 // One draw of a visible source, waiting for its place in the sorted list.
 struct Pending {
   std::uint32_t Visible;
@@ -497,26 +507,6 @@ void SortDraws(std::vector<SortKey>& keys, std::vector<PackedKey>& packed,
   for (const SortKey& key : keys) order.push_back(key.Index);
 }
 
-// The sort trades items (and their keyword sets) between slots every frame,
-// so a set often meets a material of more keywords than it holds: it takes
-// nodes that other sets gave back (or that were made ahead, TopUpKeywords)
-// instead of allocating them.
-void AssignKeywords(const KeywordSet& from, KeywordSet& into,
-                    std::vector<KeywordSet::node_type>& spare) {
-  if (into == from) return;
-  while (!into.empty()) spare.push_back(into.extract(into.begin()));
-  for (const std::string& keyword : from) {
-    if (spare.empty()) {
-      into.emplace_hint(into.end(), keyword);
-      continue;
-    }
-    KeywordSet::node_type node = std::move(spare.back());
-    spare.pop_back();
-    node.value() = keyword;
-    into.insert(into.end(), std::move(node));
-  }
-}
-
 // Where each draw of the list handed out last frame lies, by its renderer
 // and submesh, so the item built for that draw again takes back the path,
 // properties and keywords it wrote then, wherever the sort put them: the
@@ -573,7 +563,6 @@ class LastPlaces {
 // What building a list keeps from one frame to the next, so a frame in the
 // steady state allocates nothing.
 struct Kept {
-  std::vector<KeywordSet::node_type> SpareKeywords;
   std::vector<Source> Sources;
   using ResolutionMap = std::unordered_map<const Material*, Resolved>;
   ResolutionMap Resolutions;
@@ -590,14 +579,11 @@ struct Kept {
   // once.
   std::size_t LongestPath = 0;
   std::size_t MostProperties = 0;
-  // Items made for the lists and keyword nodes made for their sets; the
-  // most keywords a drawn material has had.
+  // Items made for the lists.
   std::size_t ItemsMade = 0;
   // The rooms every kept item has been given.
   std::size_t PathRoomGiven = 0;
   std::size_t PropertyRoomGiven = 0;
-  std::size_t KeywordNodes = 0;
-  std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
   Lights::PointLightIndex LightIndex;
   WorldMatrices Worlds;
@@ -797,31 +783,16 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
   }
 }
 
-// Enough spare keyword nodes that every item made could hold as many
-// keywords as the most any material has: then the sets, however the sort
-// deals them out, never run out of nodes. Bounded by the items made. The
-// materials' keywords ("_EMISSION", "_ALPHATEST_ON") fit in a string's own
-// room, so a node costs one allocation; a node that meets a longer keyword
-// grows once.
-void TopUpKeywords(Kept& kept) {
-  KeywordSet maker;
-  while (kept.KeywordNodes < kept.ItemsMade * kept.MostKeywords) {
-    maker.emplace();
-    KeywordSet::node_type node = maker.extract(maker.begin());
-    kept.SpareKeywords.push_back(std::move(node));
-    ++kept.KeywordNodes;
-  }
-}
-
 // Another item at the end of the list, a spare one. Out of spares, so many
 // are made at once that this list's items number six times the list, each
-// with room for the longest path, the most properties and the keywords a
-// draw may hold (its lights it holds itself). The list and its scratch trade
-// them each build, so both can grow to three times the peak met: a fight's
-// draws swing by a third from frame to frame, and a crowd that grows
-// two and a half times over (the worst room's, from its first half minute
-// to its peak) finds its items made. The items never outnumber six peak
-// lists (and a few).
+// with room for the longest path and the most properties, taken from the
+// draw storage in a few of its blocks rather than one allocation an item
+// (its lights it holds itself, its keywords are a kept set's). The list and
+// its scratch trade them each build, so both can grow to three times the
+// peak met: a fight's draws swing by a third from frame to frame, and a
+// crowd that grows two and a half times over (the worst room's, from its
+// first half minute to its peak) finds its items made. The items never
+// outnumber six peak lists (and a few).
 void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
   std::vector<DrawItem>& spare = scratch.Spare;
   if (spare.empty()) {
@@ -840,7 +811,6 @@ void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
     }
     scratch.Made += batch;
     kept.ItemsMade += batch;
-    TopUpKeywords(kept);
   }
   out.push_back(std::move(spare.back()));
   spare.pop_back();
@@ -927,11 +897,7 @@ void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
   // Most blocks tint and leave the blending be, so the state is read again
   // only when the block sets part of it.
   item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
-  if (material->Keywords().size() > kept.MostKeywords) {
-    kept.MostKeywords = material->Keywords().size();
-    TopUpKeywords(kept);
-  }
-  AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
+  item.Keywords.Assign(material->Keywords());
   item.Matrix = source.matrix;
   item.WorldBounds = world;
   item.Queue = material->Queue();
@@ -1142,10 +1108,90 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   KeepListRoom(items, scratch);
 }
 
-void ReleaseKeywords(std::set<std::string, std::less<>>& keywords) {
-  std::vector<KeywordSet::node_type>& spare = K().SpareKeywords;
-  while (!keywords.empty()) spare.push_back(keywords.extract(keywords.begin()));
+std::pmr::memory_resource* DrawStorage() {
+  // Room for the longest path and the most properties an item takes.
+  static std::pmr::memory_resource* const storage =
+      new std::pmr::unsynchronized_pool_resource(std::pmr::pool_options{0, 1 << 16});
+  return storage;
 }
+
+DrawText::~DrawText() {
+  if (_buffer != nullptr) DrawStorage()->deallocate(_buffer, _room, 1);
+}
+
+void DrawText::reserve(std::size_t room) {
+  if (room <= _room) return;
+  char* grown = static_cast<char*>(DrawStorage()->allocate(room, 1));
+  if (!empty()) std::memcpy(grown, data(), size());
+  const std::size_t size = this->size();
+  if (_buffer != nullptr) DrawStorage()->deallocate(_buffer, _room, 1);
+  _buffer = grown;
+  _room = room;
+  Show(size);
+}
+
+DrawText& DrawText::assign(std::string_view text) {
+  // The text may lie in this buffer.
+  if (text.size() > _room) {
+    DrawText grown;
+    grown.reserve(std::max(text.size(), 2 * _room));
+    grown.append(text);
+    swap(grown);
+    return *this;
+  }
+  if (!text.empty()) std::memmove(_buffer, text.data(), text.size());
+  Show(text.size());
+  return *this;
+}
+
+DrawText& DrawText::Grow(std::size_t size, std::string_view text) {
+  DrawText grown;
+  grown.reserve(std::max(size, 2 * _room));
+  grown.append(*this).append(text);
+  swap(grown);
+  return *this;
+}
+
+void DrawText::swap(DrawText& other) noexcept {
+  std::swap(static_cast<std::string_view&>(*this), static_cast<std::string_view&>(other));
+  std::swap(_buffer, other._buffer);
+  std::swap(_room, other._room);
+}
+
+std::string JoinText(std::string_view lhs, std::string_view rhs) {
+  std::string joined;
+  joined.reserve(lhs.size() + rhs.size());
+  joined.append(lhs).append(rhs);
+  return joined;
+}
+
+namespace {
+
+// Every set of keywords drawn, once; a set's nodes never move. Never
+// destroyed, as the records that read them may outlive the statics.
+const KeywordSet& KeptKeywords(const KeywordSet& keywords) {
+  static std::set<KeywordSet>& kept = *new std::set<KeywordSet>;
+  return *kept.insert(keywords).first;
+}
+
+}  // namespace
+
+DrawKeywords::DrawKeywords() noexcept {
+  static const KeywordSet& none = KeptKeywords({});
+  _set = &none;
+}
+
+DrawKeywords::DrawKeywords(std::initializer_list<std::string> keywords)
+    : _set(&KeptKeywords(KeywordSet(keywords))) {}
+
+DrawKeywords& DrawKeywords::operator=(std::initializer_list<std::string> keywords) {
+  _set = &KeptKeywords(KeywordSet(keywords));
+  return *this;
+}
+
+void DrawKeywords::Keep(const KeywordSet& keywords) { _set = &KeptKeywords(keywords); }
+
+void DrawKeywords::clear() noexcept { *this = DrawKeywords(); }
 
 void ResetRendering() {
   Shaders::Reset();

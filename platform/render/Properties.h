@@ -3,6 +3,7 @@
 // renderer sets over its materials without copying them.
 #include <algorithm>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,17 +61,19 @@ struct PropertyEntry {
 // only adding a name compares text. A map keeps its storage through clear()
 // and being assigned over, a copy has the room its source had, and a map
 // that grows grows to a schema's worth at once: maps made or refilled each
-// frame soon stop allocating.
+// frame soon stop allocating. A map may keep its entries in a pool of its
+// own (the draw list's items do); a copy keeps them on the heap.
 class PropertyMap {
  public:
   PropertyMap() = default;
+  explicit PropertyMap(std::pmr::memory_resource* storage) : _entries(storage) {}
   PropertyMap(const PropertyMap& other);
   PropertyMap& operator=(const PropertyMap& other);
   PropertyMap(PropertyMap&&) noexcept = default;
   PropertyMap& operator=(PropertyMap&&) noexcept = default;
 
-  using iterator = std::vector<PropertyEntry>::iterator;
-  using const_iterator = std::vector<PropertyEntry>::const_iterator;
+  using iterator = std::pmr::vector<PropertyEntry>::iterator;
+  using const_iterator = std::pmr::vector<PropertyEntry>::const_iterator;
 
   iterator begin() noexcept { return _entries.begin(); }
   iterator end() noexcept { return _entries.end(); }
@@ -81,6 +84,14 @@ class PropertyMap {
   void clear() noexcept { _entries.clear(); }
   std::size_t capacity() const noexcept { return _entries.capacity(); }
   void reserve(std::size_t count) { _entries.reserve(count); }
+  // Entries kept in the same storage change places without a copy.
+  void swap(PropertyMap& other) noexcept {
+    if (_entries.get_allocator() == other._entries.get_allocator()) {
+      _entries.swap(other._entries);
+      return;
+    }
+    std::swap(_entries, other._entries);
+  }
 
   iterator find(PropertyId id) noexcept;
   const_iterator find(PropertyId id) const noexcept;
@@ -117,7 +128,7 @@ class PropertyMap {
   iterator Slot(PropertyId id);
   // Adds the entry in its place in name order, growing by a schema's worth.
   iterator Insert(PropertyId id, PropertyValue value);
-  std::vector<PropertyEntry> _entries;
+  std::pmr::vector<PropertyEntry> _entries;
 };
 
 class PropertyBlock {

@@ -77,17 +77,9 @@ RecordName RecordName::OfSource(const std::string& name) {
   return met.Name;
 }
 
-std::string operator+(std::string lhs, const RecordName& rhs) {
-  lhs.append(rhs);
-  return lhs;
-}
+std::string operator+(const std::string& lhs, const RecordName& rhs) { return JoinText(lhs, rhs); }
 
-std::string operator+(const RecordName& lhs, std::string_view rhs) {
-  std::string joined;
-  joined.reserve(lhs.size() + rhs.size());
-  joined.append(lhs).append(rhs);
-  return joined;
-}
+std::string operator+(const RecordName& lhs, std::string_view rhs) { return JoinText(lhs, rhs); }
 
 CameraNames NamesOf(const platform::Camera& camera) {
   const auto& target = camera.TargetTexture();
@@ -154,7 +146,7 @@ void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiComman
   record.Properties.insert_or_assign(mainTex, frame.FontTexture);
   record.PropertiesVersion = 0;
   record.PropertiesBlock = 0;
-  ReleaseKeywords(record.Keywords);
+  record.Keywords.clear();
   record.Matrix = Matrix4(1.0f);
   record.PointLights = 0;
   record.Target = {};

@@ -31,12 +31,12 @@ class RecordName : public std::string_view {
   explicit constexpr RecordName(std::string_view kept) noexcept : std::string_view(kept) {}
 };
 
-std::string operator+(std::string lhs, const RecordName& rhs);
+std::string operator+(const std::string& lhs, const RecordName& rhs);
 std::string operator+(const RecordName& lhs, std::string_view rhs);
 
 struct DrawRecord {
   RecordName Camera;
-  std::string Path;
+  DrawText Path;
   int Layer = 0;
   RecordName Mesh;
   int Submesh = 0;
@@ -46,11 +46,11 @@ struct DrawRecord {
   RecordName Shader;
   int Queue = 0;
   RenderState State;
-  PropertyMap Properties;
+  PropertyMap Properties{DrawStorage()};
   // Travel with Properties when an item's maps are traded in (RecordInto).
   std::uint64_t PropertiesVersion = 0;
   std::uint64_t PropertiesBlock = 0;
-  std::set<std::string, std::less<>> Keywords;
+  DrawKeywords Keywords;
   Matrix4 Matrix{1.0f};
   int PointLights = 0;
   // The camera's target texture, empty for the screen.

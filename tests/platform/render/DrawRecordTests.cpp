@@ -354,6 +354,97 @@ TEST(DrawKeywords, EachDrawKeepsItsMaterialsKeywordsAsTheDrawsTradePlaces) {
   }
 }
 
+TEST(DrawKeywords, ADrawFollowsItsMaterialsKeywordsAsTheyChangeAndAKeptRecordKeepsWhatItDrew) {
+  Platform host;
+  auto material = std::make_shared<Material>("Velmora/Lit", "Toggled");
+  GameObject& object = GameObject::Create("Toggled");
+  object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(), material);
+  GameObject& camera = GameObject::Create("Main Camera");
+  camera.Transform().SetPosition({0.0f, 0.0f, -5.0f});
+  camera.AddComponent<Camera>();
+  // Keywords change in place, with no new values: the draw must still see it.
+  const std::vector<std::vector<std::string>> frames = {
+      {}, {"_EMISSION"}, {"_ALPHATEST_ON"}, {"_ALPHATEST_ON", "_EMISSION"}, {}};
+  std::vector<DrawRecord> kept;
+  for (const auto& keywords : frames) {
+    for (const char* keyword : {"_EMISSION", "_ALPHATEST_ON"}) material->DisableKeyword(keyword);
+    for (const std::string& keyword : keywords) material->EnableKeyword(keyword);
+    host.Step(1.0 / 60.0);
+    ASSERT_EQ(host.DrawRecords().size(), 1u);
+    const DrawRecord& record = host.DrawRecords().front();
+    EXPECT_EQ(record.Keywords, material->Keywords());
+    EXPECT_EQ(record.Keywords.contains("_EMISSION"),
+              std::ranges::find(keywords, "_EMISSION") != keywords.end());
+    kept.push_back(record);
+  }
+  material.reset();
+  Destroy(object);
+  host.Step(1.0 / 60.0);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_THAT(kept[i].Keywords, ::testing::ElementsAreArray(frames[i])) << "frame " << i;
+}
+
+// Paths past the room an item is first given (and past any short string's),
+// nested under long parents, among short ones, the order swapping each frame
+// so that each item's path buffer meets the others' paths.
+TEST(DrawPaths, LongAndShortPathsStayWholeAsTheDrawsTradePlacesAndObjectsAreRenamed) {
+  Platform host;
+  auto material = std::make_shared<Material>("Velmora/Unlit", "Plain");
+  GameObject& root = GameObject::Create(std::string(150, 'r'));
+  GameObject& middle = GameObject::Create(std::string(140, 'm'));
+  middle.Transform().SetParent(&root.Transform());
+  GameObject& deep = GameObject::Create("Deep");
+  deep.Transform().SetParent(&middle.Transform());
+  GameObject& shallow = GameObject::Create("S");
+  GameObject& camera = GameObject::Create("Main Camera");
+  camera.Transform().SetPosition({0.0f, 0.0f, -5.0f});
+  camera.AddComponent<Camera>();
+  for (GameObject* drawn : {&deep, &shallow})
+    drawn->AddComponent<MeshRenderer>(MeshBuilders::Sphere(), material);
+  std::string deepPath = root.Name() + "/" + middle.Name() + "/Deep";
+  for (int frame = 0; frame < 6; ++frame) {
+    if (frame == 3) {
+      middle.SetName(std::string(300, 'n'));
+      deepPath = root.Name() + "/" + middle.Name() + "/Deep";
+    }
+    const bool deepFirst = frame % 2 == 0;
+    deep.Transform().SetPosition({0.0f, 0.0f, deepFirst ? 0.0f : 3.0f});
+    shallow.Transform().SetPosition({0.0f, 0.0f, deepFirst ? 3.0f : 0.0f});
+    host.Step(1.0 / 60.0);
+    ASSERT_EQ(host.DrawRecords().size(), 2u);
+    const std::string first = host.DrawRecords()[0].Path, second = host.DrawRecords()[1].Path;
+    EXPECT_EQ(first, deepFirst ? deepPath : "S") << "frame " << frame;
+    EXPECT_EQ(second, deepFirst ? "S" : deepPath) << "frame " << frame;
+  }
+}
+
+// A draw's path text, written as the lists and records write it: growing
+// past its room keeps what it held, and text read from its own buffer
+// survives the buffer's growing.
+TEST(DrawPaths, ADrawTextGrowsKeepingItsTextAndReadsItsOwnTextSafely) {
+  DrawText text;
+  text.assign("Root");
+  EXPECT_EQ(text, "Root");
+  text.append("/").append(std::string(200, 'x'));
+  EXPECT_EQ(text, "Root/" + std::string(200, 'x'));
+  text.append(text);
+  EXPECT_EQ(text, "Root/" + std::string(200, 'x') + "Root/" + std::string(200, 'x'));
+  text.assign(text.substr(5, 3));
+  EXPECT_EQ(text, "xxx");
+  const std::size_t room = text.capacity();
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.capacity(), room);
+  text.push_back('a');
+  DrawText copy = text;
+  text.append("b");
+  EXPECT_EQ(copy, "a");
+  EXPECT_EQ(text, "ab");
+  DrawText moved = std::move(text);
+  EXPECT_EQ(moved, "ab");
+  EXPECT_EQ(std::string(moved) + "c", "abc");
+}
+
 TEST(Culling, CameraSkipsMaskedLayersObjectsBehindItAndInactiveRenderers) {
   Platform host;
   auto material = std::make_shared<Material>("Velmora/Unlit", "Plain");

@@ -193,7 +193,7 @@ std::vector<std::string> Draws(const platform::Platform& host, const std::string
   std::vector<std::string> items;
   for (const platform::DrawRecord& record : host.DrawRecords()) {
     if (record.Path != root && record.Path.rfind(root + "/", 0) != 0) continue;
-    std::string item = record.Path.substr(root.size()) + " " + record.Mesh + " " +
+    std::string item = std::string(record.Path.substr(root.size())) + " " + record.Mesh + " " +
                        std::to_string(record.VertexCount) + " " + record.Material + " q" +
                        std::to_string(record.Queue);
     for (int c = 0; c < 4; ++c)

@@ -110,7 +110,7 @@ TEST_F(RoomSceneTest, TheCourtyardIsDrawnAndTheHubHashesAsWithoutIt) {
         if (record.Path.find("Merged Pieces/") != std::string::npos) batchesDrawn = true;
         const std::size_t at = record.Path.find("Room Pieces/");
         if (at == std::string::npos) continue;
-        const std::string rest = record.Path.substr(at + 12);
+        const std::string rest(record.Path.substr(at + 12));
         drawn.insert(rest.substr(0, rest.find('/')));
       }
       EXPECT_TRUE(batchesDrawn);
