@@ -1499,6 +1499,72 @@ TEST_F(ShippedCopies, ASpareMadeWithAFirstCopyShowsTheSecondViewAsAFreshCopyDoes
   EXPECT_GT(seen.size(), 10u);
 }
 
+// A storm strike's flash is kept once it has played: the next strike's flash
+// is that one, standing among the renderers after a copy made in between
+// (where a copy made then would) and drawing as a fresh ground's first does.
+TEST_F(ShippedCopies, AKeptStrikeFlashShowsTheNextStrikeAsAFreshOneDoes) {
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Impact.empty());
+  const auto strike = [](int id) {
+    return sim::SimEvent{.Type = sim::SimEventType::HazardStruck,
+                         .Subject = id,
+                         .Other = static_cast<int>(sim::HazardKind::Strike),
+                         .Position = sim_testing::At(1, 2)};
+  };
+  const auto flashOf = [](Ground& ground) -> platform::GameObject& {
+    platform::Transform* impacts = ground.root.Transform().Find("Hazard impacts");
+    if (impacts == nullptr || impacts->ChildCount() != 1)
+      throw std::runtime_error("no single strike flash");
+    return impacts->Child(0).GameObject();
+  };
+  std::printf(
+      "a kept strike flash shown for the next strike, against a fresh ground's, 60 frames:\n");
+  Frames kept;
+  std::size_t keptAt = 0;
+  std::size_t betweenAt = 0;
+  platform::GameObject* between = nullptr;
+  {
+    Ground ground(*library, 0);
+    const sim::SimEvent first = strike(900);
+    ground.Frame({&first, 1});
+    platform::GameObject* played = &flashOf(ground);
+    for (int i = 0; i < 600 && played->ActiveSelf(); ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(played->ActiveSelf()) << "played out and switched off";
+    for (int i = 0; i < 120; ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    between = &RoundOverlaps::Between(host, library->Impact);
+    kept = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          const sim::SimEvent second = strike(901);
+          ground.Frame({&second, 1});
+          EXPECT_EQ(&flashOf(ground), played) << "the next strike takes the kept flash";
+          return ground.root;
+        },
+        [&](int i) { ground.Step(i); });
+    keptAt = FirstRendererOf(*played);
+    betweenAt = FirstRendererOf(*between);
+  }
+  EXPECT_GT(keptAt, betweenAt) << "it stands after the copy made in between";
+  platform::Destroy(*between);
+  host.Step(kFrame);
+  Ground fresh(*library, 0);
+  const Frames made = Watch(
+      host,
+      [&]() -> platform::GameObject& {
+        const sim::SimEvent first = strike(901);
+        fresh.Frame({&first, 1});
+        return fresh.root;
+      },
+      [&](int i) { fresh.Step(i); });
+  Compare("strike flash", library->Impact, kept, made);
+}
+
 // The effigies the world view pools: an effigy shown and ended each way it
 // can end, then taken for a second effigy, against a fresh pool's.
 TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
