@@ -62,6 +62,7 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
   view->EnableReuse();
   _views.emplace_back(templateName, view);
   ++_created;
+  if (_spareWithFirst && Held(templateName) == 1) PrepareSpares(templateName, 1);
   return view;
 }
 
@@ -167,6 +168,12 @@ void EffectViewPool::Clear() {
       }
     held->clear();
   }
+}
+
+void EffectViewPool::DropSpares() {
+  for (const auto& [name, ref] : _spares)
+    if (EffectView* view = ref.Get()) platform::Destroy(view->GameObject());
+  _spares.clear();
 }
 
 int EffectViewPool::ReadyCount() const noexcept {

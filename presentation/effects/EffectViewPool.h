@@ -51,7 +51,14 @@ class EffectViewPool {
   // kept once their effect ends (none unless asked): what a peak makes
   // anyway, so keeping it costs no more memory than the peak took.
   void KeepPastShare(int perTemplate) noexcept { _pastShare = perTemplate; }
+  // Each template's first copy brings one spare with it (as PrepareSpares
+  // makes them), so a second view of it shown while the first is busy, as
+  // an effect's loop overlapping its last, copies nothing and draws the same.
+  void SpareWithFirstCopy() noexcept { _spareWithFirst = true; }
   void Clear();
+  // Destroys the views made ahead that no take has had; the pool's owner
+  // holds the rest.
+  void DropSpares();
 
   int Created() const noexcept { return _created; }
   int Reused() const noexcept { return _reused; }
@@ -83,6 +90,7 @@ class EffectViewPool {
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _past;
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _spares;
   int _pastShare = 0;
+  bool _spareWithFirst = false;
   int _created = 0;
   int _reused = 0;
   int _overflow = 0;

@@ -162,6 +162,7 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
   const sim::Vec2 origin(sim::SimScalar(2000 + 200 * slot), sim::SimScalar(2000));
   _world = std::make_unique<PreviewWorld>(*stage, origin, CasterId);
   _effectViews = std::make_unique<EffectViewPool>(KeptEffectViews);
+  _effectViews->SpareWithFirstCopy();
   _held.reserve(HeldSystemsRoom);
   // The loop's views by id: its effects, up to one effigy per member, and
   // the stage's dummies.
@@ -759,6 +760,7 @@ void PreviewSandbox::End() {
     if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
       Kill(*object);
   _owned.clear();
+  if (_effectViews) _effectViews->DropSpares();
   _effectViews.reset();
   _keptEffigies.clear();
   _held.clear();

@@ -7,6 +7,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/enemies/BlastDome.h"
@@ -93,6 +94,27 @@ platform::Transform& HazardBindings::ImpactRoot() {
   platform::GameObject& root = platform::GameObject::Create("Hazard impacts", _parent);
   _impactRoot = &root;
   return root.Transform();
+}
+
+platform::GameObject* HazardBindings::StrikeFlash() {
+  const platform::GameObject* original = platform::Assets::Template(_effects->Impact);
+  if (original == nullptr) return nullptr;
+  std::erase_if(_flashes, [](const platform::Ref<OneShotEffect>& ref) { return !ref; });
+  for (const auto& ref : _flashes) {
+    OneShotEffect* kept = ref.Get();
+    if (kept->GameObject().ActiveSelf() || kept->GameObject().Destroying()) continue;
+    if (!kept->Renew(*original, &ImpactRoot())) continue;
+    platform::Lifecycle::Renew(kept->GameObject());
+    return &kept->GameObject();
+  }
+  platform::GameObject* flash = platform::Assets::Instantiate(_effects->Impact, &ImpactRoot());
+  if (flash == nullptr) return nullptr;
+  OneShotEffect* shot = flash->GetComponent<OneShotEffect>();
+  if (shot != nullptr && _flashes.size() < MostKeptFlashes && OneShotEffect::Renewable(*original)) {
+    shot->KeepForReuse();
+    _flashes.emplace_back(shot);
+  }
+  return flash;
 }
 
 HazardView* HazardBindings::ViewOf(int hazardId) const {
@@ -208,6 +230,8 @@ void HazardBindings::EndHazards() {
     platform::Destroy(*root);
   }
   _impactRoot = nullptr;
+  // The kept flashes go with their root.
+  _flashes.clear();
   for (auto& pooled : _pool)
     if (HazardView* view = pooled.Get(); view != nullptr && view->GameObject().ActiveSelf())
       view->End();
@@ -311,7 +335,7 @@ void HazardBindings::StrikeHazard(const game::GameLoop& loop, const sim::SimEven
   if (kind == HazardKind::Strike) {
     if (_effects->Impact.empty() || !platform::Assets::Detail::HasTemplate(_effects->Impact))
       return;
-    platform::GameObject* flash = platform::Assets::Instantiate(_effects->Impact, &ImpactRoot());
+    platform::GameObject* flash = StrikeFlash();
     if (flash == nullptr) return;
     flash->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.34f));
     flash->Transform().SetRotation(platform::IdentityRotation);

@@ -16,6 +16,7 @@
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/KeptNodeMap.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -96,6 +97,10 @@ class HazardBindings {
   void PlayDeathBlast(sim::Vec2 at, float radius);
   // The parent of strike flashes, made on first use and dropped with the room.
   platform::Transform& ImpactRoot();
+  // A strike's flash: a kept one switched off since its last strike, renewed
+  // where a copy made now would stand, or a new copy, kept while there is room.
+  platform::GameObject* StrikeFlash();
+  static constexpr std::size_t MostKeptFlashes = 16;
 
   platform::Transform* _parent;
   const EffectLibrary* _effects;
@@ -109,6 +114,7 @@ class HazardBindings {
   platform::Ref<platform::GameObject> _blastHolder;
   platform::Ref<DemolitionView> _barrels;
   platform::Ref<platform::GameObject> _impactRoot;
+  std::vector<platform::Ref<OneShotEffect>> _flashes;
   platform::Ref<HostileGroundUnion> _union;
   std::vector<int> _gone;
   // Hazards whose views finish a strike on their own: never shown again.

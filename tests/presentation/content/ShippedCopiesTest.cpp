@@ -273,31 +273,51 @@ void Compare(const std::string& pool, const std::string& name, const Frames& reu
   EXPECT_GT(items, 0u) << pool << " " << name << " drew nothing to compare";
 }
 
-TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
-  using presentation::EffectView;
-  using presentation::EffectViewPool;
-  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-  game::GameLoop loop(simulation.get());
-  sim::SimWorld& world = simulation->World();
-  const auto library = presentation::EffectCatalogue();
-  // One effect of every ability a player casts, by the template the
-  // catalogue shows it with; the second of each is larger than the first.
+// Every ability a player casts, ultimates last.
+std::vector<const sim::AbilityDef*> CastAbilities() {
   std::vector<const sim::AbilityDef*> abilities;
   for (const sim::AbilityDef& def : sim::AbilityCatalog::All()) abilities.push_back(&def);
   for (const sim::AbilityDef& def : sim::AbilityCatalog::Ultimates()) abilities.push_back(&def);
+  return abilities;
+}
+
+// An effect of the ability cast by player 1, `grown` wider than its own.
+sim::EffectState& AbilityEffect(sim::SimWorld& world, const sim::AbilityDef& def, int grown) {
+  auto made = std::make_shared<sim::EffectState>();
+  made->Source = def.Id;
+  made->Body = def.Body;
+  made->Element = def.Element;
+  made->OwnerId = 1;
+  made->Radius = def.Radius > sim::SimScalar(0) ? def.Radius : sim::SimScalar(grown);
+  made->Radius = made->Radius + sim::SimScalar(grown);
+  made->StartTick = world.Tick;
+  made->EndTick = world.Tick + 600;
+  made->TickIntervalTicks = 15;
+  return world.AddEffect(made);
+}
+
+// A world with player 1 to cast in, its loop and the catalogue shown with.
+struct CastWorld {
+  decltype(sim_testing::WorldBuilder().Build()) Simulation =
+      sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop Loop{Simulation.get()};
+  sim::SimWorld& World = Simulation->World();
+  decltype(presentation::EffectCatalogue()) Library = presentation::EffectCatalogue();
+};
+
+TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
+  using presentation::EffectView;
+  using presentation::EffectViewPool;
+  CastWorld cast;
+  game::GameLoop& loop = cast.Loop;
+  sim::SimWorld& world = cast.World;
+  const auto& library = cast.Library;
+  // One effect of every ability a player casts, by the template the
+  // catalogue shows it with; the second of each is larger than the first.
+  const std::vector<const sim::AbilityDef*> abilities = CastAbilities();
   std::vector<std::string> seen;
   const auto effect = [&world](const sim::AbilityDef& def, int radius) -> sim::EffectState& {
-    auto made = std::make_shared<sim::EffectState>();
-    made->Source = def.Id;
-    made->Body = def.Body;
-    made->Element = def.Element;
-    made->OwnerId = 1;
-    made->Radius = def.Radius > sim::SimScalar(0) ? def.Radius : sim::SimScalar(radius);
-    made->Radius = made->Radius + sim::SimScalar(radius);
-    made->StartTick = world.Tick;
-    made->EndTick = world.Tick + 600;
-    made->TickIntervalTicks = 15;
-    return world.AddEffect(made);
+    return AbilityEffect(world, def, radius);
   };
   std::printf(
       "a pooled view shown one effect, ended, taken again and shown a second, against a "
@@ -1420,6 +1440,129 @@ TEST_F(ShippedCopies, ASpareOverlapMarkShowsItsFirstOverlapAsAFreshCopyDoes) {
     const Frames made = overlaps.Fresh(host, reaction);
     Compare("spare", name, spare, made);
   }
+}
+
+// The card previews' pool makes a spare with each template's first copy: a
+// second view of the template taken while the first is busy is that spare,
+// standing among the renderers after a copy made in between (where a copy
+// made then would) and showing its effect as a fresh copy does; every
+// template an ability's effect shows with.
+TEST_F(ShippedCopies, ASpareMadeWithAFirstCopyShowsTheSecondViewAsAFreshCopyDoes) {
+  using presentation::EffectView;
+  using presentation::EffectViewPool;
+  CastWorld cast;
+  std::vector<std::string> seen;
+  std::printf(
+      "a second view taken while the first is busy, the spare made with the first, against a "
+      "fresh copy, 60 frames:\n");
+  for (const sim::AbilityDef* def : CastAbilities()) {
+    const sim::EffectState& effect = AbilityEffect(cast.World, *def, 0);
+    const std::string name = cast.Library->For(effect, &cast.World);
+    if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+
+    EffectViewPool pool(8);
+    pool.SpareWithFirstCopy();
+    EffectView* busy = pool.Take(name);
+    ASSERT_NE(busy, nullptr) << name;
+    busy->Show(&cast.Loop, effect, 1.0f);
+    EXPECT_EQ(pool.SpareCount(), 1) << name << ": the first copy brings a spare";
+    host.Step(kFrame);
+    // Busy, out of the watched draws.
+    busy->GameObject().SetActive(false);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    EffectView* spare = nullptr;
+    const Frames taken = Watch(host, [&]() -> platform::GameObject& {
+      spare = pool.Take(name);
+      spare->Show(&cast.Loop, effect, 1.0f);
+      return spare->GameObject();
+    });
+    EXPECT_NE(spare, busy) << name;
+    EXPECT_EQ(pool.SpareCount(), 0) << name << ": the second view is the spare";
+    EXPECT_EQ(pool.Count(), 2) << name << ": and joins the pool";
+    EXPECT_GT(FirstRendererOf(spare->GameObject()), FirstRendererOf(*between))
+        << name << ": standing after the copy made in between";
+    pool.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+
+    EffectViewPool freshPool(8);
+    const Frames copied = Watch(host, [&]() -> platform::GameObject& {
+      EffectView* fresh = freshPool.Take(name);
+      fresh->Show(&cast.Loop, effect, 1.0f);
+      return fresh->GameObject();
+    });
+    freshPool.Clear();
+    host.Step(kFrame);
+    Compare("spare", name, taken, copied);
+  }
+  EXPECT_GT(seen.size(), 10u);
+}
+
+// A storm strike's flash is kept once it has played: the next strike's flash
+// is that one, standing among the renderers after a copy made in between
+// (where a copy made then would) and drawing as a fresh ground's first does.
+TEST_F(ShippedCopies, AKeptStrikeFlashShowsTheNextStrikeAsAFreshOneDoes) {
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Impact.empty());
+  const auto strike = [](int id) {
+    return sim::SimEvent{.Type = sim::SimEventType::HazardStruck,
+                         .Subject = id,
+                         .Other = static_cast<int>(sim::HazardKind::Strike),
+                         .Position = sim_testing::At(1, 2)};
+  };
+  const auto flashOf = [](Ground& ground) -> platform::GameObject& {
+    platform::Transform* impacts = ground.root.Transform().Find("Hazard impacts");
+    if (impacts == nullptr || impacts->ChildCount() != 1)
+      throw std::runtime_error("no single strike flash");
+    return impacts->Child(0).GameObject();
+  };
+  std::printf(
+      "a kept strike flash shown for the next strike, against a fresh ground's, 60 frames:\n");
+  Frames kept;
+  std::size_t keptAt = 0;
+  std::size_t betweenAt = 0;
+  platform::GameObject* between = nullptr;
+  {
+    Ground ground(*library, 0);
+    const sim::SimEvent first = strike(900);
+    ground.Frame({&first, 1});
+    platform::GameObject* played = &flashOf(ground);
+    for (int i = 0; i < 600 && played->ActiveSelf(); ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(played->ActiveSelf()) << "played out and switched off";
+    for (int i = 0; i < 120; ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    between = &RoundOverlaps::Between(host, library->Impact);
+    kept = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          const sim::SimEvent second = strike(901);
+          ground.Frame({&second, 1});
+          EXPECT_EQ(&flashOf(ground), played) << "the next strike takes the kept flash";
+          return ground.root;
+        },
+        [&](int i) { ground.Step(i); });
+    keptAt = FirstRendererOf(*played);
+    betweenAt = FirstRendererOf(*between);
+  }
+  EXPECT_GT(keptAt, betweenAt) << "it stands after the copy made in between";
+  platform::Destroy(*between);
+  host.Step(kFrame);
+  Ground fresh(*library, 0);
+  const Frames made = Watch(
+      host,
+      [&]() -> platform::GameObject& {
+        const sim::SimEvent first = strike(901);
+        fresh.Frame({&first, 1});
+        return fresh.root;
+      },
+      [&](int i) { fresh.Step(i); });
+  Compare("strike flash", library->Impact, kept, made);
 }
 
 // The effigies the world view pools: an effigy shown and ended each way it
