@@ -474,17 +474,28 @@ EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 
 void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
   const SimScalar c = radius;
   for (const Box& box : _owner->_wallArray) {
-    const auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
+    auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
+    // The lane test's own first check, for a centre off the box by more
+    // than the radius on an axis, reads a centre's column on one axis and
+    // its row on the other: the centres grow along each, so the cells it
+    // lets by are one run of columns in one run of rows.
+    const auto offX = [&](int column) {
+      const SimScalar x = _points[At(column)].X;
+      return x + c < box.Min.X || x - c > box.Max.X;
+    };
+    const auto offY = [&](int row) {
+      const SimScalar y = _points[At(row * _columns)].Y;
+      return y + c < box.Min.Y || y - c > box.Max.Y;
+    };
+    while (c0 <= c1 && offX(c0)) ++c0;
+    while (c1 >= c0 && offX(c1)) --c1;
+    while (r0 <= r1 && offY(r0)) ++r0;
+    while (r1 >= r0 && offY(r1)) --r1;
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] != 0) continue;
         const Vec2 centre = _points[At(i)];
-        // The lane test's own first check, for a centre off the box by more
-        // than the radius on an axis.
-        if (centre.X + c < box.Min.X || centre.X - c > box.Max.X || centre.Y + c < box.Min.Y ||
-            centre.Y - c > box.Max.Y)
-          continue;
         // A centre on the box (edges included) meets it whatever the radius.
         const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
                         centre.Y <= box.Max.Y;
