@@ -310,6 +310,9 @@ class EnemyNavigation {
     // The open ways and the links known without a test of the cells given,
     // whose links are all untested.
     void LinkRows(const CellSpan& cells);
+    // The same of one cell on the grid's edge, whose neighbours are looked
+    // at one by one.
+    void LinkEdgeCell(std::int32_t column, std::int32_t row);
     // The flood's move and pending planes of the plane words that hold the
     // cells given.
     void FillPlanes(const CellSpan& cells);

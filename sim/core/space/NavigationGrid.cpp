@@ -356,43 +356,65 @@ void EnemyNavigation::Grid::LinkRows(const CellSpan& cells) {
   for (std::int32_t row = cells.Row0; row <= cells.Row1; ++row) {
     const std::int32_t start = row * _columns;
     const bool innerRow = row > 0 && row < _rows - 1;
-    // The inner cells of a row all at once, a way at a time, into their open
-    // bits and their bound links.
+    std::int32_t column = cells.Column0;
     if (innerRow && inner0 <= inner1) {
+      for (; column < inner0; ++column) LinkEdgeCell(column, row);
+      // The inner cells of a row all at once, a way at a time, into their
+      // open bits and their bound links.
       ClearWays(_open.data() + start, _blocked.data(), start, _steps, inner0, inner1);
       if (_anyBeyondBound)
         ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, inner0, inner1);
       else
         std::fill(_links.begin() + start + inner0, _links.begin() + start + inner1 + 1,
                   std::uint8_t{0xff});
-    }
-    for (std::int32_t column = cells.Column0; column <= cells.Column1; ++column) {
-      const std::int32_t i = column + start;
-      if (innerRow && column > 0 && column < _columns - 1) {
+      // An inner cell that nothing comes near has all its links known, as
+      // the bound's; one that something does has them all to test. Eight
+      // cells at once: NearStep is each byte's low bit.
+      static_assert(NearStep == 1);
+      for (; column + 8 <= inner1 + 1; column += 8) {
+        constexpr std::uint64_t kLow = 0x0101010101010101u;
+        std::uint64_t near;
+        std::uint64_t checked;
+        std::uint64_t links;
+        std::memcpy(&near, _wallNear.data() + start + column, sizeof near);
+        std::memcpy(&checked, _checked.data() + start + column, sizeof checked);
+        std::memcpy(&links, _links.data() + start + column, sizeof links);
+        const std::uint64_t nearBytes = (near & kLow) * 0xffu;
+        checked = (checked & nearBytes) | ~nearBytes;
+        links &= ~nearBytes;
+        std::memcpy(_checked.data() + start + column, &checked, sizeof checked);
+        std::memcpy(_links.data() + start + column, &links, sizeof links);
+      }
+      for (; column <= inner1; ++column) {
+        const std::int32_t i = column + start;
         if ((_wallNear[At(i)] & NearStep) == 0)
           _checked[At(i)] = 0xff;
         else
           _links[At(i)] = 0;
-        continue;
-      }
-      unsigned inside = 0;
-      unsigned open = 0;
-      unsigned inBound = 0;
-      for (int k = 0; k < 8; ++k) {
-        const std::int32_t x = column + Dx[At(k)];
-        const std::int32_t y = row + Dy[At(k)];
-        if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-        const std::int32_t next = i + _steps[At(k)];
-        inside |= 1u << k;
-        open |= (_blocked[At(next)] == 0 ? 1u : 0u) << k;
-        inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
-      }
-      _open[At(i)] = static_cast<std::uint8_t>(open);
-      if ((_wallNear[At(i)] & NearStep) == 0) {
-        _checked[At(i)] = static_cast<std::uint8_t>(inside);
-        _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
+    for (; column <= cells.Column1; ++column) LinkEdgeCell(column, row);
+  }
+}
+
+void EnemyNavigation::Grid::LinkEdgeCell(std::int32_t column, std::int32_t row) {
+  const std::int32_t i = column + row * _columns;
+  unsigned inside = 0;
+  unsigned open = 0;
+  unsigned inBound = 0;
+  for (int k = 0; k < 8; ++k) {
+    const std::int32_t x = column + Dx[At(k)];
+    const std::int32_t y = row + Dy[At(k)];
+    if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
+    const std::int32_t next = i + _steps[At(k)];
+    inside |= 1u << k;
+    open |= (_blocked[At(next)] == 0 ? 1u : 0u) << k;
+    inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
+  }
+  _open[At(i)] = static_cast<std::uint8_t>(open);
+  if ((_wallNear[At(i)] & NearStep) == 0) {
+    _checked[At(i)] = static_cast<std::uint8_t>(inside);
+    _links[At(i)] = static_cast<std::uint8_t>(inBound);
   }
 }
 
@@ -474,17 +496,28 @@ EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 
 void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
   const SimScalar c = radius;
   for (const Box& box : _owner->_wallArray) {
-    const auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
+    auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
+    // The lane test's own first check, for a centre off the box by more
+    // than the radius on an axis, reads a centre's column on one axis and
+    // its row on the other: the centres grow along each, so the cells it
+    // lets by are one run of columns in one run of rows.
+    const auto offX = [&](int column) {
+      const SimScalar x = _points[At(column)].X;
+      return x + c < box.Min.X || x - c > box.Max.X;
+    };
+    const auto offY = [&](int row) {
+      const SimScalar y = _points[At(row * _columns)].Y;
+      return y + c < box.Min.Y || y - c > box.Max.Y;
+    };
+    while (c0 <= c1 && offX(c0)) ++c0;
+    while (c1 >= c0 && offX(c1)) --c1;
+    while (r0 <= r1 && offY(r0)) ++r0;
+    while (r1 >= r0 && offY(r1)) --r1;
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] != 0) continue;
         const Vec2 centre = _points[At(i)];
-        // The lane test's own first check, for a centre off the box by more
-        // than the radius on an axis.
-        if (centre.X + c < box.Min.X || centre.X - c > box.Max.X || centre.Y + c < box.Min.Y ||
-            centre.Y - c > box.Max.Y)
-          continue;
         // A centre on the box (edges included) meets it whatever the radius.
         const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
                         centre.Y <= box.Max.Y;

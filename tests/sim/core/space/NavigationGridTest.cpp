@@ -186,7 +186,7 @@ TEST(EnemyNavigationGridTest, BlockedCellsFollowTheBodyRadius) {
 
 // The blocked cells against the plain per-cell tests: the bound, each wall's
 // lane test of the centre and the solids; walls whose edges run through cell
-// centres, and solids or none.
+// centres or lie exactly the clearance off them, and solids or none.
 TEST(EnemyNavigationGridTest, BlockedCellsAnswerAsThePlainTests) {
   const std::vector<std::string> walls = {
       "##########", "#........#", "#..##....#", "#..##..#.#", "#.......##", "##########",
@@ -200,7 +200,12 @@ TEST(EnemyNavigationGridTest, BlockedCellsAnswerAsThePlainTests) {
       EnemyNavigation nav;
       const auto room = TextRoom(walls, side);
       nav.Refresh(room, {}, withSolids ? std::span<const Obb>(solids) : std::span<const Obb>());
-      for (const SimScalar radius : {SimScalar::Zero, SimScalar::Decimal("0.125"), kRadius}) {
+      // The last radius makes the clearance a quarter metre, the walls' grain.
+      const SimScalar quarter =
+          SimScalar::FromRaw(SimScalar::Decimal("0.25").Raw - EnemyNavigation::Margin.Raw +
+                             EnemyNavigation::Slack.Raw);
+      for (const SimScalar radius :
+           {SimScalar::Zero, SimScalar::Decimal("0.125"), kRadius, quarter}) {
         SCOPED_TRACE(std::to_string(side.Raw) + " " + std::to_string(radius.Raw));
         EnemyNavigation::Grid& grid = nav.For(radius);
         const SimScalar c = SimMath::Max(SimScalar::Zero,
