@@ -634,10 +634,23 @@ struct PlanWork {
   }
 };
 
+// Whether c beats best, as Better has it, and on a tie whichever the scan
+// order puts first: a scan's earlier best comes before all of its walks.
+bool Beats(const Choice& c, int cOrder, const Choice& best, int bestOrder, bool hasDodge) {
+  if (Better(c, best, hasDodge)) return true;
+  return cOrder < bestOrder && !Better(best, c, hasDodge);
+}
+
 // Walk candidates: every seat starts the scan at its own direction; a
-// divisor other than one tries the slower walks.
+// divisor other than one tries the slower walks. The winner is the scan's
+// first best walk, but the walks are forecast in the order a risk- and
+// advisory-free walk would rank them: once one such walk is found, every
+// later one loses on what is known already, so none of them is forecast.
 void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
   const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  std::array<Choice, 9> candidates;
+  std::array<int, 9> orders{};
+  int count = 0;
   for (int i = 0; i < 9; ++i) {
     Vec2 d = directions[static_cast<std::size_t>((i + 2 * w.Player.Id) % 9)];
     if (divisor != SimScalar::One) {
@@ -649,13 +662,29 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     c.K = (d - w.Move).LengthSquared();
     c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
     c.Doomed = w.DoomedAlong(d);
+    // Risk and advisory are still zero: the rank is on what is known.
+    int at = count++;
+    for (; at > 0 && Beats(c, i, candidates[static_cast<std::size_t>(at - 1)],
+                           orders[static_cast<std::size_t>(at - 1)], w.HasDodge);
+         --at) {
+      candidates[static_cast<std::size_t>(at)] = candidates[static_cast<std::size_t>(at - 1)];
+      orders[static_cast<std::size_t>(at)] = orders[static_cast<std::size_t>(at - 1)];
+    }
+    candidates[static_cast<std::size_t>(at)] = c;
+    orders[static_cast<std::size_t>(at)] = i;
+  }
+  int bestOrder = -1;
+  for (int j = 0; j < count; ++j) {
+    Choice c = candidates[static_cast<std::size_t>(j)];
+    const int order = orders[static_cast<std::size_t>(j)];
+    const Vec2 d = c.Move;
     // Risk and advisory are never negative: against a best with neither, a
     // walk wins only with neither too, and then only on what is known
     // already, so one that would lose even so needs no clear walk nor
-    // forecast.
+    // forecast, and nor does any ranked after it.
     if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero &&
-        !Better(c, best, w.HasDodge))
-      continue;
+        !Beats(c, order, best, bestOrder, w.HasDodge))
+      break;
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     if (d == w.Move) {
       // The asked move's walk: its whole sum, where a cut one would read
@@ -668,7 +697,10 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
       query.StopAbove = best.Risk;
       c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
     }
-    if (Better(c, best, w.HasDodge)) best = c;
+    if (Beats(c, order, best, bestOrder, w.HasDodge)) {
+      best = c;
+      bestOrder = order;
+    }
   }
 }
 
