@@ -79,6 +79,20 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
+// The covers of the threats from the tick, made in `own` when one of them
+// has a dome; most fights have none, and every plan of theirs reads the one
+// empty table instead of filling its own.
+const BotSurvival::Covers& CoversOf(std::span<const BotThreat> threats, int tick,
+                                    std::optional<BotSurvival::Covers>& own) {
+  static constexpr BotSurvival::Covers kNone{};
+  for (const BotThreat& threat : threats) {
+    if (!threat.Nova.Present()) continue;
+    BotSurvival::PrepareCovers(threats, tick, own.emplace());
+    return *own;
+  }
+  return kNone;
+}
+
 // One forecast walk: its points and chasers step by step and what covers
 // each step. Every class shelters alike, so no element is read.
 struct RiskWalk {
@@ -281,8 +295,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
   if (givenCovers == nullptr) {
-    Covers prepared;
-    PrepareCovers(threats, tick, prepared);
+    std::optional<Covers> own;
+    const Covers& prepared = CoversOf(threats, tick, own);
     RiskQuery asked = query;
     asked.UpCover = &prepared[0];
     return RiskPrepared(world, player, asked, threats, geometry, &prepared, advisoryOut);
@@ -576,8 +590,8 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
     scratch.push_back(threat);
   }
   if (!scratch.empty()) {
-    Covers covers{};
-    PrepareCovers(threats, tick + dashTicks, covers);
+    std::optional<Covers> own;
+    const Covers& covers = CoversOf(threats, tick + dashTicks, own);
     SimScalar advisory{};
     if (RiskPrepared(world, player, {.Origin = landing, .Tick = tick + dashTicks}, scratch,
                      geometry, &covers, &advisory) > SimScalar::Zero ||
@@ -736,8 +750,8 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
   const int tick = w.Tick;
   const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
   const int landingTick = tick + dashTicks;
-  BotSurvival::Covers dashCovers{};
-  BotSurvival::PrepareCovers(threats, landingTick, dashCovers);
+  std::optional<BotSurvival::Covers> own;
+  const BotSurvival::Covers& dashCovers = CoversOf(threats, landingTick, own);
   const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
                           !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
                           !BotProtection::WalkingSpeedChangesWithin(
@@ -798,8 +812,14 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
     return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
-  Covers covers{};
-  PrepareCovers(threats, tick, covers);
+  // The asked move's walk meets nothing, and needs no plan, while no threat
+  // is live within the horizon: the covers and speeds are not made for it.
+  bool anyLive = false;
+  for (const BotThreat& threat : threats)
+    anyLive = anyLive || (tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks);
+  if (!anyLive) return false;
+  std::optional<Covers> ownCovers;
+  const Covers& covers = CoversOf(threats, tick, ownCovers);
   std::array<SimScalar, Steps> speedTable{};
   std::span<const SimScalar> speeds;
   if (BotProtection::WalkingSpeedChangesWithin(world, player, tick, HorizonTicks)) {

@@ -108,6 +108,37 @@ TEST(BotSurvivalTest, NoPlanWhenNothingReachesTheMove) {
   }
 }
 
+// The plan looks from its first step to the horizon's last tick and no
+// further: a blow over before the one or landing after the other asks nothing.
+TEST(BotSurvivalTest, APlanLooksExactlyToTheHorizon) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const int h = BotSurvival::HorizonTicks;
+  struct Row {
+    const char* Name;
+    int Live;
+    int End;
+    bool Planned;
+  };
+  const Row rows[] = {
+      {"landing at the horizon's last tick", t + h, t + h + 2, true},
+      {"landing a tick past the horizon", t + h + 1, t + h + 3, false},
+      {"over as the plan starts", t - 4, t, false},
+      {"over before the plan's first step", t - 4, t + 1, false},
+      {"over after the plan's first step", t - 4, t + 2, true},
+  };
+  Planner planner;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::vector<BotThreat> threats{Blow(At(0, 0), SimScalar(2), row.Live, row.End)};
+    Vec2 move{};
+    bool dash = false;
+    EXPECT_EQ(planner.Plan(world, player, threats, move, dash), row.Planned);
+  }
+}
+
 TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
   auto simulation = WorldBuilder().Player(At(0, 0)).Build();
   const SimWorld& world = simulation->World();
