@@ -153,17 +153,20 @@ int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, Si
 // A box about the walk's line where no wall, solid or bound meets the
 // player: the line of a walk at one speed, else its whole reach.
 Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk, Vec2 even,
-                                 std::size_t n, SimScalar reach,
-                                 const BotForecastGeometry& geometry) {
+                                 std::size_t n, const BotForecastGeometry& geometry) {
   constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
-  Vec2 low = walk.Origin - Vec2(reach, reach);
-  Vec2 high = walk.Origin + Vec2(reach, reach);
+  Vec2 low;
+  Vec2 high;
   if (walk.Speeds.empty()) {
     const Vec2 end = walk.Origin + even * static_cast<int>(n - 1);
     low = Vec2(SimMath::Min(walk.Origin.X, end.X), SimMath::Min(walk.Origin.Y, end.Y)) -
           Vec2(kMargin, kMargin);
     high = Vec2(SimMath::Max(walk.Origin.X, end.X), SimMath::Max(walk.Origin.Y, end.Y)) +
            Vec2(kMargin, kMargin);
+  } else {
+    const SimScalar reach = WalkReach(walk, even, n);
+    low = walk.Origin - Vec2(reach, reach);
+    high = walk.Origin + Vec2(reach, reach);
   }
   return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls);
 }
@@ -285,10 +288,9 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   const auto held = [heldUntil = HeldUntil(world, player)](int t) { return t < heldUntil; };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
-  const SimScalar reach = WalkReach(walk, even, n);
   // Walls far from every point the walk reaches push none of its steps, and
   // a step outside that box meets them as ever.
-  const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, reach, geometry);
+  const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, geometry);
   // One speed, one cut of the step for the whole walk.
   const Collision::SubSteps evenSteps =
       speeds.empty() ? Collision::SubStepsOf(even, Tuning::PlayerRadius) : Collision::SubSteps{};
@@ -307,7 +309,9 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return false;
   if (!track.empty()) track[0] = tornado.At();
   if (keep) kept.Track[0] = tornado.At();
-  // Walked among the bodies near it first (GatherNear says why).
+  // Walked among the bodies near it first (GatherNear says why). Only here
+  // is the reach wanted: a walk that met nothing, or one kept, never takes it.
+  const SimScalar reach = WalkReach(walk, even, n);
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     RepeatedStep last;

@@ -79,6 +79,20 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
+// The covers of the threats from the tick, made in `own` when one of them
+// has a dome; most fights have none, and every plan of theirs reads the one
+// empty table instead of filling its own.
+const BotSurvival::Covers& CoversOf(std::span<const BotThreat> threats, int tick,
+                                    std::optional<BotSurvival::Covers>& own) {
+  static constexpr BotSurvival::Covers kNone{};
+  for (const BotThreat& threat : threats) {
+    if (!threat.Nova.Present()) continue;
+    BotSurvival::PrepareCovers(threats, tick, own.emplace());
+    return *own;
+  }
+  return kNone;
+}
+
 // One forecast walk: its points and chasers step by step and what covers
 // each step. Every class shelters alike, so no element is read.
 struct RiskWalk {
@@ -281,8 +295,8 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
   if (givenCovers == nullptr) {
-    Covers prepared;
-    PrepareCovers(threats, tick, prepared);
+    std::optional<Covers> own;
+    const Covers& prepared = CoversOf(threats, tick, own);
     RiskQuery asked = query;
     asked.UpCover = &prepared[0];
     return RiskPrepared(world, player, asked, threats, geometry, &prepared, advisoryOut);
@@ -576,8 +590,8 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
     scratch.push_back(threat);
   }
   if (!scratch.empty()) {
-    Covers covers{};
-    PrepareCovers(threats, tick + dashTicks, covers);
+    std::optional<Covers> own;
+    const Covers& covers = CoversOf(threats, tick + dashTicks, own);
     SimScalar advisory{};
     if (RiskPrepared(world, player, {.Origin = landing, .Tick = tick + dashTicks}, scratch,
                      geometry, &covers, &advisory) > SimScalar::Zero ||
@@ -634,10 +648,23 @@ struct PlanWork {
   }
 };
 
+// Whether c beats best, as Better has it, and on a tie whichever the scan
+// order puts first: a scan's earlier best comes before all of its walks.
+bool Beats(const Choice& c, int cOrder, const Choice& best, int bestOrder, bool hasDodge) {
+  if (Better(c, best, hasDodge)) return true;
+  return cOrder < bestOrder && !Better(best, c, hasDodge);
+}
+
 // Walk candidates: every seat starts the scan at its own direction; a
-// divisor other than one tries the slower walks.
+// divisor other than one tries the slower walks. The winner is the scan's
+// first best walk, but the walks are forecast in the order a risk- and
+// advisory-free walk would rank them: once one such walk is found, every
+// later one loses on what is known already, so none of them is forecast.
 void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
   const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  std::array<Choice, 9> candidates;
+  std::array<int, 9> orders{};
+  int count = 0;
   for (int i = 0; i < 9; ++i) {
     Vec2 d = directions[static_cast<std::size_t>((i + 2 * w.Player.Id) % 9)];
     if (divisor != SimScalar::One) {
@@ -649,13 +676,29 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     c.K = (d - w.Move).LengthSquared();
     c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
     c.Doomed = w.DoomedAlong(d);
+    // Risk and advisory are still zero: the rank is on what is known.
+    int at = count++;
+    for (; at > 0 && Beats(c, i, candidates[static_cast<std::size_t>(at - 1)],
+                           orders[static_cast<std::size_t>(at - 1)], w.HasDodge);
+         --at) {
+      candidates[static_cast<std::size_t>(at)] = candidates[static_cast<std::size_t>(at - 1)];
+      orders[static_cast<std::size_t>(at)] = orders[static_cast<std::size_t>(at - 1)];
+    }
+    candidates[static_cast<std::size_t>(at)] = c;
+    orders[static_cast<std::size_t>(at)] = i;
+  }
+  int bestOrder = -1;
+  for (int j = 0; j < count; ++j) {
+    Choice c = candidates[static_cast<std::size_t>(j)];
+    const int order = orders[static_cast<std::size_t>(j)];
+    const Vec2 d = c.Move;
     // Risk and advisory are never negative: against a best with neither, a
     // walk wins only with neither too, and then only on what is known
     // already, so one that would lose even so needs no clear walk nor
-    // forecast.
+    // forecast, and nor does any ranked after it.
     if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero &&
-        !Better(c, best, w.HasDodge))
-      continue;
+        !Beats(c, order, best, bestOrder, w.HasDodge))
+      break;
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     if (d == w.Move) {
       // The asked move's walk: its whole sum, where a cut one would read
@@ -668,7 +711,10 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
       query.StopAbove = best.Risk;
       c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
     }
-    if (Better(c, best, w.HasDodge)) best = c;
+    if (Beats(c, order, best, bestOrder, w.HasDodge)) {
+      best = c;
+      bestOrder = order;
+    }
   }
 }
 
@@ -704,8 +750,8 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
   const int tick = w.Tick;
   const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
   const int landingTick = tick + dashTicks;
-  BotSurvival::Covers dashCovers{};
-  BotSurvival::PrepareCovers(threats, landingTick, dashCovers);
+  std::optional<BotSurvival::Covers> own;
+  const BotSurvival::Covers& dashCovers = CoversOf(threats, landingTick, own);
   const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
                           !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
                           !BotProtection::WalkingSpeedChangesWithin(
@@ -766,8 +812,14 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
     return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
-  Covers covers{};
-  PrepareCovers(threats, tick, covers);
+  // The asked move's walk meets nothing, and needs no plan, while no threat
+  // is live within the horizon: the covers and speeds are not made for it.
+  bool anyLive = false;
+  for (const BotThreat& threat : threats)
+    anyLive = anyLive || (tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks);
+  if (!anyLive) return false;
+  std::optional<Covers> ownCovers;
+  const Covers& covers = CoversOf(threats, tick, ownCovers);
   std::array<SimScalar, Steps> speedTable{};
   std::span<const SimScalar> speeds;
   if (BotProtection::WalkingSpeedChangesWithin(world, player, tick, HorizonTicks)) {

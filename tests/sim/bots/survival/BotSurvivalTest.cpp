@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -104,6 +105,37 @@ TEST(BotSurvivalTest, NoPlanWhenNothingReachesTheMove) {
     EXPECT_FALSE(planner.Plan(world, player, *threats, move, dash));
     EXPECT_EQ(move, Vec2(1, 0));
     EXPECT_FALSE(dash);
+  }
+}
+
+// The plan looks from its first step to the horizon's last tick and no
+// further: a blow over before the one or landing after the other asks nothing.
+TEST(BotSurvivalTest, APlanLooksExactlyToTheHorizon) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const int t = world.Tick;
+  const int h = BotSurvival::HorizonTicks;
+  struct Row {
+    const char* Name;
+    int Live;
+    int End;
+    bool Planned;
+  };
+  const Row rows[] = {
+      {"landing at the horizon's last tick", t + h, t + h + 2, true},
+      {"landing a tick past the horizon", t + h + 1, t + h + 3, false},
+      {"over as the plan starts", t - 4, t, false},
+      {"over before the plan's first step", t - 4, t + 1, false},
+      {"over after the plan's first step", t - 4, t + 2, true},
+  };
+  Planner planner;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::vector<BotThreat> threats{Blow(At(0, 0), SimScalar(2), row.Live, row.End)};
+    Vec2 move{};
+    bool dash = false;
+    EXPECT_EQ(planner.Plan(world, player, threats, move, dash), row.Planned);
   }
 }
 
@@ -305,6 +337,99 @@ TEST(BotSurvivalTest, TwoSeatsScanFromDifferentDirections) {
   }
   EXPECT_EQ(moves[0], BotSurvival::Directions()[2]);
   EXPECT_EQ(moves[1], BotSurvival::Directions()[4]);
+}
+
+// The planned walk is the one a whole scan picks, every walk summed whole:
+// least risk, then, risk-free, nearer the last dodge, then nearer the asked
+// move, then first in the seat's scan order. The rows put the walks nearest
+// the asked move in the blow, tie many risk-free walks, let the last dodge
+// lead, and leave no walk risk-free.
+TEST(BotSurvivalTest, ThePlannedWalkIsTheWholeScansBest) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Player(At(40, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const int t = world.Tick;
+  // Live past the imminent ticks, so no dash is weighed, and late enough
+  // that every walk is out of a unit blow about its start.
+  const auto blow = [&](Vec2 at, SimScalar radius) { return Blow(at, radius, t + 10, t + 12); };
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  struct Row {
+    const char* Name;
+    std::size_t Seat;
+    Vec2 Asked;
+    Vec2 Dodge;
+    std::vector<BotThreat> Threats;  // about the seat's own spot
+  };
+  const std::vector<Row> rows{
+      {"asked into the blow", 0, At(1, 0), {}, {blow(At(2, 0), SimScalar(2))}},
+      {"asked to stand in the blow", 1, {}, {}, {blow(At(0, 0), SimScalar::One)}},
+      {"asked through two blows",
+       0,
+       At(1, 0),
+       {},
+       {blow(At(3, 0), SimScalar(2)), blow(At(0, 3), SimScalar(2))}},
+      {"the last dodge leads", 0, {}, directions[5], {blow(At(0, 0), SimScalar::One)}},
+      {"the last dodge leads into a blow",
+       1,
+       {},
+       directions[4],
+       {blow(At(0, 0), SimScalar::One), blow(At(-3, 0), SimScalar(2))}},
+      {"no walk is risk-free", 0, At(1, 0), {}, {blow(At(1, 0), SimScalar(5))}},
+  };
+  Planner planner;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const PlayerState& player = *world.Players[row.Seat];
+    std::vector<BotThreat> threats;
+    for (BotThreat threat : row.Threats) {
+      threat.Shape.A = threat.Shape.A + player.Position;
+      threat.Shape.B = threat.Shape.B + player.Position;
+      threats.push_back(threat);
+    }
+    planner.Navigation.Refresh(world.Room(), world.Enemies, {});
+    planner.Geometry.Refresh(world);
+    BotSurvival::EscapePlan plan{.Move = row.Asked};
+    ASSERT_TRUE(BotSurvival::PlanPreparedWithEscape(world, player, planner.Navigation, threats,
+                                                    planner.Geometry, plan,
+                                                    {.PreviousDodge = row.Dodge}));
+    EXPECT_FALSE(plan.Dash);
+
+    const SimScalar walk = BotSurvival::WalkOf(world, player);
+    BotSurvival::Covers covers{};
+    BotSurvival::PrepareCovers(threats, t, covers);
+    const auto risk = [&](Vec2 move) {
+      return BotSurvival::RiskPrepared(
+          world, player, {.Origin = player.Position, .Move = move, .Speed = walk, .Tick = t},
+          threats, planner.Geometry, &covers);
+    };
+    const bool hasDodge = row.Dodge != Vec2::Zero;
+    struct Pick {
+      Vec2 Move;
+      SimScalar Risk;
+      SimScalar L;
+      SimScalar K;
+    };
+    Pick best{row.Asked, risk(row.Asked), SimScalar::MaxValue, SimScalar::MaxValue};
+    int risky = 0;
+    for (std::size_t i = 0; i < directions.size(); ++i) {
+      const Vec2 d = directions[(i + 2 * static_cast<std::size_t>(player.Id)) % directions.size()];
+      ASSERT_TRUE(BotSurvival::Clear(world, player, planner.Navigation,
+                                     d * walk * Tuning::TickSeconds * BotSurvival::HorizonTicks,
+                                     false));
+      const Pick c{d, risk(d), hasDodge ? (d - row.Dodge).LengthSquared() : SimScalar::MaxValue,
+                   (d - row.Asked).LengthSquared()};
+      if (c.Risk > SimScalar::Zero) ++risky;
+      const bool wins = c.Risk != best.Risk ? c.Risk < best.Risk
+                        : hasDodge && c.Risk == SimScalar::Zero && c.L != best.L ? c.L < best.L
+                                                                                 : c.K < best.K;
+      if (wins) best = c;
+    }
+    // A risky stand would have the slower walks weighed too.
+    ASSERT_FALSE(best.Move == Vec2::Zero && best.Risk > SimScalar::Zero);
+    EXPECT_EQ(plan.Move, best.Move) << risky << " of 9 walks risky";
+    const auto entry = std::find(directions.begin(), directions.end(), plan.Move);
+    std::printf("%s: direction entry %d, %d of 9 walks risky\n", row.Name,
+                static_cast<int>(entry - directions.begin()), risky);
+  }
 }
 
 }  // namespace
