@@ -122,17 +122,39 @@ void BotRescuePolicy::Assign(const SimWorld& world, const BotParty& party,
   for (const auto& held : world.Players)
     if (held->Alive() && !party.Contains(held->Id) && InReach(*held, body)) return;
   const int tick = world.Tick;
-  const PlayerState* winner = nullptr;
-  Vec2 winnerGoal{};
-  bool winnerCertified = false;
-  SimScalar best{};
+  // The body goes to the bot whose goal is nearest it, the lower seat on a
+  // tie, whatever order the bots are asked in; the bot nearest the body
+  // mostly has it, so it is asked first and its goal bounds the others'
+  // scans.
+  std::array<const PlayerState*, Seats> bots{};
+  std::array<SimScalar, Seats> away{};
+  int count = 0;
   for (const auto& held : world.Players) {
     const PlayerState& bot = *held;
     if (!bot.Alive() || !party.Contains(bot.Id) || TargetFor(bot.Id) != 0) continue;
     if (tick < bot.RootedUntilTick || tick < bot.DashEndTick) continue;
+    const SimScalar d = (bot.Position - body.Position).LengthSquared();
+    int i = count++;
+    for (; i > 0 && (d < away[static_cast<std::size_t>(i - 1)] ||
+                     (d == away[static_cast<std::size_t>(i - 1)] &&
+                      bot.Id < bots[static_cast<std::size_t>(i - 1)]->Id));
+         --i) {
+      bots[static_cast<std::size_t>(i)] = bots[static_cast<std::size_t>(i - 1)];
+      away[static_cast<std::size_t>(i)] = away[static_cast<std::size_t>(i - 1)];
+    }
+    bots[static_cast<std::size_t>(i)] = &bot;
+    away[static_cast<std::size_t>(i)] = d;
+  }
+  const PlayerState* winner = nullptr;
+  Vec2 winnerGoal{};
+  bool winnerCertified = false;
+  SimScalar best{};
+  for (int i = 0; i < count; ++i) {
+    const PlayerState& bot = *bots[static_cast<std::size_t>(i)];
+    const Bound bound{winner != nullptr, winner != nullptr && bot.Id < winner->Id, best};
     Vec2 goal{};
     bool certified = false;
-    if (!Goal(world, party, bot, body, navigation, approachThreats, goal, certified, false))
+    if (!Goal(world, party, bot, body, navigation, approachThreats, goal, certified, false, bound))
       continue;
     const SimScalar d = (goal - bot.Position).LengthSquared();
     if (winner != nullptr && (d > best || (d == best && bot.Id > winner->Id))) continue;
@@ -152,15 +174,50 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
                            const PlayerState& body, EnemyNavigation& navigation,
                            std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold,
                            bool preserveHold) {
+  return Goal(world, party, bot, body, navigation, threats, goal, certifiedHold, preserveHold,
+              Bound{});
+}
+
+bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+                           const PlayerState& body, EnemyNavigation& navigation,
+                           std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold,
+                           bool preserveHold, Bound bound) {
   const int tick = world.Tick;
   const Vec2 position = bot.Position;
   goal = position;
   certifiedHold = false;
+  // No goal is nearer the bot than where it stands.
+  if (bound.Loses(SimScalar::Zero)) return false;
   const bool inReach = InReach(bot, body);
   const bool holding = RevivedBy(world, body, bot) && inReach;
-  if (inReach && Safe(world, party, bot, body, position, threats, true)) {
+  const Basis kept = BasisOf(world, bot, body, threats, true);
+  if (inReach && Safe(world, party, bot, body, kept, position, threats)) {
     certifiedHold = true;
     return true;
+  }
+  // The spots by the body, nearest the bot first and the earlier of two as
+  // near: the first to pass every test is the goal, as a scan keeping the
+  // nearest that passes, the earlier on a tie, would find it. The tests
+  // read the world and the navigation, whose kept fields answer as fresh
+  // ones would, so the spots left unasked change no later answer.
+  struct Spot {
+    SimScalar D;
+    Vec2 At;
+  };
+  std::array<Spot, 2 * RingSize + 2> spots{};
+  for (int j = 0; j < 2 * RingSize + 2; ++j) {
+    Vec2 direction = j == 0 ? (position - body.Position).Normalized()
+                            : Ring()[static_cast<std::size_t>((j - 1) % RingSize)];
+    if (direction == Vec2::Zero) direction = Ring()[0];
+    const SimScalar distance = j == 2 * RingSize + 1 ? SimScalar::Zero
+                               : j > RingSize        ? Inner
+                                                     : Outer;
+    const Vec2 spot = body.Position + direction * distance;
+    const SimScalar d = (spot - position).LengthSquared();
+    int i = j;
+    for (; i > 0 && d < spots[static_cast<std::size_t>(i - 1)].D; --i)
+      spots[static_cast<std::size_t>(i)] = spots[static_cast<std::size_t>(i - 1)];
+    spots[static_cast<std::size_t>(i)] = Spot{d, spot};
   }
   const bool hold = holding || preserveHold;
   const int passes = hold ? 2 : 1;
@@ -169,29 +226,20 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
         (tick < bot.RootedUntilTick || bot.DashEndTick >= tick || bot.ChannelEffectId != 0))
       return false;
     const bool strict = p == 0 && hold;
-    bool found = false;
-    SimScalar best{};
-    for (int j = 0; j < 2 * RingSize + 2; ++j) {
-      Vec2 direction = j == 0 ? (position - body.Position).Normalized()
-                              : Ring()[static_cast<std::size_t>((j - 1) % RingSize)];
-      if (direction == Vec2::Zero) direction = Ring()[0];
-      const SimScalar distance = j == 2 * RingSize + 1 ? SimScalar::Zero
-                                 : j > RingSize        ? Inner
-                                                       : Outer;
-      const Vec2 spot = body.Position + direction * distance;
-      if (!navigation.ClearStep(spot, Vec2::Zero, R)) continue;
-      if (!Safe(world, party, bot, body, spot, threats, p == 0)) continue;
-      if (strict && (!navigation.ClearStep(position, spot - position, R) ||
-                     !ReachBeforeImpact(world, bot, spot, threats)))
+    const Basis basis = p == 0 ? kept : BasisOf(world, bot, body, threats, false);
+    // A strict pass's spot ends the search however far it is, so only the
+    // last pass may stop at the bound.
+    const bool last = p == passes - 1;
+    for (const Spot& spot : spots) {
+      if (last && bound.Loses(spot.D)) break;
+      if (!navigation.ClearStep(spot.At, Vec2::Zero, R)) continue;
+      if (!Safe(world, party, bot, body, basis, spot.At, threats)) continue;
+      if (strict && (!navigation.ClearStep(position, spot.At - position, R) ||
+                     !ReachBeforeImpact(world, bot, spot.At, threats)))
         continue;
-      const SimScalar d = (spot - position).LengthSquared();
-      if (found && d >= best) continue;
-      if (d > SimScalar::One && navigation.Toward(position, spot, R, false) == Vec2::Zero) continue;
-      found = true;
-      best = d;
-      goal = spot;
-    }
-    if (found) {
+      if (spot.D > SimScalar::One && navigation.Toward(position, spot.At, R, false) == Vec2::Zero)
+        continue;
+      goal = spot.At;
       certifiedHold = strict;
       return true;
     }
@@ -199,71 +247,83 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
   return false;
 }
 
+BotRescuePolicy::Basis BotRescuePolicy::BasisOf(const SimWorld& world, const PlayerState& bot,
+                                                const PlayerState& body,
+                                                std::span<const BotThreat> threats,
+                                                bool preserveProgress) const {
+  Basis basis{};
+  const RunPlayer* member = MemberOf(world, body);
+  basis.Need = Tuning::ReviveTicksFor(world, member);
+  basis.OwnRevive = member != nullptr && member->ReviverId == bot.Id;
+  if (preserveProgress && basis.OwnRevive)
+    basis.Need = SimMath::Max(1, basis.Need - member->ReviveTicks);
+  basis.Holding = preserveProgress && basis.OwnRevive && InReach(bot, body);
+  basis.Walk = BotSurvival::WalkOf(world, bot);
+  basis.Covered = BotProtection::Cover(threats, world.Tick, basis.Cover);
+  basis.Pulled = !basis.Covered && Pulled(world, bot);
+  basis.Weak = bot.Health * 3 < bot.MaxHealth;
+  return basis;
+}
+
 bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
                            const PlayerState& body, Vec2 point, std::span<const BotThreat> threats,
                            bool preserveProgress) {
+  return Safe(world, party, bot, body, BasisOf(world, bot, body, threats, preserveProgress), point,
+              threats);
+}
+
+bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+                           const PlayerState& body, const Basis& basis, Vec2 point,
+                           std::span<const BotThreat> threats) {
   const int tick = world.Tick;
-  const RunPlayer* member = MemberOf(world, body);
-  int need = Tuning::ReviveTicksFor(world, member);
-  const bool ownRevive = member != nullptr && member->ReviverId == bot.Id;
-  if (preserveProgress && ownRevive) need = SimMath::Max(1, need - member->ReviveTicks);
-  const SimScalar walk = BotSurvival::WalkOf(world, bot);
   const SimScalar distance = Vec2::Distance(point, bot.Position);
   int travel = 0;
-  if (walk <= SimScalar::Zero) {
+  if (basis.Walk <= SimScalar::Zero) {
     if (distance > R) return false;
   } else {
-    travel = Tuning::Ticks(distance / walk);
+    travel = Tuning::Ticks(distance / basis.Walk);
   }
-  const int total = travel + need;
+  const int total = travel + basis.Need;
   for (const BotThreat& threat : threats)
     if (threat.Advisory && threat.ThreatensDuring(point, R, tick, tick + total)) return false;
 
-  BotNovaCover cover{};
-  const bool covered = BotProtection::Cover(threats, tick, cover);
-  if (covered || Pulled(world, bot)) {
-    const bool holding = preserveProgress && ownRevive && InReach(bot, body);
-    bool result = false;
-    bool cached = false;
-    for (const Hold& h : _holdResults) {
-      if (h.Bot != bot.Id || h.Body != body.Id || h.Point != point || h.Need != need ||
-          h.Holding != holding)
+  // Every test reads the world and nothing else, so their order is free:
+  // the enemies', cheap and the one that fails most, go before the
+  // threats' forecasts. Inside a nova's dome for the whole stay no enemy
+  // counts.
+  const bool sheltered = basis.Covered && basis.Cover.Up(tick + total) &&
+                         basis.Cover.Contains(point, WardenRules::ClassElementOf(world, bot.Id));
+  if (!sheltered) {
+    for (const auto& held : world.Enemies) {
+      const EnemyState& enemy = *held;
+      if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
+      // Only an enemy near the point, or near a weak bot, can make it unsafe,
+      // and then only in sight: the distances are asked first, the sight
+      // line, the dear part, only of those.
+      const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
+      const bool near = (point - enemy.Position).LengthSquared() < keep * keep;
+      if (!near && !(basis.Weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)))
         continue;
-      result = h.Result;
-      cached = true;
-      break;
-    }
-    if (!cached) {
-      if (!_holdGeometryFresh) {
-        _holdGeometry.Refresh(world);
-        _holdGeometryFresh = true;
-      }
-      result = BotProtection::SafeHoldPrepared(world, bot, body, threats, point, walk, need,
-                                               holding, _holdGeometry);
-      _holdResults.push_back(Hold{bot.Id, body.Id, point, need, holding, result});
-    }
-    if (!result) return false;
-  } else {
-    for (const BotThreat& threat : threats) {
-      if (!threat.WorthDash || tick >= threat.EndTick || tick + total < threat.LiveTick) continue;
-      if (threat.ThreatensDuring(point, R + DashMargin, tick, tick + total)) return false;
+      if (party.Sight(world, point, enemy.Position)) return false;
     }
   }
-  if (covered && cover.Up(tick + total) &&
-      cover.Contains(point, WardenRules::ClassElementOf(world, bot.Id)))
-    return true;
-  const bool weak = bot.Health * 3 < bot.MaxHealth;
-  for (const auto& held : world.Enemies) {
-    const EnemyState& enemy = *held;
-    if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
-    // Only an enemy near the point, or near a weak bot, can make it unsafe,
-    // and then only in sight: the distances are asked first, the sight
-    // line, the dear part, only of those.
-    const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
-    const bool near = (point - enemy.Position).LengthSquared() < keep * keep;
-    if (!near && !(weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)))
-      continue;
-    if (party.Sight(world, point, enemy.Position)) return false;
+  if (basis.Covered || basis.Pulled) {
+    for (const Hold& h : _holdResults)
+      if (h.Bot == bot.Id && h.Body == body.Id && h.Point == point && h.Need == basis.Need &&
+          h.Holding == basis.Holding)
+        return h.Result;
+    if (!_holdGeometryFresh) {
+      _holdGeometry.Refresh(world);
+      _holdGeometryFresh = true;
+    }
+    const bool result = BotProtection::SafeHoldPrepared(
+        world, bot, body, threats, point, basis.Walk, basis.Need, basis.Holding, _holdGeometry);
+    _holdResults.push_back(Hold{bot.Id, body.Id, point, basis.Need, basis.Holding, result});
+    return result;
+  }
+  for (const BotThreat& threat : threats) {
+    if (!threat.WorthDash || tick >= threat.EndTick || tick + total < threat.LiveTick) continue;
+    if (threat.ThreatensDuring(point, R + DashMargin, tick, tick + total)) return false;
   }
   return true;
 }

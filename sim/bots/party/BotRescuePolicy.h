@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/threat/BotNovaCover.h"
 #include "sim/bots/threat/BotThreat.h"
+#include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
 namespace sim {
@@ -51,8 +53,38 @@ class BotRescuePolicy {
     bool Result = false;
   };
 
+  // What Safe reads of one bot, one body and the world, the same at every
+  // spot a scan around the body asks of.
+  struct Basis {
+    int Need = 0;
+    bool OwnRevive = false;
+    bool Holding = false;
+    bool Covered = false;
+    bool Pulled = false;
+    bool Weak = false;
+    SimScalar Walk{};
+    BotNovaCover Cover{};
+  };
+  // A spot farther than Best (or as far, unless it wins a tie) loses to a
+  // goal another bot already has; an unset bound loses nothing.
+  struct Bound {
+    bool Set = false;
+    bool TieWins = false;
+    SimScalar Best{};
+    bool Loses(SimScalar d) const { return Set && (d > Best || (d == Best && !TieWins)); }
+  };
+
   void Assign(const SimWorld& world, const BotParty& party, EnemyNavigation& navigation,
               std::span<const BotThreat> approachThreats, const PlayerState& body);
+  bool Goal(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+            const PlayerState& body, EnemyNavigation& navigation,
+            std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold, bool preserveHold,
+            Bound bound);
+  Basis BasisOf(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
+                std::span<const BotThreat> threats, bool preserveProgress) const;
+  bool Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+            const PlayerState& body, const Basis& basis, Vec2 point,
+            std::span<const BotThreat> threats);
 
   std::vector<Hold> _holdResults;  // kept for one refresh, reused
   BotForecastGeometry _holdGeometry;

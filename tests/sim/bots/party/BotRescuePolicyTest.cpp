@@ -36,10 +36,15 @@ struct Rescue {
   BotRescuePolicy Policy;
   EnemyNavigation Navigation{true, true};
 
-  Rescue(std::vector<Vec2> seats, std::vector<int> bots, std::vector<int> down) {
+  // `bruisers` stand at the given spots, each of the given radius.
+  Rescue(std::vector<Vec2> seats, std::vector<int> bots, std::vector<int> down,
+         std::vector<Vec2> bruisers = {}, SimScalar radius = SimScalar::Zero) {
     WorldBuilder builder;
     for (const Vec2 seat : seats) builder.Player(seat);
+    for (const Vec2 at : bruisers) builder.Enemy(EnemyKind::Bruiser, at);
     Sim = builder.Build();
+    for (const auto& enemy : World().Enemies)
+      if (radius > SimScalar::Zero) enemy->Radius = radius;
     for (std::size_t i = 0; i < seats.size(); ++i)
       SeatMember(Sim->World(), static_cast<int>(i) + 1);
     for (const int bot : bots) Party.Add(bot, BotLoadout(ClassId::Pyromancer, BotTheme::None));
@@ -146,6 +151,57 @@ TEST(BotRescuePolicyTest, ReviveSpotsKeepClearOfEnemies) {
   const EnemyState& bruiser = *r.World().Enemies[0];
   EXPECT_GE(Vec2::Distance(r.Policy.GoalFor(1), bruiser.Position), bruiser.Radius + 3);
   EXPECT_LE(Vec2::Distance(r.Policy.GoalFor(1), At(0, 0)), Tuning::RevivePickupRadius);
+}
+
+TEST(BotRescuePolicyTest, TheNearestSafeSpotWinsTiesToTheEarlierSpotAndTheLowerSeat) {
+  // The revive spots: the body itself and two rings of eight about it.
+  const SimScalar outer = Tuning::RevivePickupRadius - SimScalar::FromRaw(3006477107);
+  const SimScalar inner = SimScalar::FromRaw(2576980378);
+  const SimScalar zero = SimScalar::Zero;
+  // A bruiser of half a metre keeps 3.5 m: one 2.9 m west of the outer
+  // west spot rules out the outer spots on the west, not the inner west
+  // one. The body (seat 1, a person) lies at the origin.
+  const Vec2 west(-(outer + SimScalar(29) / 10), zero);
+  struct Case {
+    std::string Name;
+    std::vector<Vec2> Seats;
+    std::vector<int> Bots;
+    Vec2 Bruiser;
+    int Rescuer;
+    Vec2 Goal;
+  };
+  const std::vector<Case> cases = {
+      {"the outer spots nearer the bot are in the bruiser's sight",
+       {At(0, 0), At(0, 20), Vec2(-(inner + 2), zero)},
+       {3},
+       west,
+       3,
+       Vec2(-inner, zero)},
+      // Seat 3 lies nearer the body and is asked first; seat 2's outer east
+      // spot is as near it as seat 3's inner west one is.
+      {"the lower seat takes a tie it is asked for second",
+       {At(0, 0), Vec2(outer + 2, zero), Vec2(-(inner + 2), zero)},
+       {2, 3},
+       west,
+       2,
+       Vec2(outer, zero)},
+      // With the outer north-east spot ruled out the outer east and north
+      // spots are the nearest left, equally near: east comes first.
+      {"the earlier of two spots as near",
+       {At(0, 0), At(5, 5), At(0, -20)},
+       {2},
+       Vec2(SimScalar(33) / 10, SimScalar(33) / 10),
+       2,
+       Vec2(outer, zero)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rescue r(c.Seats, c.Bots, {1}, {c.Bruiser}, SimScalar(1) / 2);
+    r.Refresh({});
+    for (const int bot : c.Bots)
+      EXPECT_EQ(r.Policy.TargetFor(bot), bot == c.Rescuer ? 1 : 0) << "seat " << bot;
+    EXPECT_EQ(r.Policy.GoalFor(c.Rescuer), c.Goal);
+  }
 }
 
 TEST(BotRescuePolicyTest, AnUnassignedBotStepsOutOfAReviveRing) {
