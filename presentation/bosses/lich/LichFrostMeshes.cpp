@@ -484,6 +484,12 @@ void LichFrostView::Combine(int firstChanged) {
   _packedVertexCount = static_cast<int>(vertices);
   _packedIndexCount = static_cast<int>(indices);
   Upload& up = _frostUpload;
+  // Each set traded with the mesh takes the packed buffers' room, so frost
+  // spreading a little at a time grows them as seldom as those.
+  up.Vertices.reserve(_packedVertices.size());
+  up.Uvs.reserve(_packedUvs.size());
+  up.Colours.reserve(_packedColours.size());
+  up.Indices.reserve(_packedTriangles.size());
   const auto nv = static_cast<std::ptrdiff_t>(vertices);
   up.Vertices.assign(_packedVertices.begin(), _packedVertices.begin() + nv);
   up.Uvs.assign(_packedUvs.begin(), _packedUvs.begin() + nv);
