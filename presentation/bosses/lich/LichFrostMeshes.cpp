@@ -293,7 +293,23 @@ void LichFrostView::March(float d00, float d10, float d01, float d11, float x0, 
 
 void LichFrostView::MeshBlock(int block) {
   const std::size_t slot = static_cast<std::size_t>(block);
-  if (_pieces[slot] == nullptr) _pieces[slot] = std::make_unique<Piece>();
+  if (_pieces[slot] == nullptr) {
+    if (_thawedPieces.empty()) {
+      // Room for the whole block meshed, so frost spreading over it later
+      // grows nothing.
+      auto made = std::make_unique<Piece>();
+      constexpr auto points = static_cast<std::size_t>((Block + 1) * (Block + 1));
+      made->Vertices.reserve(points);
+      made->Uvs.reserve(points);
+      made->Colours.reserve(points);
+      made->Grid.reserve(points);
+      made->Triangles.reserve(static_cast<std::size_t>(6 * Block * Block));
+      _pieces[slot] = std::move(made);
+    } else {
+      _pieces[slot] = std::move(_thawedPieces.back());
+      _thawedPieces.pop_back();
+    }
+  }
   Piece& piece = *_pieces[slot];
   piece.Vertices.clear();
   piece.Uvs.clear();
@@ -356,7 +372,12 @@ void LichFrostView::MeshBlock(int block) {
   piece.OutlineIds.clear();
   if (_groundSurface != nullptr)
     Contour(piece, bi == 0 || bj == 0 || bi == _blocks - 1 || bj == _blocks - 1);
-  if (piece.Triangles.empty() && piece.RimTriangles.empty()) _pieces[slot].reset();
+  if (piece.Triangles.empty() && piece.RimTriangles.empty()) ThawPiece(slot);
+}
+
+void LichFrostView::ThawPiece(std::size_t slot) {
+  if (_pieces[slot] == nullptr) return;
+  _thawedPieces.push_back(std::move(_pieces[slot]));
 }
 
 void LichFrostView::Contour(Piece& piece, bool onEdge) {
@@ -463,6 +484,12 @@ void LichFrostView::Combine(int firstChanged) {
   _packedVertexCount = static_cast<int>(vertices);
   _packedIndexCount = static_cast<int>(indices);
   Upload& up = _frostUpload;
+  // Each set traded with the mesh takes the packed buffers' room, so frost
+  // spreading a little at a time grows them as seldom as those.
+  up.Vertices.reserve(_packedVertices.size());
+  up.Uvs.reserve(_packedUvs.size());
+  up.Colours.reserve(_packedColours.size());
+  up.Indices.reserve(_packedTriangles.size());
   const auto nv = static_cast<std::ptrdiff_t>(vertices);
   up.Vertices.assign(_packedVertices.begin(), _packedVertices.begin() + nv);
   up.Uvs.assign(_packedUvs.begin(), _packedUvs.begin() + nv);

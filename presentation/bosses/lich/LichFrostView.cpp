@@ -142,6 +142,8 @@ void LichFrostView::EnsureGrid(Vec2 seat) {
   _blastQ.assign(n * n, Far);
   _index.assign(n * n, -1);
   const std::size_t blocks = static_cast<std::size_t>(_blocks * _blocks);
+  for (std::size_t b = 0; b < _pieces.size(); ++b) ThawPiece(b);
+  _thawedPieces.reserve(std::max(blocks, _thawedPieces.size()));
   _pieces.clear();
   _pieces.resize(blocks);
   _dirtyBlock.assign(blocks, false);

@@ -191,6 +191,8 @@ class LichFrostView {
   platform::MeshRenderer& Renderer(const char* name, platform::MaterialPtr material, float lift,
                                    platform::MeshPtr mesh);
   void MeshBlock(int block);
+  // Puts a block's piece, if it has one, among the thawed ones.
+  void ThawPiece(std::size_t slot);
   void Contour(Piece& piece, bool onEdge);
   void Combine(int firstChanged);
   void PaintFrost(float strength, float glow);
@@ -247,6 +249,9 @@ class LichFrostView {
   std::vector<Vector3> _blastRimVertices;
   std::vector<std::uint32_t> _blastRimTriangles;
   std::vector<std::unique_ptr<Piece>> _pieces;
+  // Pieces of blocks that have thawed, kept with their room for the next
+  // block that freezes: frost that comes and goes grows nothing again.
+  std::vector<std::unique_ptr<Piece>> _thawedPieces;
   std::vector<Vector3> _outline;
   std::vector<int> _outlineIds;
   std::vector<bool> _dirtyBlock;

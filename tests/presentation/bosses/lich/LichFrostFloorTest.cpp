@@ -1,6 +1,7 @@
 // The Lich frost floor's meshes: coverage, tile turns, marching squares
 // cases (saddles both ways, degenerate crossings), the block meshes against
-// their field, packing after a change equal to a fresh packing, outlines
+// their field, packing after a change and a thawed block's piece taken
+// again equal to a fresh view's, outlines
 // welded closed and cut at the arena's edge, the theme-kit lookup with its
 // renderers and missing pieces, and the Shatter decal's colours and life.
 #include <gtest/gtest.h>
@@ -334,6 +335,60 @@ TEST_F(FrostFloor, PackingAfterAChangeEqualsAFreshPacking) {
   for (std::size_t k = 0; k < fresh.PackedTriangles().size(); ++k)
     ASSERT_EQ(changed.PackedTriangles()[k], fresh.PackedTriangles()[k]) << k;
   EXPECT_EQ(changed.FloorMesh()->Indices(0).size(), fresh.PackedTriangles().size());
+}
+
+// Every block's piece of a view that has frozen, thawed and frozen again
+// elsewhere, against a fresh view's over the same frost, with the ground
+// surface's outline (a kit's room) and without it (marched rims). A thawed
+// block's piece is the one the next freezing block takes.
+TEST_F(FrostFloor, AThawedBlocksPieceFreezesAnotherBlockAsAFreshPieceDoes) {
+  Room();
+  for (const bool surface : {false, true}) {
+    SCOPED_TRACE(surface ? "ground surface" : "marched rims");
+    const presentation::EffectLibrary* looks = surface ? &library : nullptr;
+    const std::vector<FrostPatch> first{Strip(V(-6.0f, -5.0f), V(-2.0f, -4.0f), 0.9f),
+                                        Strip(V(6.0f, 4.0f), V(9.0f, 6.0f), 0.8f)};
+    const std::vector<FrostPatch> last{Strip(V(1.0f, -8.0f), V(6.0f, -7.0f), 0.7f),
+                                       Strip(V(-4.0f, 3.0f), V(-1.0f, 6.0f), 0.5f)};
+    LichFrostView reused(nullptr, looks);
+    Show(reused, first);
+    std::vector<const LichFrostView::Piece*> frozen;
+    for (int b = 0; b < reused.Blocks() * reused.Blocks(); ++b)
+      if (const LichFrostView::Piece* piece = reused.PieceAt(b)) frozen.push_back(piece);
+    Show(reused, {Strip(V(3.0f, -2.0f), V(3.5f, -2.0f), 0.3f)});
+    Show(reused, last);
+    LichFrostView fresh(nullptr, looks);
+    Show(fresh, last);
+    ASSERT_EQ(reused.Blocks(), fresh.Blocks());
+    int pieces = 0, taken = 0;
+    for (int b = 0; b < fresh.Blocks() * fresh.Blocks(); ++b) {
+      const LichFrostView::Piece* want = fresh.PieceAt(b);
+      const LichFrostView::Piece* got = reused.PieceAt(b);
+      ASSERT_EQ(got == nullptr, want == nullptr) << "block " << b;
+      if (want == nullptr) continue;
+      ++pieces;
+      taken += std::find(frozen.begin(), frozen.end(), got) != frozen.end();
+      EXPECT_EQ(got->Vertices, want->Vertices) << "block " << b;
+      EXPECT_EQ(got->Uvs, want->Uvs) << "block " << b;
+      ASSERT_EQ(got->Colours.size(), want->Colours.size()) << "block " << b;
+      for (std::size_t k = 0; k < want->Colours.size(); ++k)
+        EXPECT_EQ(got->Colours[k].A, want->Colours[k].A) << "block " << b << " vertex " << k;
+      EXPECT_EQ(got->Triangles, want->Triangles) << "block " << b;
+      EXPECT_EQ(got->RimVertices, want->RimVertices) << "block " << b;
+      EXPECT_EQ(got->RimTriangles, want->RimTriangles) << "block " << b;
+      EXPECT_EQ(got->Outline, want->Outline) << "block " << b;
+      EXPECT_EQ(got->OutlineIds, want->OutlineIds) << "block " << b;
+      EXPECT_EQ(got->Grid, want->Grid) << "block " << b;
+    }
+    EXPECT_GT(pieces, 4);
+    EXPECT_EQ(taken, std::min(pieces, static_cast<int>(frozen.size())));
+    ASSERT_EQ(reused.PackedVertices().size(), fresh.PackedVertices().size());
+    for (std::size_t k = 0; k < fresh.PackedVertices().size(); ++k)
+      ASSERT_EQ(reused.PackedVertices()[k], fresh.PackedVertices()[k]) << k;
+    ASSERT_EQ(reused.PackedTriangles().size(), fresh.PackedTriangles().size());
+    for (std::size_t k = 0; k < fresh.PackedTriangles().size(); ++k)
+      ASSERT_EQ(reused.PackedTriangles()[k], fresh.PackedTriangles()[k]) << k;
+  }
 }
 
 // How often each weld id ends a segment, over every piece's outline.
