@@ -554,7 +554,7 @@ bool EnemySpawnReserve::MakeSpace(bool planned) {
 
 void EnemySpawnReserve::Construct(Bucket& bucket) {
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
-  platform::GameObject* copy = RenewSpare(bucket);
+  platform::GameObject* copy = RenewSpare(bucket, true);
   if (copy == nullptr) {
     // A body built ahead draws its systems' seeds as it is made; the stream
     // is put back, so the fight's presentation draws what it would have drawn.
@@ -601,17 +601,17 @@ int EnemySpawnReserve::SpareCount(sim::EnemyKind kind) const {
   return bucket == nullptr ? 0 : static_cast<int>(bucket->Spares.size());
 }
 
-platform::GameObject* EnemySpawnReserve::RenewSpare(Bucket& bucket) {
+platform::GameObject* EnemySpawnReserve::RenewSpare(Bucket& bucket, bool ahead) {
   while (!bucket.Spares.empty()) {
     platform::GameObject* copy = bucket.Spares.back().Get();
     bucket.Spares.pop_back();
     if (copy == nullptr) continue;
     // Where a copy made now stands, with the seeds its systems would draw
-    // now, and the stream put back as after one.
+    // now; the stream put back as after one made ahead.
     const platform::Random stream = platform::Random::Global();
     platform::Lifecycle::Renew(*copy);
     Seed(copy->Transform());
-    platform::Random::Global() = stream;
+    if (ahead) platform::Random::Global() = stream;
     return copy;
   }
   return nullptr;
@@ -642,10 +642,17 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
   }
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyColdSpawn);
   ++_coldSpawns;
-  copy = platform::Assets::Instantiate(prefab);
-  if (copy == nullptr) return nullptr;
-  // Made as a body built ahead is, so kept after its life it is one.
-  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  copy = home >= 0 ? RenewSpare(_buckets[static_cast<std::size_t>(home)], false) : nullptr;
+  if (copy != nullptr) {
+    // Out at once, as a copy made now is.
+    copy->Transform().SetParent(nullptr);
+    copy->SetActive(true);
+  } else {
+    copy = platform::Assets::Instantiate(prefab);
+    if (copy == nullptr) return nullptr;
+    // Made as a body built ahead is, so kept after its life it is one.
+    if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  }
   if (home >= 0) {
     Bucket& bucket = _buckets[static_cast<std::size_t>(home)];
     Remember(bucket, *copy);

@@ -19,8 +19,9 @@
 // before the last ones die can outgrow that: the same seconds also make
 // spares up to what the room can reach (those alive and all its waves still
 // bring, at most 48 a template), kept apart and switched off; a copy the
-// reserve would make later is a spare renewed then (its places and its
-// systems' seeds as a copy made then), so nothing drawn tells the two apart.
+// reserve would make later, ahead or at a spawn that finds none ready, is a
+// spare renewed then (its places and its systems' seeds as a copy made
+// then), so nothing drawn tells the two apart.
 #include <array>
 #include <functional>
 #include <limits>
@@ -94,7 +95,7 @@ class EnemySpawnReserve {
   void WarmOne();
   void WarmForWorld(const sim::SimWorld* world);
   void WarmForWorld(const sim::SimWorld* world, double now);
-  // An active body at `at`: a ready copy, else one copied now.
+  // An active body at `at`: a ready copy, else a spare or one copied now.
   platform::GameObject* Take(const std::string& prefab, platform::Vector3 at);
   // A body taken from `bucket` whose view is done with it: switched off and
   // kept ready as a new copy would be, or destroyed when the reserve is full
@@ -127,8 +128,9 @@ class EnemySpawnReserve {
   void CountReach(const sim::SimWorld& world);
   void WarmSpare(double now);
   void MakeSpare(Bucket& bucket);
-  // A spare renewed as the copy the reserve makes now, or null.
-  platform::GameObject* RenewSpare(Bucket& bucket);
+  // A spare renewed as the copy the reserve makes now (ahead, the stream
+  // put back after it; at a spawn, the stream drawn), or null.
+  platform::GameObject* RenewSpare(Bucket& bucket, bool ahead);
   int Scan(bool planned);
   bool MakeSpace(bool planned);
   struct Kept;
