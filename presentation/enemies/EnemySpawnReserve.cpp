@@ -7,6 +7,7 @@
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
@@ -49,6 +50,15 @@ constexpr BossAdd kBossAdds[] = {
 };
 
 double Seconds(sim::SimScalar value) { return static_cast<double>(sim::ToSingle(value)); }
+
+// As a copy's systems draw theirs when it is made: each object's, then its
+// children's, in tree order.
+void Seed(platform::Transform& at) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      system->SetRandomSeed(platform::Random::Global().NextUInt());
+  for (int i = 0; i < at.ChildCount(); ++i) Seed(at.Child(i));
+}
 
 }  // namespace
 
@@ -197,6 +207,7 @@ EnemySpawnReserve::EnemySpawnReserve(const EnemyTemplates& table, platform::Tran
   }
   _kept.resize(_buckets.size());
   _live.resize(_buckets.size());
+  _comingByBucket.resize(_buckets.size());
 }
 
 EnemySpawnReserve::~EnemySpawnReserve() { *_self = nullptr; }
@@ -237,6 +248,7 @@ void EnemySpawnReserve::BeginRoom() {
     bucket.PeakLive = 0;
     bucket.RoomMost = 0;
     bucket.Crowd = 0;
+    bucket.Reach = 0;
   }
   _crowdUntil = kInfinity;
   _bossAddsSeen = false;
@@ -265,6 +277,8 @@ void EnemySpawnReserve::Clear() {
     for (auto& copy : bucket.Ready) Destroy(copy.Get());
     bucket.Made = std::max(0, bucket.Made - static_cast<int>(bucket.Ready.size()));
     bucket.Ready.clear();
+    for (auto& spare : bucket.Spares) Destroy(spare.Get());
+    bucket.Spares.clear();
   }
   _readyCount = 0;
 }
@@ -373,6 +387,38 @@ void EnemySpawnReserve::CountCrowd(const sim::SimWorld& world, double now) {
     bucket.Crowd = std::min(MaxCrowd, CrowdShare * std::max(bucket.PeakLive, bucket.RoomMost));
     if (_live[i] > 0 && _crowdUntil == kInfinity) _crowdUntil = now + CrowdSeconds;
   }
+  if (now < _crowdUntil) CountReach(world);
+}
+
+void EnemySpawnReserve::CountReach(const sim::SimWorld& world) {
+  // Waves may come while the last ones still live, so all the room's waves
+  // still to come may stand beside those alive.
+  _coming.fill(0);
+  if (const sim::WaveDirector* director = world.Director())
+    director->PreparationCounts(_coming, std::numeric_limits<int>::max());
+  std::fill(_comingByBucket.begin(), _comingByBucket.end(), 0);
+  for (std::size_t kind = 0; kind < _coming.size(); ++kind)
+    if (_coming[kind] > 0)
+      if (const auto found = _byKind.find(static_cast<sim::EnemyKind>(kind));
+          found != _byKind.end())
+        _comingByBucket[static_cast<std::size_t>(found->second)] += _coming[kind];
+  for (std::size_t i = 0; i < _buckets.size(); ++i)
+    _buckets[i].Reach = std::max(_buckets[i].Reach, _live[i] + _comingByBucket[i]);
+}
+
+void EnemySpawnReserve::WarmSpare(double now) {
+  if (!(now < _crowdUntil)) return;
+  for (std::size_t visit = 0; visit < _buckets.size(); ++visit) {
+    const std::size_t index = _spareCursor;
+    _spareCursor = (_spareCursor + 1) % _buckets.size();
+    Bucket& bucket = _buckets[index];
+    if (bucket.Prefab.empty()) continue;
+    const int want = std::min(MaxCrowd, bucket.Reach) - std::max(bucket.Made, bucket.Crowd);
+    if (static_cast<int>(bucket.Spares.size()) < want) {
+      MakeSpare(bucket);
+      return;
+    }
+  }
 }
 
 int EnemySpawnReserve::ScanCrowd(double now) {
@@ -387,6 +433,14 @@ int EnemySpawnReserve::ScanCrowd(double now) {
 }
 
 void EnemySpawnReserve::WarmForWorld(const sim::SimWorld* world, double now) {
+  const int version = _preparationVersion;
+  WarmReady(world, now);
+  // A spare only in a frame that made no body: it changes nothing the rest
+  // of the reserve or its callers decide.
+  if (world != nullptr && _preparationVersion == version) WarmSpare(now);
+}
+
+void EnemySpawnReserve::WarmReady(const sim::SimWorld* world, double now) {
   if (world != nullptr) {
     UpdatePlan(*world);
     PlanBossAdds(*world, now);
@@ -500,15 +554,17 @@ bool EnemySpawnReserve::MakeSpace(bool planned) {
 
 void EnemySpawnReserve::Construct(Bucket& bucket) {
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
-  platform::Transform* root = _root.Get();
-  // A body built ahead draws its systems' seeds as it is made; the stream is
-  // put back, so the fight's presentation draws what it would have drawn.
-  const platform::Random stream = platform::Random::Global();
-  platform::GameObject* copy = platform::Assets::Instantiate(bucket.Prefab, root);
-  platform::Random::Global() = stream;
-  if (copy == nullptr) return;
-  copy->SetActive(false);
-  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  platform::GameObject* copy = RenewSpare(bucket, true);
+  if (copy == nullptr) {
+    // A body built ahead draws its systems' seeds as it is made; the stream
+    // is put back, so the fight's presentation draws what it would have drawn.
+    const platform::Random stream = platform::Random::Global();
+    copy = platform::Assets::Instantiate(bucket.Prefab, _root.Get());
+    platform::Random::Global() = stream;
+    if (copy == nullptr) return;
+    copy->SetActive(false);
+    if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  }
   Remember(bucket, *copy);
   ++bucket.Made;
   KeepReadyRoom(bucket);
@@ -516,6 +572,49 @@ void EnemySpawnReserve::Construct(Bucket& bucket) {
   ++_readyCount;
   ++_preparationVersion;
   if (_prepared) _prepared(_readyCount);
+}
+
+void EnemySpawnReserve::MakeSpare(Bucket& bucket) {
+  const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
+  // Made as Construct makes a copy, the stream put back after it.
+  const platform::Random stream = platform::Random::Global();
+  platform::GameObject* copy = platform::Assets::Instantiate(bucket.Prefab, _root.Get());
+  platform::Random::Global() = stream;
+  if (copy == nullptr) return;
+  copy->SetActive(false);
+  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  Remember(bucket, *copy);
+  bucket.Spares.reserve(static_cast<std::size_t>(MaxCrowd));
+  bucket.Spares.emplace_back(copy);
+  KeepReadyRoom(bucket);
+}
+
+bool EnemySpawnReserve::MakeSpare(sim::EnemyKind kind) {
+  Bucket* bucket = Find(kind);
+  if (bucket == nullptr) return false;
+  MakeSpare(*bucket);
+  return true;
+}
+
+int EnemySpawnReserve::SpareCount(sim::EnemyKind kind) const {
+  const Bucket* bucket = BucketOf(kind);
+  return bucket == nullptr ? 0 : static_cast<int>(bucket->Spares.size());
+}
+
+platform::GameObject* EnemySpawnReserve::RenewSpare(Bucket& bucket, bool ahead) {
+  while (!bucket.Spares.empty()) {
+    platform::GameObject* copy = bucket.Spares.back().Get();
+    bucket.Spares.pop_back();
+    if (copy == nullptr) continue;
+    // Where a copy made now stands, with the seeds its systems would draw
+    // now; the stream put back as after one made ahead.
+    const platform::Random stream = platform::Random::Global();
+    platform::Lifecycle::Renew(*copy);
+    Seed(copy->Transform());
+    if (ahead) platform::Random::Global() = stream;
+    return copy;
+  }
+  return nullptr;
 }
 
 platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platform::Vector3 at) {
@@ -543,10 +642,17 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
   }
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyColdSpawn);
   ++_coldSpawns;
-  copy = platform::Assets::Instantiate(prefab);
-  if (copy == nullptr) return nullptr;
-  // Made as a body built ahead is, so kept after its life it is one.
-  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  copy = home >= 0 ? RenewSpare(_buckets[static_cast<std::size_t>(home)], false) : nullptr;
+  if (copy != nullptr) {
+    // Out at once, as a copy made now is.
+    copy->Transform().SetParent(nullptr);
+    copy->SetActive(true);
+  } else {
+    copy = platform::Assets::Instantiate(prefab);
+    if (copy == nullptr) return nullptr;
+    // Made as a body built ahead is, so kept after its life it is one.
+    if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
+  }
   if (home >= 0) {
     Bucket& bucket = _buckets[static_cast<std::size_t>(home)];
     Remember(bucket, *copy);
@@ -560,14 +666,16 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
 }
 
 void EnemySpawnReserve::KeepReadyRoom(Bucket& bucket) {
-  // Every body made may come back at once: the fight's returns then grow no list.
-  const auto made = static_cast<std::size_t>(bucket.Made);
+  // Every body made may come back at once, spares made into bodies too: the
+  // fight's returns then grow no list.
+  const auto made = static_cast<std::size_t>(bucket.Made) + bucket.Spares.size();
   if (bucket.Ready.capacity() < made)
     bucket.Ready.reserve(std::max(made, 2 * bucket.Ready.capacity()));
-  // ... and parks under the root again.
-  int madeInAll = 0;
-  for (const Bucket& each : _buckets) madeInAll += each.Made;
-  if (platform::Transform* root = _root.Get()) root->ReserveChildren(madeInAll);
+  // ... and parks under the root again, beside the spares.
+  std::size_t madeInAll = 0;
+  for (const Bucket& each : _buckets)
+    madeInAll += static_cast<std::size_t>(each.Made) + each.Spares.size();
+  if (platform::Transform* root = _root.Get()) root->ReserveChildren(static_cast<int>(madeInAll));
 }
 
 void EnemySpawnReserve::Send(platform::GameObject& copy, int bucket) {

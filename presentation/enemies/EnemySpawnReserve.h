@@ -15,7 +15,13 @@
 // announced spawn is waiting, and those are kept past the bound of 64 ready
 // that holds for the rest; after that the fight copies only what it outgrows. A boss that adds
 // enemies of its own (the forge's anvils) has twice the most it brings at
-// once built within a few seconds of being seen.
+// once built within a few seconds of being seen. A crowd whose waves come
+// before the last ones die can outgrow that: the same seconds also make
+// spares up to what the room can reach (those alive and all its waves still
+// bring, at most 48 a template), kept apart and switched off; a copy the
+// reserve would make later, ahead or at a spawn that finds none ready, is a
+// spare renewed then (its places and its systems' seeds as a copy made
+// then), so nothing drawn tells the two apart.
 #include <array>
 #include <functional>
 #include <limits>
@@ -64,6 +70,10 @@ class EnemySpawnReserve {
     int RoomMost = 0;
     // How many bodies the room's crowd keeps, out or ready.
     int Crowd = 0;
+    // The most of its kinds alive and still to come in this room.
+    int Reach = 0;
+    // Copies made ahead of the room's reach, neither out nor ready.
+    std::vector<platform::Ref<platform::GameObject>> Spares;
   };
 
   EnemySpawnReserve(const EnemyTemplates& table, platform::Transform& root,
@@ -85,7 +95,7 @@ class EnemySpawnReserve {
   void WarmOne();
   void WarmForWorld(const sim::SimWorld* world);
   void WarmForWorld(const sim::SimWorld* world, double now);
-  // An active body at `at`: a ready copy, else one copied now.
+  // An active body at `at`: a ready copy, else a spare or one copied now.
   platform::GameObject* Take(const std::string& prefab, platform::Vector3 at);
   // A body taken from `bucket` whose view is done with it: switched off and
   // kept ready as a new copy would be, or destroyed when the reserve is full
@@ -93,6 +103,10 @@ class EnemySpawnReserve {
   void Return(platform::GameObject& body, int bucket);
   // A body taken from `bucket` destroyed while out, never coming back.
   void Forget(int bucket) noexcept;
+  // One spare of `kind`'s template made now, as the crowd's seconds make
+  // them; false when the kind has no template here.
+  bool MakeSpare(sim::EnemyKind kind);
+  int SpareCount(sim::EnemyKind kind) const;
 
   int PreparationVersion() const noexcept { return _preparationVersion; }
   double NextPreparationAt() const noexcept { return _nextPreparationAt; }
@@ -109,7 +123,14 @@ class EnemySpawnReserve {
   void CountCrowd(const sim::SimWorld& world, double now);
   int ScanCrowd(double now);
   void ApplyCounts(bool asMaximum);
+  void WarmReady(const sim::SimWorld* world, double now);
   void EarlyWarm(const sim::SimWorld* world, double now);
+  void CountReach(const sim::SimWorld& world);
+  void WarmSpare(double now);
+  void MakeSpare(Bucket& bucket);
+  // A spare renewed as the copy the reserve makes now (ahead, the stream
+  // put back after it; at a spawn, the stream drawn), or null.
+  platform::GameObject* RenewSpare(Bucket& bucket, bool ahead);
   int Scan(bool planned);
   bool MakeSpace(bool planned);
   struct Kept;
@@ -125,6 +146,10 @@ class EnemySpawnReserve {
   std::map<sim::EnemyKind, int> _byKind;
   // Alive this frame, by bucket; sized with the buckets.
   std::vector<int> _live;
+  // Still to come this frame, by kind and by bucket.
+  std::array<int, sim::EnemyKinds::StorageCount> _coming{};
+  std::vector<int> _comingByBucket;
+  std::size_t _spareCursor = 0;
   platform::Ref<platform::Transform> _root;
   std::function<void(int)> _prepared;
   std::size_t _cursor = 0;

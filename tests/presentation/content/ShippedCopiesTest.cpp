@@ -611,6 +611,108 @@ TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
   EXPECT_GE(kinds, 8);
 }
 
+// The seeds of a tree's particle systems, in tree order.
+void SystemSeeds(const platform::Transform& at, std::vector<std::uint32_t>& seeds) {
+  for (const auto& component : at.GameObject().Components())
+    if (const auto* system = dynamic_cast<const platform::ParticleSystem*>(component.get()))
+      seeds.push_back(system->RandomSeed());
+  for (int i = 0; i < at.ChildCount(); ++i) SystemSeeds(at.Child(i), seeds);
+}
+
+std::vector<std::string> RendererOrder(const platform::GameObject& copy);
+
+// The spawn reserve's spares: a body made ahead of the room's reach and
+// switched off, with a body copied after it, made into the announced body
+// later, or taken by a spawn that finds no body ready, against a reserve
+// that copies that body then: the same systems' seeds, the same places among
+// the renderers, the stream drawn alike, and the same draws over 60 frames.
+TEST_F(ShippedCopies, ASpareMadeIntoABodyLaterDrawsWhatACopyMadeThenDraws) {
+  using presentation::EnemySpawnReserve;
+  using presentation::EnemyView;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  const auto world = [&](sim::EnemyKind kind) {
+    loop.reset();
+    simulation = sim_testing::WorldBuilder()
+                     .Player(sim_testing::At(0, 0))
+                     .Enemy(kind, sim_testing::At(-1, 3))
+                     .Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+  };
+  const auto frame = [&](int) { ++simulation->World().Tick; };
+  const platform::Vector3 at{-1.0f, 0.0f, 3.0f};
+  std::printf(
+      "a spare body made ahead, made into the announced body later, against a body copied "
+      "then, 60 frames:\n");
+  int kinds = 0;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind)
+    for (const bool announced : {true, false}) {
+      platform::GameObject& aheadRoot = platform::GameObject::Create("Ahead");
+      EnemySpawnReserve ahead(presentation::EnemyTemplateTable(), aheadRoot.Transform());
+      if (ahead.BucketOf(kind) == nullptr) {
+        platform::Destroy(aheadRoot);
+        continue;
+      }
+      ASSERT_TRUE(ahead.MakeSpare(kind)) << prefab;
+      host.Step(kFrame, 3);
+      platform::GameObject& between = *platform::Assets::Instantiate(prefab);
+      between.SetActive(false);
+      host.Step(kFrame);
+      // Shown from the announcement: the reserve makes the body, which is taken.
+      struct Made {
+        std::vector<std::uint32_t> Seeds;
+        std::vector<std::string> Order;
+        platform::GameObject* Body = nullptr;
+        std::uint32_t Next = 0;
+      };
+      const auto announce = [&](EnemySpawnReserve& reserve, Made& made) -> platform::GameObject& {
+        if (announced) {
+          reserve.Prepare(kind);
+          reserve.WarmOne();
+        }
+        made.Body = reserve.Take(prefab, at);
+        made.Next = platform::Random(platform::Random::Global()).NextUInt();
+        if (made.Body == nullptr) throw std::runtime_error("no body for " + prefab);
+        SystemSeeds(made.Body->Transform(), made.Seeds);
+        made.Order = RendererOrder(*made.Body);
+        made.Body->GetComponent<EnemyView>()->Bind(loop.get(), simulation->World().Enemies[0]->Id);
+        return *made.Body;
+      };
+      Made renewed;
+      world(kind);
+      const Frames fromSpare = Watch(
+          host, [&]() -> platform::GameObject& { return announce(ahead, renewed); }, frame);
+      EXPECT_EQ(ahead.SpareCount(kind), 0) << prefab << ": the spare became the body";
+      EXPECT_EQ(ahead.ColdSpawns(), announced ? 0 : 1) << prefab;
+      platform::Destroy(*renewed.Body);
+      host.Step(kFrame);
+
+      platform::GameObject& thenRoot = platform::GameObject::Create("Then");
+      EnemySpawnReserve then(presentation::EnemyTemplateTable(), thenRoot.Transform());
+      Made copied;
+      world(kind);
+      const Frames fromCopy = Watch(
+          host, [&]() -> platform::GameObject& { return announce(then, copied); }, frame);
+      EXPECT_EQ(renewed.Seeds, copied.Seeds) << prefab << ": its systems' seeds";
+      EXPECT_EQ(renewed.Order, copied.Order) << prefab << ": its places among the renderers";
+      EXPECT_EQ(renewed.Next, copied.Next) << prefab << ": the stream after it";
+      platform::Destroy(*copied.Body);
+      platform::Destroy(between);
+      platform::Destroy(aheadRoot);
+      platform::Destroy(thenRoot);
+      host.Step(kFrame);
+      const std::string row = prefab + (announced ? " announced" : " at its spawn");
+      Compare("spare body", row, fromSpare, fromCopy);
+      std::printf("  %-12s %-44s %3zu systems, %3zu renderers, %s\n", "", row.c_str(),
+                  copied.Seeds.size(), copied.Order.size(),
+                  renewed.Seeds == copied.Seeds && renewed.Order == copied.Order
+                      ? "seeded and placed as the copy"
+                      : "SEEDED OR PLACED ELSEWHERE");
+      ++kinds;
+    }
+  EXPECT_GE(kinds, 8);
+}
+
 // A world of one player with the ground's bindings over it, stepped as the
 // world view steps them: a tick and a frame of the bindings each frame.
 struct Ground {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +311,59 @@ TEST_F(EnemySpawnReserveTest, ABroodRoomDeclaresTheSmallRunnersItsDeadSplitInto)
   reserve->PlanRoom(kinds);
   for (int frame = 0; frame < 200; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
   EXPECT_EQ(reserve->BucketOf(EnemyKind::SmallRunner)->Crowd, EnemySpawnReserve::MaxCrowd);
+}
+
+// Waves that come while the last still live can all stand at once: the
+// room's first seconds make spares beside the crowd up to what it can reach
+// (those alive and all its waves still bring, at most 48 a template), and a
+// body the reserve makes later is one of them, the stream left as it was.
+TEST_F(EnemySpawnReserveTest, WhatTheRoomCanReachIsMadeAheadAsSparesForItsLaterBodies) {
+  const sim::ClassId classes[] = {sim::ClassId::Pyromancer};
+  auto run = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), 7);
+  run->StartRun(1337, classes);
+  const sim::RoomMod crowd[] = {{sim::RoomModifier::Horde, 5}, {sim::RoomModifier::Escort, 5}};
+  run->StageRoom(6, 4, sim::RoomSpec(sim::RoomReward::Xp, crowd), false);
+  const sim::SimWorld& world = run->World();
+  ASSERT_NE(world.Director(), nullptr);
+  sim::WaveDirector::KindCounts coming{};
+  world.Director()->PreparationCounts(coming, std::numeric_limits<int>::max());
+  std::map<const EnemySpawnReserve::Bucket*, int> reach;
+  for (std::size_t kind = 0; kind < coming.size(); ++kind)
+    if (const auto* bucket = reserve->BucketOf(static_cast<EnemyKind>(kind)))
+      reach[bucket] += coming[kind];
+  for (int frame = 0; frame < 900; ++frame) reserve->WarmForWorld(&world, frame / 60.0);
+  const EnemySpawnReserve::Bucket* grown = nullptr;
+  sim::EnemyKind grownKind = EnemyKind::Runner;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+    const EnemySpawnReserve::Bucket* bucket = reserve->BucketOf(kind);
+    if (bucket == nullptr) continue;
+    const int want = std::min(EnemySpawnReserve::MaxCrowd, reach[bucket]);
+    EXPECT_EQ(bucket->Reach, reach[bucket]) << prefab;
+    // The planned bodies first, the spares up to the reach beside them.
+    EXPECT_GE(bucket->Made, bucket->Crowd) << prefab;
+    EXPECT_EQ(bucket->Made + reserve->SpareCount(kind), std::max(bucket->Made, want)) << prefab;
+    if (reserve->SpareCount(kind) > 0) {
+      grown = bucket;
+      grownKind = kind;
+    }
+  }
+  ASSERT_NE(grown, nullptr) << "the room's waves reach past twice their biggest";
+  const int spares = reserve->SpareCount(grownKind);
+  const platform::GameObject* next = grown->Spares.back().Get();
+  for (int i = grown->Made; i-- > 0;) ASSERT_NE(reserve->Take(grown->Prefab, {}), nullptr);
+  platform::Random::Global().Reseed(5);
+  const platform::Random before = platform::Random::Global();
+  reserve->Prepare(grownKind);
+  reserve->WarmOne();
+  ASSERT_EQ(reserve->PreparedCount(grownKind), 1);
+  EXPECT_EQ(grown->Ready.back().Get(), next) << "the announced body is the spare";
+  EXPECT_EQ(reserve->SpareCount(grownKind), spares - 1);
+  EXPECT_EQ(reserve->ColdSpawns(), 0);
+  platform::Random after = platform::Random::Global();
+  platform::Random expected = before;
+  EXPECT_EQ(after.NextUInt(), expected.NextUInt());
+  reserve->Clear();
+  EXPECT_EQ(reserve->SpareCount(grownKind), 0);
 }
 
 // Bodies built ahead leave the presentation stream where it was.
