@@ -18,12 +18,6 @@
 
 namespace sim::BotCombatPolicy::detail {
 
-const AbilityDef* AbilityIn(const PlayerState& player, int slot) {
-  const AbilityDef* def = nullptr;
-  if (!AbilityCatalog::TryGet(player.Slots[static_cast<std::size_t>(slot)], def)) return nullptr;
-  return def;
-}
-
 bool IsSpecial(const EnemyState& enemy) {
   return enemy.IsBoss() || EnemyCatalog::IsElite(enemy.Kind);
 }

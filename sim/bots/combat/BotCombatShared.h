@@ -1,21 +1,28 @@
 #pragma once
 // Small readings that every file of the combat policy shares.
+#include <cstddef>
+
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/StatContext.h"
 
 namespace sim {
 
 class SimWorld;
-struct AbilityDef;
 struct EnemyState;
-struct PlayerState;
 
 namespace BotCombatPolicy::detail {
 
-// The ability in the slot, or nullptr for an empty slot.
-const AbilityDef* AbilityIn(const PlayerState& player, int slot);
+// The ability in the slot, or nullptr for an empty slot. Read for every
+// slot of every look, so it is seen inline.
+inline const AbilityDef* AbilityIn(const PlayerState& player, int slot) {
+  const AbilityDef* def = nullptr;
+  AbilityCatalog::TryGet(player.Slots[static_cast<std::size_t>(slot)], def);
+  return def;
+}
 // A boss or an elite.
 bool IsSpecial(const EnemyState& enemy);
 Capsule BodyOf(const EnemyState& enemy);

@@ -396,12 +396,17 @@ bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
               : directions[static_cast<std::size_t>((i + 2 * s.Actor) % 8)] * (i < 8 ? pace : slow);
     const SimScalar along = Vec2::Dot(c, requested);
     if (!s.Yielding && !IsZero(requested) && along < SimScalar::Zero) continue;
+    // The penalty is never below zero, so a candidate whose score without
+    // it already misses the best cannot win, and its penalty is not summed.
+    const SimScalar turn = (SimScalar::One - along) / 10;
+    const bool kept = s.PrevMoves && s.Prev == c;
+    if (!((kept ? turn - Tenth : turn) + Hundredth < score0)) continue;
     const Vec2 z = position + c * s.L;
     if (s.Heading &&
         (position + (z - position) * s.Ratio - s.Goal).LengthSquared() > s.MaxGoal + Thousandth)
       continue;
-    SimScalar score = s.Penalty(penalty, z) + (SimScalar::One - along) / 10;
-    if (s.PrevMoves && s.Prev == c) score -= Tenth;
+    SimScalar score = s.Penalty(penalty, z) + turn;
+    if (kept) score -= Tenth;
     if (score + Hundredth < score0 && s.ClearStep(c * s.L) && s.KeepsClearance(z, 0)) {
       s.Best = c;
       score0 = score;
