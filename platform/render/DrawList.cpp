@@ -270,14 +270,16 @@ bool SetsState(const PropertyBlock& block) {
 // to build with what it was made from: most of a crowd's parts hold still
 // under their moving roots, so their matrices are made again only when a
 // value changed. What is kept is the same function of the same bits, so a
-// matrix found is the one making it again would give. A slot a transform
-// shares with another is simply made again.
+// matrix found is the one making it again would give. A transform has two
+// slots it may lie in; one that finds both taken by others this build is
+// simply made again.
 class LocalMatrices {
  public:
-  // Room for twice the transforms met last build (in powers of two), so it
-  // grows only in the build after a crowd first outgrew it.
+  // Room for four times the transforms met last build (in powers of two),
+  // so it grows only in the build after a crowd first outgrew it.
   void Begin() {
-    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 2 * _met));
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(512, 4 * _met));
     if (_slots.size() < room) _slots.assign(room, Slot{});
     _met = 0;
   }
@@ -286,14 +288,19 @@ class LocalMatrices {
     ++_met;
     const Vector3 position = t.LocalPosition(), scale = t.LocalScale();
     const Quaternion rotation = t.LocalRotation();
-    Slot& slot = _slots[HomeSlot(reinterpret_cast<std::uintptr_t>(&t), _slots.size())];
+    const std::size_t home =
+        HomeSlot(reinterpret_cast<std::uintptr_t>(&t), _slots.size()) & ~std::size_t{1};
+    Slot* slot = &_slots[home];
+    // Its own slot, else one no other transform took this build.
+    if (slot->Of != &t && (_slots[home + 1].Of == &t || slot->Build == _build)) ++slot;
     const auto same = [](const auto& a, const auto& b) {
       return std::memcmp(&a, &b, sizeof a) == 0;
     };
-    if (slot.Of != &t || !same(slot.Position, position) || !same(slot.Rotation, rotation) ||
-        !same(slot.Scale, scale))
-      slot = {&t, position, rotation, scale, Made(position, rotation, scale)};
-    return slot.Local;
+    if (slot->Of != &t || !same(slot->Position, position) || !same(slot->Rotation, rotation) ||
+        !same(slot->Scale, scale))
+      *slot = {&t, position, rotation, scale, Made(position, rotation, scale), 0};
+    slot->Build = _build;
+    return slot->Local;
   }
 
  private:
@@ -309,8 +316,11 @@ class LocalMatrices {
     Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 Scale{1.0f};
     Matrix4 Local{1.0f};
+    // The last build it was asked for in.
+    std::uint64_t Build = 0;
   };
   std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
   std::size_t _met = 0;
 };
 
