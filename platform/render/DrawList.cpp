@@ -266,12 +266,73 @@ bool SetsState(const PropertyBlock& block) {
   });
 }
 
+// Each transform's own matrix (its place, turn and scale), kept from build
+// to build with what it was made from: most of a crowd's parts hold still
+// under their moving roots, so their matrices are made again only when a
+// value changed. What is kept is the same function of the same bits, so a
+// matrix found is the one making it again would give. A transform has two
+// slots it may lie in; one that finds both taken by others this build is
+// simply made again.
+class LocalMatrices {
+ public:
+  // Room for four times the transforms met last build (in powers of two),
+  // so it grows only in the build after a crowd first outgrew it.
+  void Begin() {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(512, 4 * _met));
+    if (_slots.size() < room) _slots.assign(room, Slot{});
+    _met = 0;
+  }
+
+  Matrix4 Of(const Transform& t) {
+    ++_met;
+    const Vector3 position = t.LocalPosition(), scale = t.LocalScale();
+    const Quaternion rotation = t.LocalRotation();
+    const std::size_t home =
+        HomeSlot(reinterpret_cast<std::uintptr_t>(&t), _slots.size()) & ~std::size_t{1};
+    Slot* slot = &_slots[home];
+    // Its own slot, else one no other transform took this build.
+    if (slot->Of != &t && (_slots[home + 1].Of == &t || slot->Build == _build)) ++slot;
+    const auto same = [](const auto& a, const auto& b) {
+      return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    if (slot->Of != &t || !same(slot->Position, position) || !same(slot->Rotation, rotation) ||
+        !same(slot->Scale, scale))
+      *slot = {&t, position, rotation, scale, Made(position, rotation, scale), 0};
+    slot->Build = _build;
+    return slot->Local;
+  }
+
+ private:
+  // By the steps of Transform::LocalToWorld.
+  static Matrix4 Made(Vector3 position, Quaternion rotation, Vector3 scale) {
+    return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(rotation) *
+           glm::scale(Matrix4(1.0f), scale);
+  }
+
+  struct Slot {
+    const Transform* Of = nullptr;
+    Vector3 Position{0.0f};
+    Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 Scale{1.0f};
+    Matrix4 Local{1.0f};
+    // The last build it was asked for in.
+    std::uint64_t Build = 0;
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+  std::size_t _met = 0;
+};
+
 // The world matrices of the parents of this list's renderers, each worked
 // out once a build by the same steps as Transform::LocalToWorld (so to the
 // bit).
 class WorldMatrices {
  public:
-  void Begin() { _table.Begin(); }
+  void Begin() {
+    _table.Begin();
+    _locals.Begin();
+  }
 
   Matrix4 Of(const Renderer& renderer) {
     if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
@@ -279,10 +340,7 @@ class WorldMatrices {
   }
 
  private:
-  static Matrix4 Local(const Transform& t) {
-    return glm::translate(Matrix4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
-           glm::scale(Matrix4(1.0f), t.LocalScale());
-  }
+  Matrix4 Local(const Transform& t) { return _locals.Of(t); }
 
   Matrix4 Of(const Transform& t) {
     const Transform* parent = t.Parent();
@@ -298,6 +356,7 @@ class WorldMatrices {
   }
 
   KeptTable<Matrix4> _table;
+  LocalMatrices _locals;
 };
 
 struct Source {

@@ -58,13 +58,15 @@ namespace {
   return {along(p.x, low.x, high.x), along(p.y, low.y, high.y), along(p.z, low.z, high.z)};
 }
 
-// Whether a light reaches the bounds, measured as the picks measure it:
-// plainly out of range (by a margin past any rounding of the root) without
-// a root.
-bool Reaches(const PointLightAt& light, const Bounds& bounds) {
-  const Vector3 gap = Gap(light.Position, bounds.Min(), bounds.Max());
-  if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) return false;
-  return glm::length(gap) <= light.Range;
+// The square past which a light is plainly out of range (by a margin past
+// any rounding of the root), so that most are passed over without one.
+float PlainlyBeyond(float range) noexcept { return range * range * 1.001f; }
+
+// Whether a light reaches the bounds, measured as the picks measure it.
+bool Reaches(Vector3 position, float range, float beyond, Vector3 low, Vector3 high) {
+  const Vector3 gap = Gap(position, low, high);
+  if (glm::dot(gap, gap) > beyond) return false;
+  return glm::length(gap) <= range;
 }
 
 // A draw takes at most eight lights, so a small insertion list beats a sort.
@@ -74,37 +76,38 @@ class Nearest {
  public:
   explicit Nearest(const Bounds& bounds) : _low(bounds.Min()), _high(bounds.Max()) {}
 
-  [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order) {
-    const Vector3 gap = Gap(candidate.Position, _low, _high);
-    // Most lights of a crowded room are far from any one draw: those plainly
-    // out of range (by a margin past any rounding of the root) are passed
-    // over without one, and the rest are measured as before.
+  // `beyond` is the candidate's PlainlyBeyond: most lights of a crowded room
+  // are far from any one draw, and are passed over without a root.
+  [[gnu::always_inline]] void Offer(Vector3 position, float range, float beyond,
+                                    std::uint32_t order) {
+    const Vector3 gap = Gap(position, _low, _high);
     const float squared = glm::dot(gap, gap);
-    if (squared > candidate.Range * candidate.Range * 1.001f) return;
+    if (squared > beyond) return;
     const float distance = glm::length(gap);
-    if (distance > candidate.Range) return;
+    if (distance > range) return;
     int at = _count;
     while (at > 0 && After(_nearest[static_cast<std::size_t>(at - 1)], distance, order)) --at;
     if (at >= Light::MaxPointLights) return;
     for (int i = std::min(_count, Light::MaxPointLights - 1); i > at; --i)
       _nearest[static_cast<std::size_t>(i)] = _nearest[static_cast<std::size_t>(i - 1)];
-    _nearest[static_cast<std::size_t>(at)] = {candidate.Light, distance, order};
+    _nearest[static_cast<std::size_t>(at)] = {distance, order};
     _count = std::min(_count + 1, Light::MaxPointLights);
   }
 
+  // The kept lights of `candidates`, whose places the offers gave.
   template <class Out>
-  void Into(std::vector<Out>& chosen) const {
+  void Into(const std::vector<PointLightAt>& candidates, std::vector<Out>& chosen) const {
     chosen.clear();
     // Room for the most a draw takes at once, so a kept list that holds a
     // different count each frame grows once rather than step by step.
     if (_count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
       chosen.reserve(Light::MaxPointLights);
-    for (int i = 0; i < _count; ++i) chosen.push_back(_nearest[static_cast<std::size_t>(i)].light);
+    for (int i = 0; i < _count; ++i)
+      chosen.push_back(candidates[_nearest[static_cast<std::size_t>(i)].order].Light);
   }
 
  private:
   struct Candidate {
-    Light* light;
     float distance;
     std::uint32_t order;
   };
@@ -120,9 +123,12 @@ template <class Out>
 void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
           std::vector<Out>& chosen) {
   Nearest nearest(bounds);
-  for (std::size_t i = 0; i < candidates.size(); ++i)
-    nearest.Offer(candidates[i], static_cast<std::uint32_t>(i));
-  nearest.Into(chosen);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const PointLightAt& light = candidates[i];
+    nearest.Offer(light.Position, light.Range, PlainlyBeyond(light.Range),
+                  static_cast<std::uint32_t>(i));
+  }
+  nearest.Into(candidates, chosen);
 }
 
 }  // namespace
@@ -183,29 +189,41 @@ void PointLightIndex::Build(const std::vector<PointLightAt>& candidates) {
   constexpr std::size_t kCellsALight = 16;
   room(_starts, kMostGrid);
   room(_fill, kMostGrid);
-  room(_seen, candidates.capacity());
   room(_entries, kCellsALight * candidates.capacity());
   _starts.assign(cells + 1, 0);
-  // Each light is filed in every cell its reach touches, a little widened so
-  // that no rounding leaves out a cell its measure would reach.
+  // Each light is filed in every cell its reach touches (a block of them),
+  // a little widened so that no rounding leaves out a cell its measure
+  // would reach; with it, the corner cell its block starts at.
   const auto eachCell = [&](const PointLightAt& light, auto&& visit) {
     const float r = light.Range * 1.001f + 1e-3f;
     const auto [x0, x1] = Span(light.Position.x - r, light.Position.x + r, _originX, _cellsX);
     const auto [z0, z1] = Span(light.Position.z - r, light.Position.z + r, _originZ, _cellsZ);
     for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) visit(static_cast<std::size_t>(z * _cellsX + x));
+      for (int x = x0; x <= x1; ++x)
+        visit(static_cast<std::size_t>(z * _cellsX + x), static_cast<std::uint16_t>(x0),
+              static_cast<std::uint16_t>(z0));
   };
   for (const PointLightAt& light : candidates)
-    eachCell(light, [&](std::size_t cell) { ++_starts[cell + 1]; });
+    eachCell(light, [&](std::size_t cell, std::uint16_t, std::uint16_t) { ++_starts[cell + 1]; });
   for (std::size_t c = 0; c < cells; ++c) _starts[c + 1] += _starts[c];
   room(_entries, _starts[cells]);
   _entries.resize(_starts[cells]);
   _fill.assign(_starts.begin(), _starts.end() - 1);
-  for (std::size_t i = 0; i < candidates.size(); ++i)
-    eachCell(candidates[i],
-             [&](std::size_t cell) { _entries[_fill[cell]++] = static_cast<std::uint32_t>(i); });
-  _seen.assign(candidates.size(), 0);
-  _pick = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const PointLightAt& light = candidates[i];
+    const Filed filed{light.Position,
+                      light.Range,
+                      PlainlyBeyond(light.Range),
+                      static_cast<std::uint32_t>(i),
+                      0,
+                      0};
+    eachCell(light, [&](std::size_t cell, std::uint16_t x0, std::uint16_t z0) {
+      Filed& entry = _entries[_fill[cell]++];
+      entry = filed;
+      entry.FirstX = x0;
+      entry.FirstZ = z0;
+    });
+  }
   _filed = true;
 }
 
@@ -229,18 +247,16 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   const std::vector<PointLightAt>& candidates = *_candidates;
   // A draw as wide as the room meets every light anyway.
   if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) return false;
-  if (++_pick == 0) {
-    std::fill(_seen.begin(), _seen.end(), 0);
-    _pick = 1;
-  }
+  // A light's cells and the draw's are two blocks of the grid, which meet in
+  // a block of their own: the light is offered in that block's first cell
+  // alone, the one at its lowest x and z.
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<std::size_t>(z * _cellsX + x);
       for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e) {
-        const std::uint32_t i = _entries[e];
-        if (_seen[i] == _pick) continue;
-        _seen[i] = _pick;
-        visit(candidates[i], i);
+        const Filed& entry = _entries[e];
+        if (std::max<int>(entry.FirstX, x0) != x || std::max<int>(entry.FirstZ, z0) != z) continue;
+        visit(entry);
       }
     }
   return true;
@@ -248,24 +264,27 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
 
 void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
   Nearest nearest(bounds);
-  const bool filed = EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
-    nearest.Offer(candidate, order);
+  const bool filed = EachNear(bounds, [&](const Filed& light) {
+    nearest.Offer(light.Position, light.Range, light.Beyond, light.Order);
   });
   if (!filed) {
     Pick(bounds, *_candidates, chosen);
     return;
   }
-  nearest.Into(chosen);
+  nearest.Into(*_candidates, chosen);
 }
 
 bool PointLightIndex::MoreReach(const Bounds& bounds, int most) {
   int reach = 0;
-  const auto count = [&](const PointLightAt& candidate, std::uint32_t) {
-    if (Reaches(candidate, bounds)) ++reach;
+  const Vector3 low = bounds.Min(), high = bounds.Max();
+  const auto count = [&](const Filed& light) {
+    if (Reaches(light.Position, light.Range, light.Beyond, low, high)) ++reach;
   };
   if (!EachNear(bounds, count))
-    for (std::size_t i = 0; i < _candidates->size() && reach <= most; ++i)
-      count((*_candidates)[i], static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < _candidates->size() && reach <= most; ++i) {
+      const PointLightAt& light = (*_candidates)[i];
+      if (Reaches(light.Position, light.Range, PlainlyBeyond(light.Range), low, high)) ++reach;
+    }
   return reach > most;
 }
 

@@ -87,10 +87,21 @@ class PointLightIndex {
   bool MoreReach(const Bounds& bounds, int most);
 
  private:
-  // Offers `visit` once each filed candidate that may reach `bounds`, with
-  // its place among the candidates; false (offering none) where the lights
-  // were not filed or the bounds cover much of the grid, so that every
-  // candidate is to be looked at.
+  // A candidate as filed in a cell: what a pick measures of it, its place
+  // among the candidates, and the first cell (lowest x and z) of the block
+  // of cells it is filed in.
+  struct Filed {
+    Vector3 Position;
+    float Range;
+    // The square of the range, a little widened, past which it is plainly
+    // out of reach.
+    float Beyond;
+    std::uint32_t Order;
+    std::uint16_t FirstX, FirstZ;
+  };
+  // Offers `visit` once each filed candidate that may reach `bounds`; false
+  // (offering none) where the lights were not filed or the bounds cover much
+  // of the grid, so that every candidate is to be looked at.
   template <class Visit>
   bool EachNear(const Bounds& bounds, Visit&& visit);
   // The cells a stretch from `low` to `high` covers along one axis.
@@ -103,11 +114,7 @@ class PointLightIndex {
   int _cellsX = 0, _cellsZ = 0;
   // Cell c holds _entries[_starts[c]] up to _entries[_starts[c + 1]].
   std::vector<std::uint32_t> _starts;
-  std::vector<std::uint32_t> _entries;
-  // The last pick each candidate was looked at for, so one filed in many of
-  // a draw's cells is looked at once.
-  std::vector<std::uint32_t> _seen;
-  std::uint32_t _pick = 0;
+  std::vector<Filed> _entries;
   // Where each cell is being filled up to, while filing.
   std::vector<std::uint32_t> _fill;
 };
