@@ -99,7 +99,13 @@ class Nearest {
     // different count each frame grows once rather than step by step.
     if (_count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
       chosen.reserve(Light::MaxPointLights);
+    AppendTo(chosen);
+  }
+
+  template <class Out>
+  std::size_t AppendTo(std::vector<Out>& chosen) const {
     for (int i = 0; i < _count; ++i) chosen.push_back(_nearest[static_cast<std::size_t>(i)].light);
+    return static_cast<std::size_t>(_count);
   }
 
  private:
@@ -256,6 +262,18 @@ void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Lig
     return;
   }
   nearest.Into(chosen);
+}
+
+std::size_t PointLightIndex::AppendPointLightsFor(const Bounds& bounds,
+                                                  std::vector<const Light*>& chosen) {
+  Nearest nearest(bounds);
+  const bool filed = EachNear(bounds, [&](const PointLightAt& candidate, std::uint32_t order) {
+    nearest.Offer(candidate, order);
+  });
+  if (!filed)
+    for (std::size_t i = 0; i < _candidates->size(); ++i)
+      nearest.Offer((*_candidates)[i], static_cast<std::uint32_t>(i));
+  return nearest.AppendTo(chosen);
 }
 
 bool PointLightIndex::MoreReach(const Bounds& bounds, int most) {
