@@ -491,11 +491,13 @@ struct Pending {
   const MaterialPtr* Material;
 };
 
-// A source in view: its bounds in the world, and where the lights that
-// reach them lie in Kept::Lit.
+// A source in view: its bounds in the world, from the camera to their
+// centre (which each of its draws sorts and is written by), and where the
+// lights that reach them lie in Kept::Lit.
 struct VisibleSource {
   const Source* Of;
   Bounds World;
+  float Distance;
   std::uint32_t LitAt;
   std::uint32_t LitCount;
 };
@@ -660,7 +662,6 @@ struct Kept {
   std::vector<Pending> Draws;
   std::vector<VisibleSource> Visible;
   std::vector<const Light*> Lit;
-  std::vector<const Light*> Chosen;
   // One scratch list for each list the items are handed out in: a list and
   // its scratch trade items each build (the scratch keeping last frame's
   // list while this one's draws take their buffers back), so a scratch
@@ -905,13 +906,14 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
-// `world` is the source's mesh bounds in the world. Every field of the item
-// but its lights, for the source's submesh drawn with the material. The item
-// holds buffers some earlier draw wrote (its own where LastPlaces found
-// them): its path is written whole, from its parents' kept paths, and its
-// properties and keywords only where they differ.
+// `world` is the source's mesh bounds in the world, `distance` from the
+// camera to their centre. Every field of the item but its lights, for the
+// source's submesh drawn with the material. The item holds buffers some
+// earlier draw wrote (its own where LastPlaces found them): its path is
+// written whole, from its parents' kept paths, and its properties and
+// keywords only where they differ.
 void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
-               const MaterialPtr& material, int submesh, Vector3 eye, Kept& kept) {
+               const MaterialPtr& material, int submesh, float distance, Kept& kept) {
   PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
   item.Layer = source.layer;
   item.Source = source.renderer;
@@ -960,7 +962,7 @@ void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
   item.Matrix = source.matrix;
   item.WorldBounds = world;
   item.Queue = material->Queue();
-  item.Distance = glm::length(world.Center - eye);
+  item.Distance = distance;
   item.CastShadows = source.castShadows;
   item.ReceiveShadows = source.receiveShadows;
 }
@@ -986,7 +988,7 @@ void ExpandOpaque(const Source& source, const Bounds& world, std::vector<DrawIte
   EachDraw(source, [&](const MaterialPtr& material, int submesh) {
     if (Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, scratch);
-    WriteItem(item, source, world, material, submesh, eye, kept);
+    WriteItem(item, source, world, material, submesh, glm::length(world.Center - eye), kept);
     item.PointLights.clear();
   });
 }
@@ -1008,19 +1010,18 @@ void MeetDraws(Kept& kept, const std::array<Vector4, 6>& planes, Vector3 eye) {
     if (!Visible(planes, world)) continue;
     const std::size_t first = kept.Draws.size();
     const auto at = static_cast<std::uint32_t>(kept.Visible.size());
+    const float distance = glm::length(world.Center - eye);
+    const int order = source.renderer != nullptr ? source.renderer->SortingOrder() : 0;
     EachDraw(source, [&](const MaterialPtr& material, int submesh) {
       const int queue = material->Queue();
-      kept.Keys.push_back({Queues::IsTransparent(queue), queue,
-                           source.renderer != nullptr ? source.renderer->SortingOrder() : 0,
-                           glm::length(world.Center - eye),
+      kept.Keys.push_back({Queues::IsTransparent(queue), queue, order, distance,
                            static_cast<std::uint32_t>(kept.Draws.size())});
       kept.Draws.push_back({at, submesh, &material});
     });
     if (first == kept.Draws.size()) continue;
-    kept.LightIndex.PointLightsFor(world, kept.Chosen);
-    kept.Visible.push_back({&source, world, static_cast<std::uint32_t>(kept.Lit.size()),
-                            static_cast<std::uint32_t>(kept.Chosen.size())});
-    kept.Lit.insert(kept.Lit.end(), kept.Chosen.begin(), kept.Chosen.end());
+    const auto litAt = static_cast<std::uint32_t>(kept.Lit.size());
+    const std::size_t lit = kept.LightIndex.AppendPointLightsFor(world, kept.Lit);
+    kept.Visible.push_back({&source, world, distance, litAt, static_cast<std::uint32_t>(lit)});
   }
 }
 
@@ -1134,7 +1135,8 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     DrawItem& item = items[i];
     if (const auto place = kept.Last.Take(visible.Of->renderer, draw.Submesh))
       TradeBuffers(item, last[*place]);
-    WriteItem(item, *visible.Of, visible.World, *draw.Material, draw.Submesh, eye, kept);
+    WriteItem(item, *visible.Of, visible.World, *draw.Material, draw.Submesh, visible.Distance,
+              kept);
     const auto lit = kept.Lit.begin() + visible.LitAt;
     item.PointLights.assign(lit, lit + visible.LitCount);
   }

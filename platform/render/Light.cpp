@@ -102,8 +102,16 @@ class Nearest {
     // different count each frame grows once rather than step by step.
     if (_count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
       chosen.reserve(Light::MaxPointLights);
+    AppendTo(candidates, chosen);
+  }
+
+  // The same at the end of `chosen`, which keeps what it held; how many.
+  template <class Out>
+  std::size_t AppendTo(const std::vector<PointLightAt>& candidates,
+                       std::vector<Out>& chosen) const {
     for (int i = 0; i < _count; ++i)
       chosen.push_back(candidates[_nearest[static_cast<std::size_t>(i)].order].Light);
+    return static_cast<std::size_t>(_count);
   }
 
  private:
@@ -272,6 +280,21 @@ void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Lig
     return;
   }
   nearest.Into(*_candidates, chosen);
+}
+
+std::size_t PointLightIndex::AppendPointLightsFor(const Bounds& bounds,
+                                                  std::vector<const Light*>& chosen) {
+  Nearest nearest(bounds);
+  const bool filed = EachNear(bounds, [&](const Filed& light) {
+    nearest.Offer(light.Position, light.Range, light.Beyond, light.Order);
+  });
+  if (!filed)
+    for (std::size_t i = 0; i < _candidates->size(); ++i) {
+      const PointLightAt& light = (*_candidates)[i];
+      nearest.Offer(light.Position, light.Range, PlainlyBeyond(light.Range),
+                    static_cast<std::uint32_t>(i));
+    }
+  return nearest.AppendTo(*_candidates, chosen);
 }
 
 bool PointLightIndex::MoreReach(const Bounds& bounds, int most) {

@@ -2,6 +2,7 @@
 // Lights. The key light is the first live directional light (in creation
 // order); it alone casts the shadow map. Point lights reach `Range` metres;
 // each draw takes up to MaxPointLights of them, nearest its bounds first.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -82,6 +83,9 @@ class PointLightIndex {
   // kept for the next frame's.
   void Build(const std::vector<PointLightAt>& candidates);
   void PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen);
+  // The same picks added at the end of `chosen`, which keeps what it held
+  // (a list gathers its draws' picks end to end); how many were added.
+  std::size_t AppendPointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen);
   // Whether more than `most` of the candidates reach `bounds`, measured as
   // the picks measure them.
   bool MoreReach(const Bounds& bounds, int most);

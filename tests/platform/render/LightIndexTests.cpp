@@ -1,6 +1,7 @@
 // A draw's point lights picked through the frame's filed index are those a
 // look through every light picks: the nearest eight that reach its bounds,
-// ties by creation order. Whether more lights reach than a draw takes (a
+// ties by creation order, whether handed out alone or added after the picks
+// of the draws before (as a list gathers them). Whether more lights reach than a draw takes (a
 // merged batch then draws its parts) is counted from the index alike.
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(PointLightIndexTest, PicksWhatALookThroughEveryLightPicks) {
     Lights::PointLightIndex index;
     index.Build(lights);
     std::size_t full = 0, none = 0, crowded = 0;
-    std::vector<const Light*> filed, looked;
+    std::vector<const Light*> filed, looked, gathered;
     for (int n = 0; n < 400; ++n) {
       // Draws from a point to the size of a room (extents up to 60), some beyond
       // every light.
@@ -89,6 +90,12 @@ TEST(PointLightIndexTest, PicksWhatALookThroughEveryLightPicks) {
       const std::vector<const Light*> expected = Expected(bounds, lights, reached);
       ASSERT_EQ(filed, expected) << "draw " << n;
       ASSERT_EQ(looked, expected) << "draw " << n;
+      const std::size_t before = gathered.size();
+      ASSERT_EQ(index.AppendPointLightsFor(bounds, gathered), expected.size()) << "draw " << n;
+      ASSERT_EQ(std::vector<const Light*>(gathered.begin() + static_cast<std::ptrdiff_t>(before),
+                                          gathered.end()),
+                expected)
+          << "draw " << n;
       // At the bar and on either side of it.
       for (const int most :
            {Light::MaxPointLights, static_cast<int>(reached), static_cast<int>(reached) - 1})
