@@ -355,6 +355,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform),
                    siblings.end());
     object._transform._parent = nullptr;
+    object._transform.Moved();
     object.ForgetActivity();
   }
   State& s = S();

@@ -16,9 +16,17 @@ namespace platform {
 const std::string& Transform::Name() const { return _owner->Name(); }
 
 Matrix4 Transform::LocalToWorld() const {
+  if (_worldKept) return _world;
   Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                   glm::scale(Matrix4(1.0f), _localScale);
-  return _parent != nullptr ? _parent->LocalToWorld() * local : local;
+  _world = _parent != nullptr ? _parent->LocalToWorld() * local : local;
+  _worldKept = true;
+  return _world;
+}
+
+void Transform::ForgetWorld() noexcept {
+  _worldKept = false;
+  for (Transform* child : _children) child->Moved();
 }
 
 Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -43,6 +51,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 position) {
   _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
+  Moved();
 }
 
 Quaternion Transform::Rotation() const {
@@ -51,6 +60,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion rotation) {
   _localRotation = _parent != nullptr ? glm::inverse(_parent->Rotation()) * rotation : rotation;
+  Moved();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -74,6 +84,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   _parent = parent;
+  Moved();
   _owner->ForgetActivity();
   if (parent != nullptr)
     parent->_children.push_back(this);
@@ -87,6 +98,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     _localScale = Vector3(above.x != 0.0f ? scale.x / above.x : scale.x,
                           above.y != 0.0f ? scale.y / above.y : scale.y,
                           above.z != 0.0f ? scale.z / above.z : scale.z);
+    Moved();
   }
   Lifecycle::RefreshTree(*_owner);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Where a game object is: local position, rotation and scale under its
 // parent, the world values derived from them, and the children in order.
+// The world matrix is kept once worked out and forgotten by every setter of
+// this object or of any above it, so a chain of views reading one bone pays
+// for the walk up its parents once per change, not once per read.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +23,20 @@ class Transform final : public Object {
   platform::GameObject& GameObject() const noexcept { return *_owner; }
 
   Vector3 LocalPosition() const noexcept { return _localPosition; }
-  void SetLocalPosition(Vector3 position) noexcept { _localPosition = position; }
+  void SetLocalPosition(Vector3 position) noexcept {
+    _localPosition = position;
+    Moved();
+  }
   Quaternion LocalRotation() const noexcept { return _localRotation; }
-  void SetLocalRotation(Quaternion rotation) noexcept { _localRotation = rotation; }
+  void SetLocalRotation(Quaternion rotation) noexcept {
+    _localRotation = rotation;
+    Moved();
+  }
   Vector3 LocalScale() const noexcept { return _localScale; }
-  void SetLocalScale(Vector3 scale) noexcept { _localScale = scale; }
+  void SetLocalScale(Vector3 scale) noexcept {
+    _localScale = scale;
+    Moved();
+  }
 
   // World values.
   Vector3 Position() const;
@@ -65,12 +77,22 @@ class Transform final : public Object {
  private:
   friend class Lifecycle;
 
+  // A kept world matrix always has its parent's kept too (working one out
+  // works out the parent's first), so forgetting stops at the first object
+  // that holds none: nothing below it can hold one.
+  void Moved() noexcept {
+    if (_worldKept) ForgetWorld();
+  }
+  void ForgetWorld() noexcept;
+
   platform::GameObject* _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   Vector3 _localPosition{0.0f, 0.0f, 0.0f};
   Quaternion _localRotation = IdentityRotation;
   Vector3 _localScale{1.0f, 1.0f, 1.0f};
+  mutable Matrix4 _world{1.0f};
+  mutable bool _worldKept = false;
 };
 
 }  // namespace platform

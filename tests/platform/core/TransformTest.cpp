@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
 #include "platform/core/GameObject.h"
@@ -81,6 +87,86 @@ TEST_F(TransformTest, FindWalksChildNamesAndSeesInactiveOnes) {
   EXPECT_EQ(_parent.Transform().Find(""), nullptr);
   EXPECT_EQ(&hand.Transform().Root(), &_parent.Transform());
   EXPECT_THROW(_parent.Transform().Child(1), ArgumentError);
+}
+
+// The world matrix from the locals up the chain, with nothing kept.
+Matrix4 Unkept(const Transform& at) {
+  const Matrix4 local = glm::translate(Matrix4(1.0f), at.LocalPosition()) *
+                        glm::mat4_cast(at.LocalRotation()) *
+                        glm::scale(Matrix4(1.0f), at.LocalScale());
+  return at.Parent() != nullptr ? Unkept(*at.Parent()) * local : local;
+}
+
+bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every way to move an object or one above it, each after the whole chain's
+// world matrices were read and kept: the deepest object's next answer is the
+// fresh one, bit for bit, and so are its world position and the points it
+// turns to world.
+TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) {
+  GameObject& top = GameObject::Create("Top");
+  GameObject& other = GameObject::Create("Other");
+  other.Transform().SetLocalPosition({-3.0f, 1.0f, 7.0f});
+  _parent.Transform().SetParent(&top.Transform(), false);
+  GameObject& hand = GameObject::Create("Hand", &_child.Transform());
+  hand.Transform().SetLocalPosition({0.5f, 0.25f, 0.0f});
+  Transform& t = top.Transform();
+  Transform& p = _parent.Transform();
+  Transform& c = _child.Transform();
+  Transform& h = hand.Transform();
+  const struct {
+    const char* Change;
+    std::function<void()> Apply;
+  } changes[] = {
+      {"top local position",
+       [&] {
+         t.SetLocalPosition({1.0f, 2.0f, 3.0f});
+       }},
+      {"top local rotation", [&] { t.SetLocalRotation(Euler(10.0f, 20.0f, 30.0f)); }},
+      {"top local scale",
+       [&] {
+         t.SetLocalScale({0.5f, 3.0f, 1.5f});
+       }},
+      {"top world position",
+       [&] {
+         t.SetPosition({-2.0f, 0.0f, 4.0f});
+       }},
+      {"top world rotation", [&] { t.SetRotation(Euler(0.0f, 45.0f, 0.0f)); }},
+      {"parent local position",
+       [&] {
+         p.SetLocalPosition({4.0f, 0.0f, -1.0f});
+       }},
+      {"parent world rotation", [&] { p.SetRotation(Euler(5.0f, 0.0f, 15.0f)); }},
+      {"child local scale",
+       [&] {
+         c.SetLocalScale({2.0f, 1.0f, 1.0f});
+       }},
+      {"child world position",
+       [&] {
+         c.SetPosition({7.0f, 1.0f, 2.0f});
+       }},
+      {"hand local rotation", [&] { h.SetLocalRotation(Euler(90.0f, 0.0f, 0.0f)); }},
+      {"parent to another, world kept", [&] { p.SetParent(&other.Transform()); }},
+      {"other moved under the parent's new place",
+       [&] { other.Transform().SetLocalRotation(Euler(0.0f, 30.0f, 0.0f)); }},
+      {"child to the top, local kept", [&] { c.SetParent(&t, false); }},
+      {"child to no parent, world kept", [&] { c.SetParent(nullptr); }},
+      {"child back under the parent, local kept", [&] { c.SetParent(&p, false); }},
+      {"the old chain's top moved after",
+       [&] {
+         t.SetLocalPosition({9.0f, 9.0f, 9.0f});
+       }},
+  };
+  for (const auto& change : changes) {
+    for (const Transform* at : {&t, &other.Transform(), &p, &c, &h}) (void)at->LocalToWorld();
+    change.Apply();
+    EXPECT_TRUE(SameBits(h.LocalToWorld(), Unkept(h))) << change.Change;
+    EXPECT_TRUE(SameBits(c.LocalToWorld(), Unkept(c))) << change.Change;
+    const Vector3 place = Vector3(Unkept(c) * Vector4(h.LocalPosition(), 1.0f));
+    const Vector3 position = h.Position();
+    EXPECT_EQ(std::memcmp(&place, &position, sizeof place), 0) << change.Change;
+    EXPECT_TRUE(SameBits(h.WorldToLocal(), glm::inverse(Unkept(h)))) << change.Change;
+  }
 }
 
 }  // namespace

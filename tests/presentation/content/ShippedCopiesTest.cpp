@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -84,6 +85,9 @@
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 #include "tools/velmora/GameRegistration.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace {
 
@@ -608,6 +612,69 @@ TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
     ++kinds;
   }
   platform::Destroy(root);
+  EXPECT_GE(kinds, 8);
+}
+
+// The world matrix worked out again from the locals up the chain, with
+// nothing kept.
+platform::Matrix4 Unkept(const platform::Transform& at) {
+  const platform::Matrix4 local = glm::translate(platform::Matrix4(1.0f), at.LocalPosition()) *
+                                  glm::mat4_cast(at.LocalRotation()) *
+                                  glm::scale(platform::Matrix4(1.0f), at.LocalScale());
+  return at.Parent() != nullptr ? Unkept(*at.Parent()) * local : local;
+}
+
+// Objects of the tree whose kept world matrix is not, bit for bit, the one
+// worked out afresh.
+int Stale(const platform::Transform& at, int& checked) {
+  ++checked;
+  const platform::Matrix4 kept = at.LocalToWorld();
+  const platform::Matrix4 fresh = Unkept(at);
+  int stale = std::memcmp(&kept, &fresh, sizeof kept) != 0 ? 1 : 0;
+  EXPECT_EQ(stale, 0) << at.Name() << " under " << (at.Parent() ? at.Parent()->Name() : "-");
+  for (int i = 0; i < at.ChildCount(); ++i) stale += Stale(at.Child(i), checked);
+  return stale;
+}
+
+// Every enemy body of the catalogue, an elite of an element where it can be
+// one, walking, turning, hit and attacking: after each frame every object's
+// world matrix is the one its locals give, so no view moves a bone without the
+// kept matrices of it and all below it being forgotten.
+TEST_F(ShippedCopies, EveryEnemyBodysWorldMatricesAreTheirLocalsOwnEachFrame) {
+  using presentation::EnemyView;
+  std::printf("every enemy body, moving for 60 frames, each object's world matrix afresh:\n");
+  int kinds = 0;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+    auto simulation = sim_testing::WorldBuilder()
+                          .Player(sim_testing::At(0, 0))
+                          .Enemy(kind, sim_testing::At(2, 3))
+                          .Build();
+    game::GameLoop loop(simulation.get());
+    sim::EnemyState& enemy = *simulation->World().Enemies.front();
+    enemy.ElementalAffinity = sim::Element::Storm;
+    platform::GameObject& body = *platform::Assets::Instantiate(prefab);
+    EnemyView& view = *body.GetComponent<EnemyView>();
+    view.Bind(&loop, enemy.Id);
+    int checked = 0;
+    int stale = 0;
+    for (int i = 0; i < 60; ++i) {
+      ++simulation->World().Tick;
+      enemy.Position.X += sim::SimScalar::Decimal("0.0625");
+      enemy.Facing = i % 20 < 10 ? sim::Vec2{sim::SimScalar(1), sim::SimScalar(0)}
+                                 : sim::Vec2{sim::SimScalar(0), sim::SimScalar(1)};
+      if (i == 15) {
+        view.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 2);
+        view.Hit();
+        view.Attack();
+      }
+      host.Step(kFrame);
+      stale += Stale(body.Transform(), checked);
+    }
+    std::printf("  %-48s %6d objects checked, %d stale\n", prefab.c_str(), checked, stale);
+    platform::Destroy(body);
+    host.Step(kFrame);
+    ++kinds;
+  }
   EXPECT_GE(kinds, 8);
 }
 
