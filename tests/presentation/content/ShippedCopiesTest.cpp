@@ -712,7 +712,10 @@ TEST_F(ShippedCopies, ASpareMadeIntoABodyLaterDrawsWhatACopyMadeThenDraws) {
       "a spare body made ahead, made into the announced body later, against a body copied "
       "then, 60 frames:\n");
   int kinds = 0;
-  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind)
+  for (const auto& entry : presentation::EnemyTemplateTable().ByKind) {
+    // Named, not bound: the rows' lambdas capture them.
+    const auto kind = entry.first;
+    const auto& prefab = entry.second;
     for (const bool announced : {true, false}) {
       platform::GameObject& aheadRoot = platform::GameObject::Create("Ahead");
       EnemySpawnReserve ahead(presentation::EnemyTemplateTable(), aheadRoot.Transform());
@@ -777,6 +780,7 @@ TEST_F(ShippedCopies, ASpareMadeIntoABodyLaterDrawsWhatACopyMadeThenDraws) {
                       : "SEEDED OR PLACED ELSEWHERE");
       ++kinds;
     }
+  }
   EXPECT_GE(kinds, 8);
 }
 
