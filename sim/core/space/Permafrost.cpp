@@ -350,9 +350,12 @@ bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule,
   const int r0 = SimMath::Max(0, grid->RowOf(SimMath::Min(capsule.A.Y, capsule.B.Y) - radius));
   const int r1 =
       SimMath::Min(grid->Rows - 1, grid->RowOf(SimMath::Max(capsule.A.Y, capsule.B.Y) + radius));
-  for (int r = r0; r <= r1; ++r)
+  // The span lies in the grid and the mask is whole, so a cell's byte is
+  // IsFrost's answer without its bounds tests.
+  for (int r = r0; r <= r1; ++r) {
+    const std::uint8_t* const row = frost.data() + static_cast<std::size_t>(r) * grid->Columns;
     for (int c = c0; c <= c1; ++c) {
-      if (!IsFrost(*grid, frost, c, r)) continue;
+      if (row[c] == 0) continue;
       const Vec2 q = Geometry::ClosestPointOnSegment(capsule.A, capsule.B, grid->Centre(c, r));
       const Box cell(Vec2(grid->X(c), grid->Y(r)), Vec2(grid->X(c + 1), grid->Y(r + 1)));
       if (Geometry::DistanceToBox(cell, q) <= radius) {
@@ -360,6 +363,7 @@ bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule,
         return true;
       }
     }
+  }
   return false;
 }
 
