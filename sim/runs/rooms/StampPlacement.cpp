@@ -1,5 +1,6 @@
 #include "sim/runs/rooms/StampPlacement.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -132,7 +134,7 @@ class Placer {
         for (int o = 0; o < ways; ++o) {
           const bool vertical = turns ? o == 1 : rolled;
           const Turned& shape = _turned[static_cast<std::size_t>(o)];
-          const std::vector<FootprintCell>& cells = shape.Cells;
+          const std::span<const FootprintCell> cells = shape.Cells;
           const int b0 = c + shape.C0;
           const int s0 = r + shape.R0;
           const int b1 = c + shape.C1;
@@ -162,7 +164,12 @@ class Placer {
 
   void Shape(int way, StampKind kind, bool vertical) {
     Turned& shape = _turned[static_cast<std::size_t>(way)];
-    Footprint(kind, vertical, shape.Cells);
+    // Through the kept list, held in place, so a search allocates nothing.
+    Footprint(kind, vertical, _cells);
+    if (_cells.size() > shape.Held.size()) [[unlikely]]
+      throw InvalidOperationException("A stamp footprint has more cells than a dais.");
+    std::copy(_cells.begin(), _cells.end(), shape.Held.begin());
+    shape.Cells = std::span<const FootprintCell>(shape.Held.data(), _cells.size());
     Bounds(0, 0, shape.Cells, shape.C0, shape.R0, shape.C1, shape.R1);
     shape.Solid = SolidOf(shape.Cells);
   }
@@ -301,7 +308,8 @@ class Placer {
   // A footprint turned one way, with its bounds about its anchor and its
   // solid cells: the same wherever it is tried, so made once a search.
   struct Turned {
-    std::vector<FootprintCell> Cells;
+    std::array<FootprintCell, 9> Held{};  // the largest footprint is the 3 x 3 dais
+    std::span<const FootprintCell> Cells;
     int C0 = 0;
     int R0 = 0;
     int C1 = 0;
