@@ -86,12 +86,28 @@ FlowField::FlowField(const RoomShape& room) {
 
   for (int k = 0; k < 8; ++k) _stepOffsets[At(k)] = StepX[At(k)] + StepY[At(k)] * _columns;
   auto links = std::make_shared<std::vector<std::uint8_t>>(At(count), 0);
+  // CanStep of every way, with each of the eight neighbours' Open read once:
+  // a diagonal also needs both sides it passes between.
+  static_assert(StepX == std::array<std::int32_t, 8>{1, -1, 0, 0, 1, -1, 1, -1} &&
+                StepY == std::array<std::int32_t, 8>{0, 0, 1, -1, 1, 1, -1, -1});
+  const std::vector<std::uint8_t>& cells = *blocked;
+  const auto open = [&](std::int32_t column, std::int32_t row) {
+    return column >= 0 && column < _columns && row >= 0 && row < _rows &&
+           cells[At(column + row * _columns)] == 0;
+  };
   for (std::int32_t row = 0; row < _rows; ++row)
     for (std::int32_t column = 0; column < _columns; ++column) {
-      std::uint8_t bits = 0;
-      for (int k = 0; k < 8; ++k)
-        if (CanStep(column, row, k)) bits = static_cast<std::uint8_t>(bits | (1u << k));
-      (*links)[At(column + row * _columns)] = bits;
+      const bool east = open(column + 1, row);
+      const bool west = open(column - 1, row);
+      const bool north = open(column, row + 1);
+      const bool south = open(column, row - 1);
+      const unsigned bits = (east ? 1u : 0u) | (west ? 2u : 0u) | (north ? 4u : 0u) |
+                            (south ? 8u : 0u) |
+                            (east && north && open(column + 1, row + 1) ? 16u : 0u) |
+                            (west && north && open(column - 1, row + 1) ? 32u : 0u) |
+                            (east && south && open(column + 1, row - 1) ? 64u : 0u) |
+                            (west && south && open(column - 1, row - 1) ? 128u : 0u);
+      (*links)[At(column + row * _columns)] = static_cast<std::uint8_t>(bits);
     }
   _links = links;
 }

@@ -350,9 +350,12 @@ bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule,
   const int r0 = SimMath::Max(0, grid->RowOf(SimMath::Min(capsule.A.Y, capsule.B.Y) - radius));
   const int r1 =
       SimMath::Min(grid->Rows - 1, grid->RowOf(SimMath::Max(capsule.A.Y, capsule.B.Y) + radius));
-  for (int r = r0; r <= r1; ++r)
+  // The span lies in the grid and the mask is whole, so a cell's byte is
+  // IsFrost's answer without its bounds tests.
+  for (int r = r0; r <= r1; ++r) {
+    const std::uint8_t* const row = frost.data() + static_cast<std::size_t>(r) * grid->Columns;
     for (int c = c0; c <= c1; ++c) {
-      if (!IsFrost(*grid, frost, c, r)) continue;
+      if (row[c] == 0) continue;
       const Vec2 q = Geometry::ClosestPointOnSegment(capsule.A, capsule.B, grid->Centre(c, r));
       const Box cell(Vec2(grid->X(c), grid->Y(r)), Vec2(grid->X(c + 1), grid->Y(r + 1)));
       if (Geometry::DistanceToBox(cell, q) <= radius) {
@@ -360,6 +363,7 @@ bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule,
         return true;
       }
     }
+  }
   return false;
 }
 
@@ -515,16 +519,21 @@ int BestFrontier(const RoomGrid& grid, ConstMask frost, std::span<const int> own
   for (int r = 0; r < grid.Rows; ++r)
     for (int c = 0; c < grid.Columns; ++c) {
       if (!OpenFloor(grid, frost, c, r)) continue;
-      bool touches = false;
+      // A cell is p's to claim when a side neighbour is p's and no cell
+      // within two is another patch's. Few open cells touch p, so the side
+      // test goes first and the block of 24 is read only for those.
+      const auto sideOfP = [&](int dc, int dr) {
+        return grid.InGrid(c + dc, r + dr) && ownerOf(c + dc, r + dr) == p;
+      };
+      if (!sideOfP(1, 0) && !sideOfP(-1, 0) && !sideOfP(0, 1) && !sideOfP(0, -1)) continue;
       bool foreign = false;
       for (int dr = -2; dr <= 2 && !foreign; ++dr)
         for (int dc = -2; dc <= 2 && !foreign; ++dc) {
           if ((dc == 0 && dr == 0) || !grid.InGrid(c + dc, r + dr)) continue;
           const int o = ownerOf(c + dc, r + dr);
           if (o >= 0 && o != p) foreign = true;
-          if (o == p && (dc == 0 || dr == 0) && (dc * dc + dr * dr == 1)) touches = true;
         }
-      if (!touches || foreign) continue;
+      if (foreign) continue;
       const std::int64_t cost = FrostCost(grid, frost, c, r, shape);
       if (best < 0 || cost < bestCost) {
         best = static_cast<int>(At(grid, c, r));

@@ -45,13 +45,19 @@ Vec2 RoomGrid::Centre(int c, int r) const {
   return Vec2(X(c) + SimScalar::One, Y(r) + SimScalar::One);
 }
 
-int RoomGrid::ColumnOf(SimScalar x) const {
-  return static_cast<int>(SimMath::Floor((x + SimScalar(Columns)) / CellSize));
-}
+namespace {
 
-int RoomGrid::RowOf(SimScalar y) const {
-  return static_cast<int>(SimMath::Floor((y + SimScalar(Rows)) / CellSize));
-}
+// Floor(offset / CellSize) as a whole number: the quotient by 2 is the raw
+// halved toward zero, as the wide division gives it, and its floor the
+// whole part of that, so neither needs the division.
+static_assert(RoomGrid::CellSize == SimScalar(2));
+int CellOfOffset(SimScalar offset) noexcept { return static_cast<int>((offset.Raw / 2) >> 32); }
+
+}  // namespace
+
+int RoomGrid::ColumnOf(SimScalar x) const { return CellOfOffset(x + SimScalar(Columns)); }
+
+int RoomGrid::RowOf(SimScalar y) const { return CellOfOffset(y + SimScalar(Rows)); }
 
 void RoomGrid::SetCell(int c, int r, std::uint8_t code) {
   if (!InGrid(c, r)) [[unlikely]]

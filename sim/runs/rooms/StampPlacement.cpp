@@ -1,11 +1,14 @@
 #include "sim/runs/rooms/StampPlacement.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
 
+#include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -124,13 +127,18 @@ class Placer {
     _candidates.clear();
     const int clr = IsLine(kind) ? 2 : 1;
     const std::span<const Section> sections = _mirror.Sections();
+    const int ways = turns ? 2 : 1;
+    for (int o = 0; o < ways; ++o) Shape(o, kind, turns ? o == 1 : rolled);
     for (int r = r0; r < r0 + h; ++r)
       for (int c = c0; c < c0 + w; ++c)
-        for (int o = 0; o < (turns ? 2 : 1); ++o) {
+        for (int o = 0; o < ways; ++o) {
           const bool vertical = turns ? o == 1 : rolled;
-          Footprint(kind, vertical, _cells);
-          int b0, s0, b1, s1;
-          Bounds(c, r, _cells, b0, s0, b1, s1);
+          const Turned& shape = _turned[static_cast<std::size_t>(o)];
+          const std::span<const FootprintCell> cells = shape.Cells;
+          const int b0 = c + shape.C0;
+          const int s0 = r + shape.R0;
+          const int b1 = c + shape.C1;
+          const int s1 = r + shape.R1;
           const int index = _mirror.SectionOf(b0, s0, b1, s1);
           if (index < 0) continue;
           const Section& section = sections[static_cast<std::size_t>(index)];
@@ -146,12 +154,24 @@ class Placer {
                 vertical != (section.Axis == StampSections::Axis::Vertical))
               continue;
           }
-          if (Covered(SolidOf(_cells))) continue;
-          if (!Fits(_grid, c, r, _cells, clr, clr)) continue;
+          if (Covered(shape.Solid)) continue;
+          if (!Fits(_grid, c, r, cells, clr, clr)) continue;
           if (kind == StampKind::Pillar && CrowdsPillar(_placed, c, r, Count())) continue;
           if (CrowdsLine(_placed, b0, s0, b1, s1, Count())) continue;
           _candidates.push_back(Candidate{c, r, vertical, index, 0});
         }
+  }
+
+  void Shape(int way, StampKind kind, bool vertical) {
+    Turned& shape = _turned[static_cast<std::size_t>(way)];
+    // Through the kept list, held in place, so a search allocates nothing.
+    Footprint(kind, vertical, _cells);
+    if (_cells.size() > shape.Held.size()) [[unlikely]]
+      throw InvalidOperationException("A stamp footprint has more cells than a dais.");
+    std::copy(_cells.begin(), _cells.end(), shape.Held.begin());
+    shape.Cells = std::span<const FootprintCell>(shape.Held.data(), _cells.size());
+    Bounds(0, 0, shape.Cells, shape.C0, shape.R0, shape.C1, shape.R1);
+    shape.Solid = SolidOf(shape.Cells);
   }
 
   Candidate Take() {
@@ -214,19 +234,26 @@ class Placer {
     const bool turns = kind == StampKind::PropLine || kind == StampKind::LargeLong;
     _candidates.clear();
     int best = INT_MAX;
+    const int ways = turns ? 2 : 1;
+    const auto verticalOf = [&](int o) {
+      return turns ? o == 1 : (kind == StampKind::WallShelf ? false : rolled);
+    };
+    for (int o = 0; o < ways; ++o) Shape(o, kind, verticalOf(o));
     for (int r = 0; r < _grid.Rows; ++r)
       for (int c = 0; c < _grid.Columns; ++c)
-        for (int o = 0; o < (turns ? 2 : 1); ++o) {
-          const bool vertical = turns ? o == 1 : (kind == StampKind::WallShelf ? false : rolled);
-          Footprint(kind, vertical, _cells);
-          int b0, s0, b1, s1;
-          Bounds(c, r, _cells, b0, s0, b1, s1);
+        for (int o = 0; o < ways; ++o) {
+          const bool vertical = verticalOf(o);
+          const Turned& shape = _turned[static_cast<std::size_t>(o)];
+          const int b0 = c + shape.C0;
+          const int s0 = r + shape.R0;
+          const int b1 = c + shape.C1;
+          const int s1 = r + shape.R1;
           const int run = PropWall(_grid, kind, b0, s0, b1, s1, _runProps);
           if (run < 0) continue;
           const int runCount = _runProps[static_cast<std::size_t>(run)];
           if (runCount > best) continue;
-          if (Covered(SolidOf(_cells))) continue;
-          if (!Fits(_grid, c, r, _cells, 0, 1)) continue;
+          if (Covered(shape.Solid)) continue;
+          if (!Fits(_grid, c, r, shape.Cells, 0, 1)) continue;
           if (CrowdsProp(_placed, b0, s0, b1, s1) || CrowdsLine(_placed, b0, s0, b1, s1, Count()))
             continue;
           const int side = _mirror.Side(b0, s0, b1, s1);
@@ -278,6 +305,18 @@ class Placer {
   int _high = 0;
   bool _large = false;
   std::vector<FootprintCell> _cells;
+  // A footprint turned one way, with its bounds about its anchor and its
+  // solid cells: the same wherever it is tried, so made once a search.
+  struct Turned {
+    std::array<FootprintCell, 9> Held{};  // the largest footprint is the 3 x 3 dais
+    std::span<const FootprintCell> Cells;
+    int C0 = 0;
+    int R0 = 0;
+    int C1 = 0;
+    int R1 = 0;
+    int Solid = 0;
+  };
+  std::array<Turned, 2> _turned;
   std::vector<Candidate> _candidates;
   std::vector<StampSections::Image> _orbit;
   std::vector<PlacedStamp> _placed;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/core/RunState.h"
+#include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/Partner.h"
@@ -17,6 +20,7 @@
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/support/GridDrawing.h"
 #include "tests/support/RoomLayouts.h"
 
@@ -128,6 +132,91 @@ TEST(RoomHazardsFrost, APatchNeverGrowsWithinTwoCellsOfAnother) {
   for (const int cell : {at(2, 3), at(3, 2), at(3, 4)})
     EXPECT_LE(RH::FrostCost(grid, mask, next0 % grid.Columns, next0 / grid.Columns, shape0),
               RH::FrostCost(grid, mask, cell % grid.Columns, cell / grid.Columns, shape0));
+}
+
+// The frontier by its rule read in full: an open plain cell with a side
+// neighbour of p's and no cell of another patch within two, the cheapest
+// first in scan order.
+int FrontierInFull(const RoomGrid& grid, const std::vector<std::uint8_t>& frost,
+                   const std::vector<int>& owner, int p, const RH::FrostShape& shape) {
+  const auto ownerOf = [&](int c, int r) {
+    return owner[static_cast<std::size_t>(c + r * grid.Columns)];
+  };
+  int best = -1;
+  std::int64_t bestCost = 0;
+  for (int r = 0; r < grid.Rows; ++r)
+    for (int c = 0; c < grid.Columns; ++c) {
+      if (!grid.IsPlain(c, r) || RH::IsFrost(grid, frost, c, r)) continue;
+      bool touches = false;
+      bool foreign = false;
+      for (int dr = -2; dr <= 2; ++dr)
+        for (int dc = -2; dc <= 2; ++dc) {
+          if ((dc == 0 && dr == 0) || !grid.InGrid(c + dc, r + dr)) continue;
+          const int o = ownerOf(c + dc, r + dr);
+          if (o >= 0 && o != p) foreign = true;
+          if (o == p && dc * dc + dr * dr == 1) touches = true;
+        }
+      if (!touches || foreign) continue;
+      const std::int64_t cost = RH::FrostCost(grid, frost, c, r, shape);
+      if (best < 0 || cost < bestCost) {
+        best = c + r * grid.Columns;
+        bestCost = cost;
+      }
+    }
+  return best;
+}
+
+// Patches planted at random plain cells of the game's rooms grow side by
+// side until each is hemmed in: every step, every patch's frontier is the
+// one the full rule gives.
+TEST(RoomHazardsFrost, FrontierFollowsItsFullRuleInTheGamesRooms) {
+  int steps = 0;
+  int hemmed = 0;
+  for (int seed : {3, 11})
+    for (int floor : {2, 5})
+      for (int room = 1; room <= 6; room += 2) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor) + " room " +
+                     std::to_string(room));
+        const auto layout = RoomGen::Build(seed, floor, room, RoomSpec());
+        ASSERT_NE(layout->Grid, nullptr);
+        const RoomGrid& grid = *layout->Grid;
+        const auto cells = static_cast<std::size_t>(grid.Columns * grid.Rows);
+        std::vector<std::uint8_t> frost(cells, 0);
+        std::vector<int> owner(cells, -1);
+        std::vector<RH::FrostShape> shapes;
+        SimRandom rng(seed * 100 + floor * 10 + room);
+        while (shapes.size() < 6) {
+          const int c = static_cast<int>(rng.NextUInt() % static_cast<std::uint32_t>(grid.Columns));
+          const int r = static_cast<int>(rng.NextUInt() % static_cast<std::uint32_t>(grid.Rows));
+          const auto at = static_cast<std::size_t>(c + r * grid.Columns);
+          if (!grid.IsPlain(c, r) || owner[at] >= 0) continue;
+          owner[at] = static_cast<int>(shapes.size());
+          frost[at] = 1;
+          shapes.push_back(RH::FrostShape::Draw(c, r, rng));
+        }
+        std::vector<bool> growing(shapes.size(), true);
+        for (bool any = true; any;) {
+          any = false;
+          for (std::size_t p = 0; p < shapes.size(); ++p) {
+            if (!growing[p]) continue;
+            const int next = RH::BestFrontier(grid, frost, owner, static_cast<int>(p), shapes[p]);
+            ASSERT_EQ(next, FrontierInFull(grid, frost, owner, static_cast<int>(p), shapes[p]))
+                << "patch " << p << " step " << steps;
+            ++steps;
+            if (next < 0) {
+              growing[p] = false;
+              ++hemmed;
+              continue;
+            }
+            owner[static_cast<std::size_t>(next)] = static_cast<int>(p);
+            frost[static_cast<std::size_t>(next)] = 1;
+            any = true;
+          }
+        }
+      }
+  // Twelve rooms of six patches each, every patch grown until it stops.
+  EXPECT_EQ(hemmed, 72);
+  EXPECT_GT(steps, 1000);
 }
 
 TEST(RoomHazardsFrost, SettleFillsOrThinsTheMaskToTheTarget) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/FlowField.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/TuningCore.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/sim/core/space/TextRoom.h"
 #include "tests/support/SimMatchers.h"
 
@@ -265,6 +269,52 @@ TEST_F(FlowFieldTest, PointQueriesFloodPrivateCopies) {
   EXPECT_EQ(copy->BuiltTick, FlowField::NeverBuilt);
   EXPECT_EQ(copy->DistanceAt(CentreOf(7, 2)), 10);
   EXPECT_EQ(field.DirectionToPoint(CentreOf(4, 2), Vec2(SimScalar(-5), SimScalar(0))), Vec2::Zero);
+}
+
+// The links a field keeps for its flood are its CanStep ways: in the rooms
+// the game makes, a flood from seeds across the room gives every cell the
+// distance a search over CanStep gives.
+TEST(FlowFieldGameRoomsTest, FloodsAlongEveryWayCanStepAllows) {
+  int rooms = 0;
+  int reached = 0;
+  for (int seed : {1, 2, 7, 19})
+    for (int floor : {1, 3, 6})
+      for (int room = 1; room <= 6; ++room) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor) + " room " +
+                     std::to_string(room));
+        const auto layout = RoomGen::Build(seed, floor, room, RoomSpec());
+        ASSERT_NE(layout->Shape, nullptr);
+        FlowField field(*layout->Shape);
+        const int columns = field.Columns();
+        const int count = field.CellCount();
+        std::vector<std::int32_t> seeds;
+        for (std::int32_t cell = 0; cell < count; cell += 53)
+          if (!field.Blocked(cell)) seeds.push_back(cell);
+        ASSERT_FALSE(seeds.empty());
+        field.RestoreSeeds(0, &seeds);
+
+        std::vector<std::int32_t> expected(static_cast<std::size_t>(count), -1);
+        std::vector<std::int32_t> queue = seeds;
+        for (const std::int32_t cell : seeds) expected[static_cast<std::size_t>(cell)] = 0;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+          const std::int32_t cell = queue[head];
+          for (int k = 0; k < 8; ++k) {
+            if (!field.CanStep(cell % columns, cell / columns, k)) continue;
+            const std::int32_t next = cell + FlowField::StepX[static_cast<std::size_t>(k)] +
+                                      FlowField::StepY[static_cast<std::size_t>(k)] * columns;
+            if (expected[static_cast<std::size_t>(next)] >= 0) continue;
+            expected[static_cast<std::size_t>(next)] = expected[static_cast<std::size_t>(cell)] + 1;
+            queue.push_back(next);
+          }
+        }
+        for (std::int32_t cell = 0; cell < count; ++cell) {
+          ASSERT_EQ(field.Distance(cell), expected[static_cast<std::size_t>(cell)]) << cell;
+          reached += expected[static_cast<std::size_t>(cell)] > 0 ? 1 : 0;
+        }
+        ++rooms;
+      }
+  EXPECT_EQ(rooms, 72);
+  EXPECT_GT(reached, 72 * 100);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/SimMath.h"
 #include "tests/support/GridDrawing.h"
 #include "tests/support/SimMatchers.h"
 
@@ -81,6 +82,33 @@ TEST(RoomGrid, EdgePointsBelongToTheCellAboveAndEast) {
     EXPECT_EQ(grid.RowOf(grid.Y(r)), r);
     EXPECT_EQ(grid.RowOf(grid.Y(r) - tiny), r - 1);
   }
+}
+
+// ColumnOf and RowOf are the floor of the offset over the cell size, about
+// zero (where halving toward zero and the floor part ways), at cell edges
+// and near the largest offsets alike.
+TEST(RoomGrid, CellOfIsTheFloorOfTheOffsetOverTheCellSize) {
+  const RoomGrid grid = Draw({"...", "...", "..."});
+  const auto floorOf = [](SimScalar offset) {
+    return static_cast<int>(SimMath::Floor(offset / RoomGrid::CellSize));
+  };
+  const std::int64_t scale = SimScalar::Scale;
+  std::vector<std::int64_t> raws;
+  for (const std::int64_t base : {std::int64_t{0}, scale, 2 * scale, -scale, -2 * scale, 3 * scale,
+                                  -3 * scale, std::int64_t{1} << 62, -(std::int64_t{1} << 62),
+                                  INT64_MAX - 64 * scale, INT64_MIN + 64 * scale})
+    for (std::int64_t d = -3; d <= 3; ++d) raws.push_back(base + d);
+  int checked = 0;
+  for (const std::int64_t raw : raws) {
+    SCOPED_TRACE(raw);
+    const SimScalar x = SimScalar::FromRaw(raw);
+    EXPECT_EQ(grid.ColumnOf(x - SimScalar(grid.Columns)), floorOf(x));
+    EXPECT_EQ(grid.RowOf(x - SimScalar(grid.Rows)), floorOf(x));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 77);
+  // A point too far out to offset fails as the sum does.
+  EXPECT_THROW((void)grid.ColumnOf(SimScalar::MaxValue), OverflowException);
 }
 
 TEST(RoomGrid, PositionsOffTheGridReadAsRock) {
