@@ -119,8 +119,10 @@ struct WalkBuffer {
   Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
 };
 
-// Whether the query leaves the threat out wherever the walk goes.
-bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k) {
+// Whether the query leaves the threat out wherever the walk goes. Inline, as
+// every question asks it of every threat.
+[[gnu::always_inline]] inline bool LeftOutAnywhere(const BotSurvival::RiskQuery& query,
+                                                   const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
   if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
   if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
@@ -139,7 +141,9 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
   }
 }
 
-bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+// Inline, as every question asks it of every threat.
+[[gnu::always_inline]] inline bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high,
+                                           const std::optional<SimScalar>& flight) {
   if (!threat.Boxed()) return true;
   return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
