@@ -278,8 +278,8 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   if (n == 0) return false;
   const bool windActive = WindUp(threats, walk);
   points[0] = origin;
-  const BotVentPull vent(world, player);
-  BotTornadoPull tornado(world, player);
+  const BotVentPull vent = world.Boss ? BotVentPull(world, player) : BotVentPull();
+  BotTornadoPull tornado = world.Boss ? BotTornadoPull(world, player) : BotTornadoPull();
   if (tornado.Present()) tornado.Share(geometry.ChaseFor(world, player));
   int count = 0;
   const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);

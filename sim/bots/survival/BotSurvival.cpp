@@ -119,8 +119,10 @@ struct WalkBuffer {
   Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
 };
 
-// Whether the query leaves the threat out wherever the walk goes.
-bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k) {
+// Whether the query leaves the threat out wherever the walk goes. Inline, as
+// every question asks it of every threat.
+[[gnu::always_inline]] inline bool LeftOutAnywhere(const BotSurvival::RiskQuery& query,
+                                                   const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
   if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
   if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
@@ -139,7 +141,9 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
   }
 }
 
-bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high, const std::optional<SimScalar>& flight) {
+// Inline, as every question asks it of every threat.
+[[gnu::always_inline]] inline bool MayMeet(const BotThreat& threat, Vec2 low, Vec2 high,
+                                           const std::optional<SimScalar>& flight) {
   if (!threat.Boxed()) return true;
   return flight.has_value() ? threat.MayIntersectTrajectory(low, high, R + Margin, *flight)
                             : threat.MayIntersectTrajectory(low, high, R + Margin);
@@ -240,9 +244,9 @@ struct StillCapsule {
   }
 };
 
-// Any other threat is tested at every step of the walk; a one-tick threat
-// not yet live at the step it lands on, which reads that step's point at its
-// one tick from there on, so its depth is taken once.
+// Any other threat is tested at every step of the walk it is live at; a
+// one-tick threat not yet live at the step it lands on, which reads that
+// step's point at its one tick from there on, so its depth is taken once.
 void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
                  const std::optional<SimScalar>& knownFlight, SimScalar& risk,
                  SimScalar& advisory) {
@@ -253,9 +257,18 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const std::optional<StillCapsule> still = StillCapsule::Of(threat, R + margin);
   BotThreat::Trail trail;
   std::optional<SimScalar> landed;
-  for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
-    const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
-    if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
+  // Only the steps the threat is live at add to the sums: a one-tick
+  // threat's from its own step on, any other's from its live tick to its
+  // end; the walk is read at no other.
+  const std::int64_t live = std::int64_t{threat.LiveTick} - tick;
+  const std::int64_t end = std::int64_t{threat.EndTick} - tick;
+  constexpr std::int64_t steps = RiskWalk::HorizonTicks;
+  const auto first = static_cast<int>(SimMath::Min(SimMath::Max(std::int64_t{1}, live), steps + 1));
+  const auto last =
+      static_cast<int>(oneTick ? (end > live ? steps : 0)
+                               : SimMath::Max(std::int64_t{0}, SimMath::Min(steps, end - 1)));
+  for (int i = first; i <= last; ++i) {
+    const int f = oneTick ? static_cast<int>(live) : i;
     if (f > Imminent && walk.ImminentOnly && threat.IsTravellingRing()) continue;
     const auto at = static_cast<std::size_t>(f);
     // A tracking threat is where its body will be once it has chased this walk.

@@ -3,11 +3,13 @@
 // can hurt, and the flags that tell a bot how to answer it. Factories give
 // each source its reading of the shape fields; the queries are the geometry
 // that every bot safety rule shares, exact to the raw on every peer.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include "sim/bots/threat/BotNovaCover.h"
+#include "sim/core/Errors.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimMath.h"
@@ -209,7 +211,32 @@ class BotThreat {
   // Boxed() threats can be ruled out; an overflow answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;
   // The same given Flight(), for a walk that tests the threat more than once.
-  bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius, SimScalar flight) const;
+  // Inline, as a walk's every question asks it of every threat: where the
+  // box's ends and radii lie below 2^61 raw, none of its sums can overflow,
+  // so they are taken on the raw values, as the checked sums would give them.
+  [[gnu::always_inline]] bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius,
+                                                     SimScalar flight) const {
+    if (!Boxed()) return true;
+    Vec2 b = Shape.B;
+    if (_kind == BotThreatShape::Projectile) {
+      try {
+        b = Shape.A + _direction * flight;
+      } catch (const OverflowException&) {
+        return true;  // a box too large to build may touch anything
+      }
+    }
+    constexpr std::int64_t kPlain = std::int64_t{1} << 61;
+    const auto plain = [](SimScalar v) { return v.Raw < kPlain && v.Raw > -kPlain; };
+    const Vec2 a = Shape.A;
+    if (!plain(a.X) || !plain(a.Y) || !plain(b.X) || !plain(b.Y) || !plain(Shape.Radius) ||
+        !plain(bodyRadius))
+      return BoxMeets(min, max, bodyRadius, b);
+    const std::int64_t r = Shape.Radius.Raw + bodyRadius.Raw + BoxSlack.Raw;
+    return max.X.Raw >= std::min(a.X.Raw, b.X.Raw) - r &&
+           min.X.Raw <= std::max(a.X.Raw, b.X.Raw) + r &&
+           max.Y.Raw >= std::min(a.Y.Raw, b.Y.Raw) - r &&
+           min.Y.Raw <= std::max(a.Y.Raw, b.Y.Raw) + r;
+  }
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {
@@ -233,6 +260,10 @@ class BotThreat {
   }
 
  private:
+  // MayIntersectTrajectory's test of the box from A to b in checked sums:
+  // true where one overflows.
+  bool BoxMeets(Vec2 min, Vec2 max, SimScalar bodyRadius, Vec2 b) const;
+
   BotThreatShape _kind = BotThreatShape::Capsule;
   // Sector and flame: unit facing; projectile and shield wave: unit path
   // direction; winter: the light point.

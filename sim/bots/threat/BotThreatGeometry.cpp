@@ -214,12 +214,8 @@ bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius)
   return MayIntersectTrajectory(min, max, bodyRadius, flight);
 }
 
-bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius,
-                                       SimScalar flight) const {
-  if (!Boxed()) return true;
-  const bool shot = _kind == BotThreatShape::Projectile;
+bool BotThreat::BoxMeets(Vec2 min, Vec2 max, SimScalar bodyRadius, Vec2 b) const {
   try {
-    const Vec2 b = shot ? Shape.A + _direction * flight : Shape.B;
     const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;
     const SimScalar lowX = SimMath::Min(Shape.A.X, b.X) - r;
     const SimScalar highX = SimMath::Max(Shape.A.X, b.X) + r;

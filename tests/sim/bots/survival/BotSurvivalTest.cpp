@@ -179,6 +179,7 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
   const auto line = [&](Vec2 a, Vec2 b, int live, int end) {
     return BotThreat(8, Capsule(a, b, SimScalar(1) / 2), live, end, true, std::nullopt);
   };
+  const auto wide = [&](int live, int end) { return Blow(At(2, 0), SimScalar(3), live, end); };
   struct Row {
     const char* Name;
     BotThreat Threat;
@@ -190,12 +191,22 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
       {"a line across the walk throughout", line(At(2, -1), At(2, 1), t, t + 40), true},
       {"a line along the walk", line(At(0, 1), At(4, 1), t + 3, t + 12), true},
       {"a line beside the walk", line(At(0, 3), At(4, 3), t, t + 40), false},
+      // A wide blow the whole walk is in, live for windows at the horizon's
+      // edges: only the steps within each count.
+      {"live already, over as the walk starts", wide(t - 3, t + 1), false},
+      {"live already, over after one step", wide(t - 3, t + 2), true},
+      {"live for the horizon's last steps", wide(t + 5, t + 19), true},
+      {"live from the last step on", wide(t + BotSurvival::HorizonTicks, t + 40), true},
+      {"live only past the horizon", wide(t + BotSurvival::HorizonTicks + 1, t + 40), false},
+      {"landing once on the last step", wide(t + 18, t + 19), true},
+      {"landing once past the horizon", wide(t + 19, t + 20), false},
+      {"never live", wide(t + 5, t + 5), false},
   };
   const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const BotThreat& threat = row.Threat;
-    const bool oneTick = threat.EndTick == threat.LiveTick + 1;
+    const bool oneTick = t < threat.LiveTick && threat.EndTick == threat.LiveTick + 1;
     SimScalar expected{};
     for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
       const int f = oneTick ? std::min(i, threat.LiveTick - t) : i;

@@ -319,6 +319,10 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsulesAndShots) {
       BotThreat::Projectile(1, Vec2(0, 0), Vec2(1, 0), Half, ThirtyPerSecond, 0, 9);
   // The shot's box: its flight from (0, 0) to (1, 0), grown by 0.5 + 0.5 + 2^-16.
   const SimScalar shotEdge = Raw(4294967296 * 2 + 65536);
+  // Circles whose centres lie just inside and just past 2^61 raw, where the
+  // box's sums stop being taken raw; the boxes' edges are as exact there.
+  const SimScalar inside = Raw((std::int64_t{1} << 61) - 1);
+  const SimScalar past = Raw(std::int64_t{1} << 61);
   struct Case {
     std::string Name;
     BotThreat Threat;
@@ -342,11 +346,21 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsulesAndShots) {
        BotThreat::NovaShelter(1, Vec2(0, 0), BotNovaCover(Vec2(), Vec2(), 0, 2, 5)), Vec2(500, 500),
        true},
       {"a box too large to build", Circle(Vec2(0, 0), SimScalar::MaxValue), Vec2(50, 50), true},
+      {"far out, boxes touching", Circle(Vec2(inside, 0), 1), Vec2(inside + edge, -1), true},
+      {"far out, one raw apart", Circle(Vec2(inside, 0), 1), Vec2(inside + edge + Raw(1), -1),
+       false},
+      {"farther out, boxes touching", Circle(Vec2(past, 0), 1), Vec2(past + edge, -1), true},
+      {"farther out, one raw apart", Circle(Vec2(past, 0), 1), Vec2(past + edge + Raw(1), -1),
+       false},
+      {"a box whose edge is beyond the range", Circle(Vec2(SimScalar::MaxValue, 0), 1),
+       Vec2(-50, -50), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(c.Threat.MayIntersectTrajectory(c.Min, c.Min + Vec2(5, 2), Half), c.May);
   }
+  // A flight whose end is beyond the range builds no box.
+  EXPECT_TRUE(shot.MayIntersectTrajectory(Vec2(50, 50), Vec2(55, 52), Half, SimScalar::MaxValue));
 }
 
 // A shot ruled out for a box touches no point of it at any tick of its
