@@ -711,6 +711,55 @@ TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
   EXPECT_TRUE(room.Nodes.empty());
 }
 
+// A room's start makes each reaction's spares towards twice the most of it
+// the fight has held, a frame's budget at a time, with a state and a node
+// for every view: a room as busy as the last copies nothing.
+TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) {
+  constexpr int Peak = 390;
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  OverlapMarks::KeptRoom& room = scratch.Room;
+  EXPECT_EQ(room.Held, (std::array<int, 4>{4, 4, 4, 4}));
+  for (int i = 0; i < Peak; ++i)
+    OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
+                       P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
+                       nullptr, std::nullopt, &scratch.Room);
+  EXPECT_EQ(room.Held, (std::array<int, 4>{Peak, 4, 4, 4}));
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+
+  // Steam to its share (twice the peak is past it), the rest to twice
+  // their four; then the states and nodes of all those held.
+  const int steam = OverlapMarks::KeptRoom::MostPerReaction - Peak;
+  const int held = OverlapMarks::KeptRoom::MostPerReaction + 3 * 8;
+  EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
+  EXPECT_EQ(room.Ahead, (std::array<int, 4>{100, 0, 0, 0}));
+  int made = 0, frames = 1;
+  while (const int more = room.KeepAhead(*library, 4, 100)) {
+    made += more;
+    ++frames;
+  }
+  EXPECT_EQ(room.Ahead, (std::array<int, 4>{steam, 4, 4, 4}));
+  EXPECT_EQ(100 + made, steam + 12 + (held - Peak) + (held - Peak));
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held));
+  EXPECT_EQ(room.Nodes.size(), static_cast<std::size_t>(held));
+  EXPECT_EQ(room.KeepAhead(*library, 4, 100), 0) << "made once, kept";
+
+  const int copies = room.Views.Created() + room.Views.Overflow();
+  for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i)
+    OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
+                       P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
+                       nullptr, std::nullopt, &scratch.Room);
+  EXPECT_EQ(room.Views.SpareCount(), 12) << "a peak of the whole share takes the steam spares";
+  EXPECT_EQ(room.Views.Created() + room.Views.Overflow(), copies + steam)
+      << "each joining the pool, none copied";
+  EXPECT_EQ(room.Held[0], OverlapMarks::KeptRoom::MostPerReaction);
+  EXPECT_EQ(room.Ahead[0], 0);
+  EXPECT_EQ(room.NodesMade, held) << "and no node made";
+  EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held)) << "nor a state";
+}
+
 // Players' areas meet and part all through a fight: the player pass takes
 // its marks from a kept room and gives them back as they fade.
 TEST_F(OverlapMarksTest, ThePlayerPassTakesItsMarksFromTheKeptRoom) {
