@@ -38,6 +38,9 @@ class OverlapMarkViews {
 
   const OverlapMarks::Marks& PlayerMarks() const noexcept { return _marks; }
   const OverlapMarks::Marks& WorldMarks() const noexcept { return _worldMarks; }
+  // What each pass keeps for its marks.
+  const OverlapMarks::KeptRoom& PlayerRoom() const noexcept { return _room; }
+  const OverlapMarks::KeptRoom& WorldRoom() const noexcept { return _scratch.Room; }
 
  private:
   // Ticks from a fight room's first frame in which views are made ahead,

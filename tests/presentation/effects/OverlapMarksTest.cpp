@@ -17,6 +17,7 @@
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/world/OverlapMarkViews.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/OrbitSystem.h"
@@ -32,6 +33,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/WorldBuilder.h"
@@ -758,6 +760,37 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   EXPECT_EQ(room.Ahead[0], 0);
   EXPECT_EQ(room.NodesMade, held) << "and no node made";
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held)) << "nor a state";
+}
+
+// The world view's marks make their rooms' spares, states and nodes in each
+// fight room's first half second, a budget a frame: what the budget leaves
+// waits for the next room once the half second has gone.
+TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstHalfSecondOnly) {
+  OverlapMarkViews overlaps(nullptr);
+  const std::map<int, platform::Ref<EffectView>> none;
+  overlaps.Update(*loop, *library, none);
+  const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
+  const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
+  // One caster: the world pass holds four of each reaction and wants eight,
+  // with a state and a node for each (80 things); the player pass has its
+  // four spares of each and wants their 16 states and nodes.
+  EXPECT_EQ(world.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(world.States.size(), 32u);
+  EXPECT_EQ(world.Nodes.size(), 16u) << "the frame's budget spent";
+  EXPECT_EQ(players.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(players.States.size(), 16u);
+  EXPECT_EQ(players.Nodes.size(), 16u);
+
+  simulation->World().Tick += 16;
+  overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(world.Nodes.size(), 16u) << "past the room's first half second";
+
+  simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
+      std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
+  overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(world.Nodes.size(), 32u) << "the next room makes the rest";
+  EXPECT_EQ(world.Views.SpareCount(), 16);
+  overlaps.Clear();
 }
 
 // Players' areas meet and part all through a fight: the player pass takes
