@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,12 +123,19 @@ class OverlapMarks {
     // reaction in the pool, and as many again past it, apart, each renewed
     // when taken so it draws where a copy made then would (a view reused
     // in the pool keeps its place, as the pool's own always have). Only a
-    // heap past both copies, and frees again.
+    // heap past both copies, and frees again. Fights grow busier room by
+    // room, so each fight room's first moments make spares ahead (KeepAhead)
+    // up to twice the most of each reaction held so far, with a state and a
+    // node for each: a peak that comes later in the room takes those, and
+    // copies only past them.
     static constexpr int Reactions = 4;
     static constexpr int PerCaster = 4;
     static constexpr int MostPerReaction = 512;
     static constexpr int MostMarks = Reactions * MostPerReaction;
     static constexpr int MostAreas = 256;
+    static constexpr sim::ReactedState Kinds[Reactions] = {
+        sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora};
 
     KeptRoom();
     // Room for the states and nodes of the most marks, made with a fight.
@@ -136,11 +144,33 @@ class OverlapMarks {
     // A mark's node back, emptied, for the next mark.
     void Give(Marks::node_type node);
     void Insert(Marks& marks, const MarkKey& key, Mark mark);
+    // A view for a mark of the reaction, counted against what is held of it.
+    EffectView* Take(sim::ReactedState reaction, const std::string& name);
+    // `count` views of the reaction in the pool now (Prepare), or apart as
+    // spares (PrepareSpares), counted as Take counts them.
+    void Prepare(sim::ReactedState reaction, const std::string& name, int count);
+    void PrepareSpares(sim::ReactedState reaction, const std::string& name, int count);
+    // Makes spares, states and nodes towards each reaction's share ahead
+    // (twice the most of it held, at least `least`, within the pool's
+    // share), at most `budget` things in all; how many it made. Views made
+    // ahead leave the presentation stream where it was.
+    int KeepAhead(const EffectLibrary& library, int least, int budget);
 
     EffectViewPool Views;
     std::vector<Marks::node_type> Nodes;
     std::vector<std::shared_ptr<sim::EffectState>> States;
+    // Per reaction (in Kinds' order): views the room holds, pooled or kept
+    // past the share, and spares made ahead that no mark has taken yet.
+    std::array<int, Reactions> Held{};
+    std::array<int, Reactions> Ahead{};
+    // Nodes made, in marks or kept in Nodes.
+    int NodesMade = 0;
     bool Prepared = false;
+
+   private:
+    static int IndexOf(sim::ReactedState reaction) noexcept;
+    // Held views of the pool (or past it) and spares, to count a call's change.
+    int Kept() const noexcept { return Views.Count() + Views.PastShareCount(); }
   };
 
   class WorldScratch {

@@ -57,7 +57,11 @@ std::shared_ptr<sim::EffectState> OverlapMarks::KeptRoom::TakeState() {
 }
 
 void OverlapMarks::KeptRoom::Give(Marks::node_type node) {
-  if (node.empty() || Nodes.size() == Nodes.capacity()) return;
+  if (node.empty()) return;
+  if (Nodes.size() == Nodes.capacity()) {
+    --NodesMade;
+    return;
+  }
   node.mapped() = Mark{};
   Nodes.push_back(std::move(node));
 }
@@ -65,6 +69,7 @@ void OverlapMarks::KeptRoom::Give(Marks::node_type node) {
 void OverlapMarks::KeptRoom::Insert(Marks& marks, const MarkKey& key, Mark mark) {
   if (Nodes.empty()) {
     marks.emplace(key, std::move(mark));
+    ++NodesMade;
     return;
   }
   Marks::node_type node = std::move(Nodes.back());
@@ -72,6 +77,68 @@ void OverlapMarks::KeptRoom::Insert(Marks& marks, const MarkKey& key, Mark mark)
   node.key() = key;
   node.mapped() = std::move(mark);
   marks.insert(std::move(node));
+}
+
+int OverlapMarks::KeptRoom::IndexOf(sim::ReactedState reaction) noexcept {
+  for (int i = 0; i < Reactions; ++i)
+    if (Kinds[i] == reaction) return i;
+  return -1;
+}
+
+EffectView* OverlapMarks::KeptRoom::Take(sim::ReactedState reaction, const std::string& name) {
+  const int kept = Kept(), spares = Views.SpareCount();
+  EffectView* view = Views.Take(name);
+  if (const int i = IndexOf(reaction); i >= 0) {
+    // A take that joins a spare or keeps a new copy holds one view more.
+    Held[i] = std::max(0, Held[i] + Kept() - kept);
+    Ahead[i] = std::max(0, Ahead[i] - (spares - Views.SpareCount()));
+  }
+  return view;
+}
+
+void OverlapMarks::KeptRoom::Prepare(sim::ReactedState reaction, const std::string& name,
+                                     int count) {
+  const int kept = Kept();
+  Views.Prepare(name, count);
+  if (const int i = IndexOf(reaction); i >= 0) Held[i] += Kept() - kept;
+}
+
+void OverlapMarks::KeptRoom::PrepareSpares(sim::ReactedState reaction, const std::string& name,
+                                           int count) {
+  const int spares = Views.SpareCount();
+  Views.PrepareSpares(name, count);
+  if (const int i = IndexOf(reaction); i >= 0) Ahead[i] += Views.SpareCount() - spares;
+}
+
+int OverlapMarks::KeptRoom::KeepAhead(const EffectLibrary& library, int least, int budget) {
+  int made = 0, wanted = 0;
+  if (!Prepared) return made;
+  for (int i = 0; i < Reactions; ++i) {
+    const int want = std::min(MostPerReaction, std::max(least, 2 * Held[i]));
+    wanted += want;
+    const int missing = want - Held[i] - Ahead[i];
+    if (missing <= 0 || made >= budget) continue;
+    const std::string& name = library.OverlapMark(Kinds[i]);
+    if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) continue;
+    const int spares = Views.SpareCount();
+    PrepareSpares(Kinds[i], name, std::min(missing, budget - made));
+    made += Views.SpareCount() - spares;
+  }
+  // Every view held or ahead may show a mark at once, each with its state
+  // and node (a fading view keeps its state a while).
+  wanted = std::min(wanted, MostMarks);
+  while (made < budget && static_cast<int>(States.size()) < wanted) {
+    States.push_back(std::make_shared<sim::EffectState>());
+    ++made;
+  }
+  while (made < budget && NodesMade < wanted && Nodes.size() < Nodes.capacity()) {
+    Marks one;
+    one.emplace(MarkKey{}, Mark{});
+    Nodes.push_back(one.extract(one.begin()));
+    ++NodesMade;
+    ++made;
+  }
+  return made;
 }
 
 const OverlapMarks::WorldArea* OverlapMarks::WorldScratch::Find(const AreaRef& ref) const {
@@ -713,12 +780,10 @@ void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary*
   const int each = std::min(KeptRoom::MostPerReaction, KeptRoom::PerCaster * casters);
   const auto most = static_cast<std::size_t>(each * KeptRoom::Reactions);
   room.KeepRoom();
-  for (const sim::ReactedState reaction :
-       {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
-        sim::ReactedState::Velmora}) {
+  for (const sim::ReactedState reaction : KeptRoom::Kinds) {
     const std::string& name = library->OverlapMark(reaction);
     if (!name.empty() && platform::Assets::Detail::HasTemplate(name))
-      room.Views.Prepare(name, each);
+      room.Prepare(reaction, name, each);
   }
   scratch.Bursts.reserve(most);
   scratch.Stale.reserve(KeptRoom::MostMarks);

@@ -17,12 +17,10 @@ void OverlapMarkViews::Update(const game::GameLoop& loop, const EffectLibrary& l
     // The casters' share of each reaction, as the world pass has in its
     // pool; apart, since this pass's marks have always been fresh copies.
     const int casters = std::max(1, static_cast<int>(loop.World().Players.size()));
-    for (const sim::ReactedState reaction :
-         {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
-          sim::ReactedState::Velmora})
+    for (const sim::ReactedState reaction : OverlapMarks::KeptRoom::Kinds)
       if (const std::string& name = library.OverlapMark(reaction);
           !name.empty() && platform::Assets::Detail::HasTemplate(name))
-        _room.Views.PrepareSpares(name, OverlapMarks::KeptRoom::PerCaster * casters);
+        _room.PrepareSpares(reaction, name, OverlapMarks::KeptRoom::PerCaster * casters);
   }
   const int tick = loop.World().Tick;
   if (tick != _tick || loop.ConfirmedStateSequence != _sequence || views.size() != _views) {
@@ -34,6 +32,21 @@ void OverlapMarkViews::Update(const game::GameLoop& loop, const EffectLibrary& l
     OverlapMarks::Refresh(&loop, _marks);
   }
   OverlapMarks::UpdateWorld(&loop, &library, _worldMarks, _scratch, _alpha);
+  KeepAhead(loop, library);
+}
+
+void OverlapMarkViews::KeepAhead(const game::GameLoop& loop, const EffectLibrary& library) {
+  const sim::SimWorld& world = loop.World();
+  if (!_room.Prepared || world.Hub() != nullptr || world.Room() == nullptr) return;
+  if (_roomSeen.lock() != world.Room()) {
+    _roomSeen = world.Room();
+    _aheadUntil = world.Tick + AheadTicks;
+  }
+  if (world.Tick > _aheadUntil) return;
+  const int least =
+      OverlapMarks::KeptRoom::PerCaster * std::max(1, static_cast<int>(world.Players.size()));
+  _scratch.Room.KeepAhead(library, least, AheadPerFrame);
+  _room.KeepAhead(library, least, AheadPerFrame);
 }
 
 void OverlapMarkViews::Clear() {

@@ -3,9 +3,11 @@
 // effect views runs once per tick, per confirmed state or per change in how
 // many views there are, and only refreshes in between; the world pass runs
 // every frame. A fight's room keeps the player pass's marks, as the world
-// pass keeps its own.
+// pass keeps its own, and both make what their peaks may need ahead in each
+// fight room's first moments.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,9 @@
 namespace game {
 class GameLoop;
 }  // namespace game
+namespace sim {
+class RoomShape;
+}  // namespace sim
 
 namespace presentation {
 
@@ -33,8 +38,19 @@ class OverlapMarkViews {
 
   const OverlapMarks::Marks& PlayerMarks() const noexcept { return _marks; }
   const OverlapMarks::Marks& WorldMarks() const noexcept { return _worldMarks; }
+  // What each pass keeps for its marks.
+  const OverlapMarks::KeptRoom& PlayerRoom() const noexcept { return _room; }
+  const OverlapMarks::KeptRoom& WorldRoom() const noexcept { return _scratch.Room; }
 
  private:
+  // Ticks from a fight room's first frame in which views are made ahead,
+  // and how many things each pass makes a frame, so the room's start
+  // spreads them rather than halting on them.
+  static constexpr int AheadTicks = 15;
+  static constexpr int AheadPerFrame = 64;
+
+  void KeepAhead(const game::GameLoop& loop, const EffectLibrary& library);
+
   OverlapMarks::Marks _marks;
   OverlapMarks::Marks _worldMarks;
   OverlapMarks::WorldScratch _scratch;
@@ -46,6 +62,10 @@ class OverlapMarkViews {
   int _tick = -1;
   int _sequence = -1;
   std::size_t _views = 0;
+  // The room views were last made ahead for (held weakly: a new room may
+  // take a freed one's address) and the last tick they are made in.
+  std::weak_ptr<const sim::RoomShape> _roomSeen;
+  int _aheadUntil = -1;
 };
 
 }  // namespace presentation

@@ -1615,6 +1615,53 @@ TEST_F(ShippedCopies, ASpareOverlapMarkShowsItsFirstOverlapAsAFreshCopyDoes) {
   }
 }
 
+// A fight room's first moments make spares ahead of its peaks: with the
+// views made with the fight busy, the next mark of a reaction is a spare,
+// standing among the renderers after a mark made since (where a copy made
+// then would) and showing its overlap as a fresh copy does.
+TEST_F(ShippedCopies, AMarkMadeAheadOfARoomsPeakShowsItAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
+  std::printf("an overlap mark made ahead as a room starts, taken past the fight's own:\n");
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
+    OverlapMarks::KeptRoom& room = scratch.Room;
+    const platform::Random stream = platform::Random::Global();
+    room.KeepAhead(*library, OverlapMarks::KeptRoom::PerCaster, OverlapMarks::KeptRoom::MostMarks);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), platform::Random(stream).NextUInt())
+        << name << ": made ahead, the presentation stream is where it was";
+    EXPECT_EQ(room.Views.SpareCount(), 4 * OverlapMarks::KeptRoom::PerCaster) << name;
+    for (int i = 0; i < OverlapMarks::KeptRoom::PerCaster; ++i) {
+      presentation::EffectView* busy = room.Take(reaction, name);
+      ASSERT_NE(busy, nullptr) << name;
+      busy->GameObject().SetActive(false);
+    }
+    host.Step(kFrame);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    std::size_t spareAt = 0;
+    const int made = room.Views.Created();
+    const Frames spare = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = overlaps.Show(marks, &room, reaction);
+      spareAt = FirstRendererOf(shown);
+      return shown;
+    });
+    EXPECT_EQ(room.Views.SpareCount(), 4 * OverlapMarks::KeptRoom::PerCaster - 1)
+        << name << ": the mark is a spare";
+    EXPECT_EQ(room.Views.Created(), made + 1) << name << ": and joins the pool";
+    EXPECT_GT(spareAt, FirstRendererOf(*between)) << name << ": standing after the mark between";
+    OverlapMarks::ResetWorld(marks, scratch);
+    room.Views.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    const Frames fresh = overlaps.Fresh(host, reaction);
+    Compare("made ahead", name, spare, fresh);
+  }
+}
+
 // The card previews' pool makes a spare with each template's first copy: a
 // second view of the template taken while the first is busy is that spare,
 // standing among the renderers after a copy made in between (where a copy

@@ -17,6 +17,7 @@
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/world/OverlapMarkViews.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/OrbitSystem.h"
@@ -32,6 +33,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/WorldBuilder.h"
@@ -709,6 +711,86 @@ TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
   EXPECT_EQ(room.Views.Overflow(), 0);
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(Peak)) << "and makes no state";
   EXPECT_TRUE(room.Nodes.empty());
+}
+
+// A room's start makes each reaction's spares towards twice the most of it
+// the fight has held, a frame's budget at a time, with a state and a node
+// for every view: a room as busy as the last copies nothing.
+TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) {
+  constexpr int Peak = 390;
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  OverlapMarks::KeptRoom& room = scratch.Room;
+  EXPECT_EQ(room.Held, (std::array<int, 4>{4, 4, 4, 4}));
+  for (int i = 0; i < Peak; ++i)
+    OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
+                       P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
+                       nullptr, std::nullopt, &scratch.Room);
+  EXPECT_EQ(room.Held, (std::array<int, 4>{Peak, 4, 4, 4}));
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+
+  // Steam to its share (twice the peak is past it), the rest to twice
+  // their four; then the states and nodes of all those held.
+  const int steam = OverlapMarks::KeptRoom::MostPerReaction - Peak;
+  const int held = OverlapMarks::KeptRoom::MostPerReaction + 3 * 8;
+  EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
+  EXPECT_EQ(room.Ahead, (std::array<int, 4>{100, 0, 0, 0}));
+  int made = 0, frames = 1;
+  while (const int more = room.KeepAhead(*library, 4, 100)) {
+    made += more;
+    ++frames;
+  }
+  EXPECT_EQ(room.Ahead, (std::array<int, 4>{steam, 4, 4, 4}));
+  EXPECT_EQ(100 + made, steam + 12 + (held - Peak) + (held - Peak));
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held));
+  EXPECT_EQ(room.Nodes.size(), static_cast<std::size_t>(held));
+  EXPECT_EQ(room.KeepAhead(*library, 4, 100), 0) << "made once, kept";
+
+  const int copies = room.Views.Created() + room.Views.Overflow();
+  for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i)
+    OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
+                       P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
+                       nullptr, std::nullopt, &scratch.Room);
+  EXPECT_EQ(room.Views.SpareCount(), 12) << "a peak of the whole share takes the steam spares";
+  EXPECT_EQ(room.Views.Created() + room.Views.Overflow(), copies + steam)
+      << "each joining the pool, none copied";
+  EXPECT_EQ(room.Held[0], OverlapMarks::KeptRoom::MostPerReaction);
+  EXPECT_EQ(room.Ahead[0], 0);
+  EXPECT_EQ(room.NodesMade, held) << "and no node made";
+  EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held)) << "nor a state";
+}
+
+// The world view's marks make their rooms' spares, states and nodes in each
+// fight room's first half second, a budget a frame: what the budget leaves
+// waits for the next room once the half second has gone.
+TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstHalfSecondOnly) {
+  OverlapMarkViews overlaps(nullptr);
+  const std::map<int, platform::Ref<EffectView>> none;
+  overlaps.Update(*loop, *library, none);
+  const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
+  const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
+  // One caster: the world pass holds four of each reaction and wants eight,
+  // with a state and a node for each (80 things); the player pass has its
+  // four spares of each and wants their 16 states and nodes.
+  EXPECT_EQ(world.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(world.States.size(), 32u);
+  EXPECT_EQ(world.Nodes.size(), 16u) << "the frame's budget spent";
+  EXPECT_EQ(players.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(players.States.size(), 16u);
+  EXPECT_EQ(players.Nodes.size(), 16u);
+
+  simulation->World().Tick += 16;
+  overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(world.Nodes.size(), 16u) << "past the room's first half second";
+
+  simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
+      std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
+  overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(world.Nodes.size(), 32u) << "the next room makes the rest";
+  EXPECT_EQ(world.Views.SpareCount(), 16);
+  overlaps.Clear();
 }
 
 // Players' areas meet and part all through a fight: the player pass takes
