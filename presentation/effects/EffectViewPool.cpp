@@ -122,6 +122,21 @@ void EffectViewPool::PrepareSpares(const std::string& templateName, int count) {
   platform::Random::Global() = stream;
 }
 
+void EffectViewPool::PrepareHeadroom(int count) {
+  _namesScratch.clear();
+  for (const auto& held : _views)
+    if (held.second && std::none_of(_namesScratch.begin(), _namesScratch.end(),
+                                    [&](const std::string* name) { return *name == held.first; }))
+      _namesScratch.push_back(&held.first);
+  // Copies made below join the spares, never the views the names live in.
+  for (const std::string* name : _namesScratch) {
+    const auto apart = std::count_if(_spares.begin(), _spares.end(),
+                                     [&](const auto& spare) { return spare.first == *name; });
+    if (apart < count) PrepareSpares(*name, count - static_cast<int>(apart));
+  }
+  _namesScratch.clear();
+}
+
 int EffectViewPool::Held(const std::string& templateName) const noexcept {
   int held = 0;
   for (const auto& [name, ref] : _views)

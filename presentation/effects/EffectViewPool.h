@@ -47,6 +47,10 @@ class EffectViewPool {
   // first views must draw as fresh copies (none made ahead before) copies
   // nothing for them and draws the same.
   void PrepareSpares(const std::string& templateName, int count);
+  // For every template the pool holds, spares made now until `count` wait
+  // apart (within its share): a room's build gives the templates a fight
+  // has shown room for a higher peak, so reaching it copies nothing.
+  void PrepareHeadroom(int count);
   // Up to `perTemplate` views of each template copied past its share are
   // kept once their effect ends (none unless asked): what a peak makes
   // anyway, so keeping it costs no more memory than the peak took.
@@ -89,6 +93,7 @@ class EffectViewPool {
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _views;
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _past;
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _spares;
+  std::vector<const std::string*> _namesScratch;
   int _pastShare = 0;
   bool _spareWithFirst = false;
   int _created = 0;

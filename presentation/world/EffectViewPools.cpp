@@ -44,6 +44,8 @@ void EffectViewPools::PrepareOthers(const std::string& name, int count) {
   _others.Prepare(name, count);
 }
 
+void EffectViewPools::PrepareOthersHeadroom() { _others.PrepareHeadroom(OthersHeadroom); }
+
 void EffectViewPools::Clear() {
   _fields.Clear();
   _orbs.Clear();

@@ -24,6 +24,9 @@ namespace presentation {
 
 class EffectViewPools {
  public:
+  // How many spares of each shown template wait for a room's next peak.
+  static constexpr int OthersHeadroom = 2;
+
   // Where every pool makes its views.
   void SetParent(platform::Transform* parent);
   // The view of the effect from its family's pool; none when the template
@@ -36,6 +39,10 @@ class EffectViewPools {
   void PrepareDischarges(const std::string& name, int count);
   // Views of the rest's family made ahead for a fight's projectiles.
   void PrepareOthers(const std::string& name, int count);
+  // Spares of every template the rest's family has shown, made as a room
+  // is built, so a peak up to OthersHeadroom past the last room's copies
+  // nothing.
+  void PrepareOthersHeadroom();
   void Clear();
 
   const EffectViewPool& Fields() const noexcept { return _fields; }

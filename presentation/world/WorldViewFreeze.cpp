@@ -134,6 +134,7 @@ void WorldView::ResetRoomPresentation() {
   // Mages may have joined since the last room.
   if (_drawn != nullptr) {
     PrepareProjectileViews(_drawn->World());
+    _effectPools.PrepareOthersHeadroom();
     _attacks.PrepareRoom(_drawn->World(), _reserve.get());
   }
   if (_hazards != nullptr) _hazards->Clear();

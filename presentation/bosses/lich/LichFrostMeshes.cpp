@@ -295,16 +295,7 @@ void LichFrostView::MeshBlock(int block) {
   const std::size_t slot = static_cast<std::size_t>(block);
   if (_pieces[slot] == nullptr) {
     if (_thawedPieces.empty()) {
-      // Room for the whole block meshed, so frost spreading over it later
-      // grows nothing.
-      auto made = std::make_unique<Piece>();
-      constexpr auto points = static_cast<std::size_t>((Block + 1) * (Block + 1));
-      made->Vertices.reserve(points);
-      made->Uvs.reserve(points);
-      made->Colours.reserve(points);
-      made->Grid.reserve(points);
-      made->Triangles.reserve(static_cast<std::size_t>(6 * Block * Block));
-      _pieces[slot] = std::move(made);
+      _pieces[slot] = MadePiece();
     } else {
       _pieces[slot] = std::move(_thawedPieces.back());
       _thawedPieces.pop_back();
@@ -373,6 +364,22 @@ void LichFrostView::MeshBlock(int block) {
   if (_groundSurface != nullptr)
     Contour(piece, bi == 0 || bj == 0 || bi == _blocks - 1 || bj == _blocks - 1);
   if (piece.Triangles.empty() && piece.RimTriangles.empty()) ThawPiece(slot);
+}
+
+std::unique_ptr<LichFrostView::Piece> LichFrostView::MadePiece() {
+  // Room for the whole block meshed, so frost spreading over it later
+  // grows nothing.
+  auto made = std::make_unique<Piece>();
+  constexpr auto points = static_cast<std::size_t>((Block + 1) * (Block + 1));
+  made->Vertices.reserve(points);
+  made->Uvs.reserve(points);
+  made->Colours.reserve(points);
+  made->Grid.reserve(points);
+  made->Triangles.reserve(static_cast<std::size_t>(6 * Block * Block));
+  // The most outline points a block has taken in a played run is about 260.
+  made->Outline.reserve(OutlineRoom);
+  made->OutlineIds.reserve(OutlineRoom);
+  return made;
 }
 
 void LichFrostView::ThawPiece(std::size_t slot) {

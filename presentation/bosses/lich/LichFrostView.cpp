@@ -144,6 +144,7 @@ void LichFrostView::EnsureGrid(Vec2 seat) {
   const std::size_t blocks = static_cast<std::size_t>(_blocks * _blocks);
   for (std::size_t b = 0; b < _pieces.size(); ++b) ThawPiece(b);
   _thawedPieces.reserve(std::max(blocks, _thawedPieces.size()));
+  while (_thawedPieces.size() < blocks) _thawedPieces.push_back(MadePiece());
   _pieces.clear();
   _pieces.resize(blocks);
   _dirtyBlock.assign(blocks, false);

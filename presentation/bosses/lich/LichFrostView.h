@@ -68,6 +68,8 @@ class LichFrostView {
   static constexpr float Step = 0.125f;
   static constexpr int Block = 16;
   static constexpr float GoneSeconds = 0.4f;
+  // The outline points a made piece has room for.
+  static constexpr std::size_t OutlineRoom = 20 * Block;
   static constexpr float ShatteredGrace = 0.3f;
   static constexpr float ChargeGlow = 0.7f;
   // The over-bright ice a strike flash passes through.
@@ -178,6 +180,8 @@ class LichFrostView {
   ElementalGroundSurface* GroundSurface() const noexcept { return _groundSurface.get(); }
   platform::Transform* Root() const { return _root.Get(); }
   bool KitDone() const noexcept { return _kitDone; }
+  // Pieces made and waiting for a block to freeze.
+  std::size_t WaitingPieces() const noexcept { return _thawedPieces.size(); }
   bool BlastShown() const noexcept { return _blastShown; }
   int BlastVertexCount() const noexcept { return _blastVertexCount; }
   // Inside coverage of each Shatter decal vertex, cached at build time.
@@ -191,6 +195,8 @@ class LichFrostView {
   platform::MeshRenderer& Renderer(const char* name, platform::MaterialPtr material, float lift,
                                    platform::MeshPtr mesh);
   void MeshBlock(int block);
+  // A piece with room for its whole block meshed and OutlineRoom points.
+  static std::unique_ptr<Piece> MadePiece();
   // Puts a block's piece, if it has one, among the thawed ones.
   void ThawPiece(std::size_t slot);
   void Contour(Piece& piece, bool onEdge);
@@ -250,7 +256,9 @@ class LichFrostView {
   std::vector<std::uint32_t> _blastRimTriangles;
   std::vector<std::unique_ptr<Piece>> _pieces;
   // Pieces of blocks that have thawed, kept with their room for the next
-  // block that freezes: frost that comes and goes grows nothing again.
+  // block that freezes: frost that comes and goes grows nothing again. The
+  // grid's making fills it with a piece for every block, so frost spreading
+  // through the fight makes none.
   std::vector<std::unique_ptr<Piece>> _thawedPieces;
   std::vector<Vector3> _outline;
   std::vector<int> _outlineIds;

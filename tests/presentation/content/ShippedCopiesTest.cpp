@@ -4,7 +4,8 @@
 // components refer to, the area ultimates carry their stages, and every pool
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
-// rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares), a
+// rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares, the
+// world's spares made as a room is built), a
 // view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
@@ -68,6 +69,7 @@
 #include "presentation/looks/EffigyLook.h"
 #include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
+#include "presentation/world/EffectViewPools.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
@@ -1717,6 +1719,78 @@ TEST_F(ShippedCopies, ASpareMadeWithAFirstCopyShowsTheSecondViewAsAFreshCopyDoes
     Compare("spare", name, taken, copied);
   }
   EXPECT_GT(seen.size(), 10u);
+}
+
+// As a room is built, the world's pool of the rest's views (bolts, bursts,
+// beams) makes spares of every template a fight has shown: a view past the
+// last room's peak is one of them, standing among the renderers after a copy
+// made in between (where a copy made then would) and showing its effect as a
+// fresh copy does; every template of that family an ability's effect shows
+// with.
+TEST_F(ShippedCopies, ARoomsSpareOfAShownTemplateShowsTheNextPeakAsAFreshCopyDoes) {
+  using presentation::EffectView;
+  using presentation::EffectViewPool;
+  using presentation::EffectViewPools;
+  CastWorld cast;
+  std::vector<std::string> seen;
+  int checked = 0;
+  std::printf(
+      "a view past a room's last peak, a spare the room's build made, against a fresh copy, "
+      "60 frames:\n");
+  for (const sim::AbilityDef* def : CastAbilities()) {
+    const sim::EffectState& effect = AbilityEffect(cast.World, *def, 0);
+    const std::string name = cast.Library->For(effect, &cast.World);
+    if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+
+    EffectViewPools pools;
+    EffectView* busy = pools.Take(cast.World, effect, name);
+    ASSERT_NE(busy, nullptr) << name;
+    // Fields, discharges, orbs and meteors keep pools of their own.
+    if (pools.Others().Count() != 1) {
+      pools.Clear();
+      host.Step(kFrame);
+      continue;
+    }
+    busy->Show(&cast.Loop, effect, 1.0f);
+    host.Step(kFrame);
+    pools.PrepareOthersHeadroom();
+    EXPECT_EQ(pools.Others().SpareCount(), EffectViewPools::OthersHeadroom) << name;
+    pools.PrepareOthersHeadroom();
+    EXPECT_EQ(pools.Others().SpareCount(), EffectViewPools::OthersHeadroom)
+        << name << ": a second build finds its spares waiting";
+    // Busy, out of the watched draws.
+    busy->GameObject().SetActive(false);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    EffectView* spare = nullptr;
+    const Frames taken = Watch(host, [&]() -> platform::GameObject& {
+      spare = pools.Take(cast.World, effect, name);
+      spare->Show(&cast.Loop, effect, 1.0f);
+      return spare->GameObject();
+    });
+    EXPECT_NE(spare, busy) << name;
+    EXPECT_EQ(pools.Others().SpareCount(), EffectViewPools::OthersHeadroom - 1)
+        << name << ": the view is a spare";
+    EXPECT_EQ(pools.Others().Count(), 2) << name << ": and joins the pool";
+    EXPECT_EQ(pools.Others().Created(), 2) << name;
+    EXPECT_GT(FirstRendererOf(spare->GameObject()), FirstRendererOf(*between))
+        << name << ": standing after the copy made in between";
+    pools.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+
+    EffectViewPool freshPool(8);
+    const Frames copied = Watch(host, [&]() -> platform::GameObject& {
+      EffectView* fresh = freshPool.Take(name);
+      fresh->Show(&cast.Loop, effect, 1.0f);
+      return fresh->GameObject();
+    });
+    freshPool.Clear();
+    host.Step(kFrame);
+    Compare("room spare", name, taken, copied);
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
 }
 
 // A storm strike's flash is kept once it has played: the next strike's flash

@@ -391,6 +391,39 @@ TEST_F(FrostFloor, AThawedBlocksPieceFreezesAnotherBlockAsAFreshPieceDoes) {
   }
 }
 
+// The grid's making makes a piece for every block, each with room for a
+// ragged outline: frost then spreading over most of the arena, and thawing
+// back, takes those and makes none.
+TEST_F(FrostFloor, FrostSpreadingThroughTheFightTakesThePiecesTheGridMade) {
+  Room();
+  LichFrostView view(nullptr, &library);
+  const auto used = [&view] {
+    std::size_t pieces = 0;
+    for (int b = 0; b < view.Blocks() * view.Blocks(); ++b)
+      if (view.PieceAt(b) != nullptr) ++pieces;
+    return pieces;
+  };
+  Show(view, {Strip(V(3.0f, -2.0f), V(3.5f, -2.0f), 0.3f)});
+  const auto blocks = static_cast<std::size_t>(view.Blocks() * view.Blocks());
+  ASSERT_GT(blocks, 100u);
+  const std::size_t first = used();
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(first + view.WaitingPieces(), blocks);
+  for (int k = 0; k < view.Blocks() * view.Blocks(); ++k) {
+    const LichFrostView::Piece* piece = view.PieceAt(k);
+    if (piece == nullptr) continue;
+    EXPECT_GE(piece->Outline.capacity(), LichFrostView::OutlineRoom);
+    EXPECT_GE(piece->OutlineIds.capacity(), LichFrostView::OutlineRoom);
+  }
+  Show(view, {Strip(V(-12.0f, -10.0f), V(14.0f, 6.0f), 6.0f),
+              Strip(V(-10.0f, 8.0f), V(12.0f, -12.0f), 5.0f)});
+  const std::size_t spread = used();
+  EXPECT_GT(spread, 4 * first);
+  EXPECT_EQ(spread + view.WaitingPieces(), blocks) << "frost spreading made a piece";
+  Show(view, {Strip(V(3.0f, -2.0f), V(3.5f, -2.0f), 0.3f)});
+  EXPECT_EQ(used() + view.WaitingPieces(), blocks);
+}
+
 // How often each weld id ends a segment, over every piece's outline.
 std::map<int, int> IdCounts(const LichFrostView& view, int& segments, int& border) {
   std::map<int, int> counts;
