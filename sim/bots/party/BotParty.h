@@ -268,7 +268,7 @@ class BotParty {
     SimScalar Range{};
   };
   RetreatFill _retreatFill;
-  // Target's candidates, nearest first: kept for their storage.
+  // Target's candidates once its nearest is hidden: kept for their storage.
   struct TargetCandidate {
     SimScalar Distance;  // squared
     const EnemyState* Enemy;
