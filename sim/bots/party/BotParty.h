@@ -249,6 +249,10 @@ class BotParty {
   EnemyNavigation _navigation{true, true};
   // Sight answers within one round of commands; Sight is a question, not a change.
   mutable BotSightMemo _sightMemo;
+  // The round's live solids, read once as it starts: its world stands still,
+  // so each line it asks of that world needs no fresh reading of them.
+  std::vector<Obb> _roundSolids;
+  const SimWorld* _solidsWorld = nullptr;
   std::vector<PlayerCommand> _commands;
   std::int32_t _steeringSeed = 0;
   std::int32_t _steeringFloor = 0;

@@ -58,7 +58,8 @@ bool BotParty::Reachable(Vec2 from, Vec2 point) {
 
 bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
   return _sightMemo.Sight(&world, from, to, [&](Vec2 a, Vec2 b) {
-    return BotCombatPolicy::detail::Sight(world, a, b);
+    return &world == _solidsWorld ? BotCombatPolicy::detail::Sight(world, _roundSolids, a, b)
+                                  : BotCombatPolicy::detail::Sight(world, a, b);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "sim/Simulation.h"
 #include "sim/bots/combat/BotCombatShared.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
@@ -151,14 +152,17 @@ const sim::EnemyState* ChoiceBySort(const sim::SimWorld& world, const sim::Playe
   return best;
 }
 
-// Over the fights four bots play, from crowds to bosses, the choice matches
-// its definition, focus memory and all.
-TEST(BotPartyTarget, MatchesAFullSortOverPlayedFights) {
+// Over the fights four bots play, from crowds to bosses: the choice matches
+// its definition, focus memory and all, and a line asked with the solids read
+// as the round starts matches one that reads them afresh after the round.
+TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
   const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
                                           sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
   int choices = 0;
   int hiddenNearest = 0;
   int focusKept = 0;
+  int lines = 0;
+  int solidLines = 0;
   for (const int seed : {1, 2, 5}) {
     SCOPED_TRACE(seed);
     sim::Simulation simulation(nullptr, seed);
@@ -171,10 +175,19 @@ TEST(BotPartyTarget, MatchesAFullSortOverPlayedFights) {
         simulation.Step(driver.Commands(world));
         continue;
       }
+      const std::span<const sim::Obb> live = sim::RoomSolids::Live(world, sim::RoomSolids::Empty);
+      const std::vector<sim::Obb> solids(live.begin(), live.end());
       const std::vector<sim::PlayerCommand> commands = driver.Commands(world);
       for (const auto& held : world.Players) {
         const sim::PlayerState& player = *held;
         if (!player.Alive()) continue;
+        for (const auto& enemy : world.Enemies) {
+          ASSERT_EQ(
+              sim::BotCombatPolicy::detail::Sight(world, solids, player.Position, enemy->Position),
+              sim::BotCombatPolicy::detail::Sight(world, player.Position, enemy->Position));
+          ++lines;
+          if (!solids.empty()) ++solidLines;
+        }
         const sim::BotMovementState before = probe.MovementOf(player.Id);
         bool visible = false;
         bool hidden = false;
@@ -195,11 +208,14 @@ TEST(BotPartyTarget, MatchesAFullSortOverPlayedFights) {
       simulation.Step(commands);
     }
   }
-  std::printf("target choices %d (%d past a hidden nearest, %d keeping the focus)\n", choices,
-              hiddenNearest, focusKept);
+  std::printf(
+      "target choices %d (%d past a hidden nearest, %d keeping the focus), lines %d (%d past "
+      "solids)\n",
+      choices, hiddenNearest, focusKept, lines, solidLines);
   EXPECT_GT(choices, 10000);
   EXPECT_GT(hiddenNearest, 0);
   EXPECT_GT(focusKept, 0);
+  EXPECT_GT(solidLines, 0);
 }
 
 }  // namespace
