@@ -262,7 +262,14 @@ class BotParty {
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
-  std::vector<const EnemyState*> _retreatEnemies;
+  // The enemies a retreat weighs: those within its reach, each asked whether
+  // the bot sees it only when its answer could change what the retreat
+  // decides, and at most once a fill.
+  struct RetreatEnemy {
+    const EnemyState* Enemy;
+    std::int8_t Seen;  // -1 not asked yet, else whether the bot sees it
+  };
+  std::vector<RetreatEnemy> _retreatEnemies;
   // Whom _retreatEnemies was filled for within one CrowdAndManeuver, whose
   // retreat from the crowd and kept exits ask the same bot's list twice of
   // one world; outside it every fill is made afresh.
@@ -306,6 +313,7 @@ class BotParty {
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);
   void FillRetreatEnemies(const SimWorld& world, const PlayerState& player, SimScalar range);
+  bool RetreatSees(const SimWorld& world, const PlayerState& player, RetreatEnemy& enemy) const;
   SimScalar ManeuverStep(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                          SimScalar range, Vec2 goal);
 };
