@@ -51,13 +51,25 @@ SimScalar UltimateRadius(const SimWorld& world, const PlayerState& player,
       .Value(StatId::Area, ultimate.Radius, CastContext(world, player, ultimate, -1));
 }
 
-bool Sight(const SimWorld& world, Vec2 from, Vec2 to) {
-  if (!Collision::LineOfSight(*world.Room(), from, to)) return false;
-  for (const Obb& solid : RoomSolids::Live(world, RoomSolids::Empty)) {
+namespace {
+
+bool NoSolidCrosses(std::span<const Obb> solids, Vec2 from, Vec2 to) {
+  for (const Obb& solid : solids) {
     SimScalar t{};
     if (Geometry::SegmentHitsObb(from, to, SimScalar::Zero, solid, t)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool Sight(const SimWorld& world, Vec2 from, Vec2 to) {
+  return Collision::LineOfSight(*world.Room(), from, to) &&
+         NoSolidCrosses(RoomSolids::Live(world, RoomSolids::Empty), from, to);
+}
+
+bool Sight(const SimWorld& world, std::span<const Obb> solids, Vec2 from, Vec2 to) {
+  return Collision::LineOfSight(*world.Room(), from, to) && NoSolidCrosses(solids, from, to);
 }
 
 SimScalar EdgeGap(const PlayerState& player, const EnemyState& enemy) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small readings that every file of the combat policy shares.
 #include <cstddef>
+#include <span>
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -43,6 +44,9 @@ SimScalar UltimateRadius(const SimWorld& world, const PlayerState& player,
                          const AbilityDef& ultimate);
 // Line of sight through the room with no live solid crossing it.
 bool Sight(const SimWorld& world, Vec2 from, Vec2 to);
+// The same with the world's live solids (RoomSolids::Live) already read, for
+// a caller that asks many lines of one unchanged world.
+bool Sight(const SimWorld& world, std::span<const Obb> solids, Vec2 from, Vec2 to);
 // The edge gap between the player's body and the enemy's.
 SimScalar EdgeGap(const PlayerState& player, const EnemyState& enemy);
 

@@ -49,6 +49,8 @@ BotParty::BotParty() : FiringDistanceCap(BotCombatPolicy::DefaultFiringDistanceC
   _commands.reserve(4);
   // Room for the enemies of a crowded room, so a retreat looks round without allocating.
   _retreatEnemies.reserve(64);
+  // Room for a barrel room's solids, so a round reads them without allocating.
+  _roundSolids.reserve(64);
   // Room for the game's tree, so a pending point is weighed without allocating.
   _learnScratch.Reserve(SkillTree::Full()->Nodes().size());
 }
@@ -186,6 +188,13 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
                                                      std::int32_t autonomousDoor) {
   // The world stands still until the commands are made.
   const BotSightMemo::Round round(_sightMemo, &world);
+  const std::span<const Obb> solids = RoomSolids::Live(world, RoomSolids::Empty);
+  _roundSolids.assign(solids.begin(), solids.end());
+  _solidsWorld = &world;
+  struct ForgetSolids {
+    const SimWorld*& World;
+    ~ForgetSolids() { World = nullptr; }
+  } const forgetSolids{_solidsWorld};
   // What the round learnt of its walking speeds goes with it.
   struct ForgetWalks {
     std::array<std::optional<SimScalar>, Actors>& Walks;

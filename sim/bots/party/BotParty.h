@@ -249,6 +249,10 @@ class BotParty {
   EnemyNavigation _navigation{true, true};
   // Sight answers within one round of commands; Sight is a question, not a change.
   mutable BotSightMemo _sightMemo;
+  // The round's live solids, read once as it starts: its world stands still,
+  // so each line it asks of that world needs no fresh reading of them.
+  std::vector<Obb> _roundSolids;
+  const SimWorld* _solidsWorld = nullptr;
   std::vector<PlayerCommand> _commands;
   std::int32_t _steeringSeed = 0;
   std::int32_t _steeringFloor = 0;
@@ -258,7 +262,14 @@ class BotParty {
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
-  std::vector<const EnemyState*> _retreatEnemies;
+  // The enemies a retreat weighs: those within its reach, each asked whether
+  // the bot sees it only when its answer could change what the retreat
+  // decides, and at most once a fill.
+  struct RetreatEnemy {
+    const EnemyState* Enemy;
+    std::int8_t Seen;  // -1 not asked yet, else whether the bot sees it
+  };
+  std::vector<RetreatEnemy> _retreatEnemies;
   // Whom _retreatEnemies was filled for within one CrowdAndManeuver, whose
   // retreat from the crowd and kept exits ask the same bot's list twice of
   // one world; outside it every fill is made afresh.
@@ -268,7 +279,7 @@ class BotParty {
     SimScalar Range{};
   };
   RetreatFill _retreatFill;
-  // Target's candidates, nearest first: kept for their storage.
+  // Target's candidates once its nearest is hidden: kept for their storage.
   struct TargetCandidate {
     SimScalar Distance;  // squared
     const EnemyState* Enemy;
@@ -302,6 +313,7 @@ class BotParty {
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);
   void FillRetreatEnemies(const SimWorld& world, const PlayerState& player, SimScalar range);
+  bool RetreatSees(const SimWorld& world, const PlayerState& player, RetreatEnemy& enemy) const;
   SimScalar ManeuverStep(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                          SimScalar range, Vec2 goal);
 };

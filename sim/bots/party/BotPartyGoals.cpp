@@ -58,7 +58,8 @@ bool BotParty::Reachable(Vec2 from, Vec2 point) {
 
 bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
   return _sightMemo.Sight(&world, from, to, [&](Vec2 a, Vec2 b) {
-    return BotCombatPolicy::detail::Sight(world, a, b);
+    return &world == _solidsWorld ? BotCombatPolicy::detail::Sight(world, _roundSolids, a, b)
+                                  : BotCombatPolicy::detail::Sight(world, a, b);
   });
 }
 
@@ -96,46 +97,49 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
 
   // The best is the nearest enemy in sight (ties to the lower id), else the
   // nearest of all: sight, the dear part, is asked nearest first and only
-  // until one answers.
+  // until one answers. The nearest is most often in sight, so one pass finds
+  // it and the focus, and only when it is hidden are the rest gathered, for
+  // a heap to hand out in turn: no need to sort them all.
   const EnemyState* focus = nullptr;
+  const EnemyState* best = nullptr;
+  SimScalar bestDistance{};
+  // Room for every enemy the world has room for, made on any call, so that
+  // the first hidden nearest of a fight does not allocate.
   std::vector<TargetCandidate>& candidates = _targetCandidates;
-  candidates.clear();
   if (candidates.capacity() < world.Enemies.capacity())
     candidates.reserve(world.Enemies.capacity());
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!Eligible(enemy, tomeWindow)) continue;
     if (enemy.Id == state.FocusTarget) focus = &enemy;
-    candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
-  }
-  // Nearest first, the ids keeping the order total. The nearest is most
-  // often in sight, so it is found in one pass, and a heap hands out the
-  // rest in turn only when it is not: no need to sort them all.
-  const auto farther = [](const TargetCandidate& a, const TargetCandidate& b) {
-    return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
-  };
-  const EnemyState* best = nullptr;
-  bool bestVisible = false;
-  if (!candidates.empty()) {
-    const auto first = std::max_element(candidates.begin(), candidates.end(), farther);
-    best = first->Enemy;
-    bestVisible = Sight(world, player.Position, best->Position);
-    if (!bestVisible) {
-      *first = candidates.back();
-      candidates.pop_back();
-      std::make_heap(candidates.begin(), candidates.end(), farther);
-    } else {
-      candidates.clear();
+    const SimScalar d = (enemy.Position - player.Position).LengthSquared();
+    if (best == nullptr || d < bestDistance || (d == bestDistance && enemy.Id < best->Id)) {
+      best = &enemy;
+      bestDistance = d;
     }
   }
-  for (auto end = candidates.end(); end != candidates.begin(); --end) {
-    const EnemyState* nearest = candidates.front().Enemy;
-    if (Sight(world, player.Position, nearest->Position)) {
-      best = nearest;
-      bestVisible = true;
-      break;
+  bool bestVisible = best != nullptr && Sight(world, player.Position, best->Position);
+  if (best != nullptr && !bestVisible) {
+    // Nearest first, the ids keeping the order total.
+    const auto farther = [](const TargetCandidate& a, const TargetCandidate& b) {
+      return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
+    };
+    candidates.clear();
+    for (const auto& held : world.Enemies) {
+      const EnemyState& enemy = *held;
+      if (&enemy == best || !Eligible(enemy, tomeWindow)) continue;
+      candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
     }
-    std::pop_heap(candidates.begin(), end, farther);
+    std::make_heap(candidates.begin(), candidates.end(), farther);
+    for (auto end = candidates.end(); end != candidates.begin(); --end) {
+      const EnemyState* nearest = candidates.front().Enemy;
+      if (Sight(world, player.Position, nearest->Position)) {
+        best = nearest;
+        bestVisible = true;
+        break;
+      }
+      std::pop_heap(candidates.begin(), end, farther);
+    }
   }
   const EnemyState* chosen = best;
   bool chosenVisible = bestVisible;

@@ -327,9 +327,14 @@ void BotParty::FillRetreatEnemies(const SimWorld& world, const PlayerState& play
     const EnemyState& enemy = *held;
     if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
     if ((enemy.Position - player.Position).LengthSquared() >= reachSquared) continue;
-    if (!Sight(world, player.Position, enemy.Position)) continue;
-    _retreatEnemies.push_back(&enemy);
+    _retreatEnemies.push_back({&enemy, -1});
   }
+}
+
+bool BotParty::RetreatSees(const SimWorld& world, const PlayerState& player,
+                           RetreatEnemy& enemy) const {
+  if (enemy.Seen < 0) enemy.Seen = Sight(world, player.Position, enemy.Enemy->Position) ? 1 : 0;
+  return enemy.Seen != 0;
 }
 
 Vec2 BotParty::RetreatFromCrowd(const SimWorld& world, const PlayerState& player,
@@ -344,17 +349,25 @@ Vec2 BotParty::RetreatFromCrowd(const SimWorld& world, const PlayerState& player
   }
   FillRetreatEnemies(world, player, range);
   const bool fresh = target.Id != state.CrowdVetoTarget || state.CrowdVetoTick < tick - 1;
-  if (static_cast<int>(_retreatEnemies.size()) < (fresh ? 2 : 1)) {
+  // Only whether as many as it needs are in sight, not how many.
+  const int needed = fresh ? 2 : 1;
+  int seen = 0;
+  for (RetreatEnemy& enemy : _retreatEnemies)
+    if (seen < needed && RetreatSees(world, player, enemy)) ++seen;
+  if (seen < needed) {
     state.CrowdVetoTarget = 0;
     return heading;
   }
   const auto clearance = [&](Vec2 point) {
     SimScalar c = range;
     // An enemy lowers the clearance only from nearer than c + its radius + R,
-    // which LengthBelow tells exactly without a root.
-    for (const EnemyState* enemy : _retreatEnemies)
-      if ((point - enemy->Position).LengthBelow(c + enemy->Radius + R))
-        c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
+    // which LengthBelow tells exactly without a root; one out of sight never does.
+    for (RetreatEnemy& listed : _retreatEnemies) {
+      const EnemyState& enemy = *listed.Enemy;
+      if ((point - enemy.Position).LengthBelow(c + enemy.Radius + R) &&
+          RetreatSees(world, player, listed))
+        c = SimMath::Min(c, Vec2::Distance(point, enemy.Position) - enemy.Radius - R);
+    }
     return c;
   };
   const SimScalar here = clearance(position);
@@ -409,23 +422,34 @@ Vec2 BotParty::PreserveRetreatExits(const SimWorld& world, const PlayerState& pl
   const int exitsAhead = OpenEscapeHeadings(position + dir, kept ? 8 : 6);
   if (!kept && exitsAhead >= 6) return heading;
   FillRetreatEnemies(world, player, range);
-  const auto clearance = [&](Vec2 point) {
-    SimScalar c = SimScalar::MaxValue;
-    for (const EnemyState* enemy : _retreatEnemies)
-      c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
-    return c;
+  // The clearances are least gaps to the enemies in sight: one that could not
+  // lower them, or pass a test, needs no answer on whether the bot sees it.
+  const auto gap = [&](Vec2 point, const EnemyState& enemy) {
+    return Vec2::Distance(point, enemy.Position) - enemy.Radius - R;
   };
-  const SimScalar here = clearance(position);
+  SimScalar here = SimScalar::MaxValue;
+  for (RetreatEnemy& listed : _retreatEnemies) {
+    const SimScalar g = gap(position, *listed.Enemy);
+    if (g < here && RetreatSees(world, player, listed)) here = g;
+  }
+  // Whether the gap at the point to some enemy in sight is below `here`.
+  const auto closer = [&](Vec2 point) {
+    for (RetreatEnemy& listed : _retreatEnemies)
+      if (gap(point, *listed.Enemy) < here && RetreatSees(world, player, listed)) return true;
+    return false;
+  };
   const auto valid = [&](Vec2 direction) {
     const Vec2 end = position + direction;
     if (!_navigation.ClearStep(position, direction, R) || !Sight(world, end, target.Position) ||
-        clearance(end) < here)
+        closer(end))
       return false;
-    for (const EnemyState* enemy : _retreatEnemies) {
+    for (RetreatEnemy& listed : _retreatEnemies) {
+      const EnemyState& enemy = *listed.Enemy;
       const SimScalar keep =
-          SimMath::Min(Vec2::Distance(position, enemy->Position), enemy->Radius + R);
-      const Vec2 nearest = Geometry::ClosestPointOnSegment(position, end, enemy->Position);
-      if ((nearest - enemy->Position).LengthBelow(keep)) return false;
+          SimMath::Min(Vec2::Distance(position, enemy.Position), enemy.Radius + R);
+      const Vec2 nearest = Geometry::ClosestPointOnSegment(position, end, enemy.Position);
+      if ((nearest - enemy.Position).LengthBelow(keep) && RetreatSees(world, player, listed))
+        return false;
     }
     return true;
   };

@@ -1,16 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "sim/Simulation.h"
+#include "sim/bots/combat/BotCombatShared.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/EnemyKind.h"
+#include "sim/core/ids/RunEnums.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -94,6 +106,116 @@ TEST(BotPartyTarget, CautionHasHysteresis) {
     bot.Health = bot.MaxHealth * step.HealthPercent / 100;
     EXPECT_EQ(BotParty::Cautious(bot, state), step.Cautious);
   }
+}
+
+// The choice by its definition: every eligible enemy sorted by distance and
+// id, the first in sight, else the nearest; then a focus kept while seen or
+// lately seen and within half a metre of that one. visible: whether the
+// choice is in sight; hidden: whether the nearest is not.
+const sim::EnemyState* ChoiceBySort(const sim::SimWorld& world, const sim::PlayerState& player,
+                                    const sim::BotMovementState& before, bool& visible,
+                                    bool& hidden) {
+  const bool tomeWindow = world.Boss != nullptr && world.Boss->InTomeWindow();
+  std::vector<std::pair<SimScalar, const sim::EnemyState*>> eligible;
+  const sim::EnemyState* focus = nullptr;
+  for (const auto& held : world.Enemies) {
+    const sim::EnemyState& enemy = *held;
+    if (!enemy.Targetable() || sim::EnemyKinds::IsObstacle(enemy.Kind) ||
+        (enemy.Kind == sim::EnemyKind::Tome) != tomeWindow)
+      continue;
+    if (enemy.Id == before.FocusTarget) focus = &enemy;
+    eligible.emplace_back((enemy.Position - player.Position).LengthSquared(), &enemy);
+  }
+  std::sort(eligible.begin(), eligible.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->Id < b.second->Id;
+  });
+  const auto seen = [&](const sim::EnemyState& enemy) {
+    return sim::BotCombatPolicy::detail::Sight(world, player.Position, enemy.Position);
+  };
+  visible = false;
+  hidden = !eligible.empty() && !seen(*eligible.front().second);
+  const sim::EnemyState* best = eligible.empty() ? nullptr : eligible.front().second;
+  for (const auto& candidate : eligible) {
+    if (!seen(*candidate.second)) continue;
+    best = candidate.second;
+    visible = true;
+    break;
+  }
+  if (focus == nullptr || best == nullptr || focus == best) return best;
+  const bool focusSeen = seen(*focus);
+  if ((focusSeen || world.Tick < before.FocusVisibleUntilTick) &&
+      Vec2::Distance(player.Position, focus->Position) <=
+          Vec2::Distance(player.Position, best->Position) + SimScalar(1) / 2) {
+    visible = focusSeen;
+    return focus;
+  }
+  return best;
+}
+
+// Over the fights four bots play, from crowds to bosses: the choice matches
+// its definition, focus memory and all, and a line asked with the solids read
+// as the round starts matches one that reads them afresh after the round.
+TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
+                                          sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
+  int choices = 0;
+  int hiddenNearest = 0;
+  int focusKept = 0;
+  int lines = 0;
+  int solidLines = 0;
+  for (const int seed : {1, 2, 5}) {
+    SCOPED_TRACE(seed);
+    sim::Simulation simulation(nullptr, seed);
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(4);
+    BotParty probe;  // its own focus memory, asked on every third tick
+    for (int tick = 0; tick < 15000 && !simulation.World().Run->Over; ++tick) {
+      const sim::SimWorld& world = simulation.World();
+      if (tick % 3 != 0 || world.Run->Phase != sim::RoomPhase::Fighting) {
+        simulation.Step(driver.Commands(world));
+        continue;
+      }
+      const std::span<const sim::Obb> live = sim::RoomSolids::Live(world, sim::RoomSolids::Empty);
+      const std::vector<sim::Obb> solids(live.begin(), live.end());
+      const std::vector<sim::PlayerCommand> commands = driver.Commands(world);
+      for (const auto& held : world.Players) {
+        const sim::PlayerState& player = *held;
+        if (!player.Alive()) continue;
+        for (const auto& enemy : world.Enemies) {
+          ASSERT_EQ(
+              sim::BotCombatPolicy::detail::Sight(world, solids, player.Position, enemy->Position),
+              sim::BotCombatPolicy::detail::Sight(world, player.Position, enemy->Position));
+          ++lines;
+          if (!solids.empty()) ++solidLines;
+        }
+        const sim::BotMovementState before = probe.MovementOf(player.Id);
+        bool visible = false;
+        bool hidden = false;
+        const sim::EnemyState* expected = ChoiceBySort(world, player, before, visible, hidden);
+        const sim::EnemyState* chosen = probe.Target(world, player);
+        ASSERT_EQ(chosen, expected) << "tick " << world.Tick << " player " << player.Id;
+        const sim::BotMovementState& after = probe.MovementOf(player.Id);
+        const std::int32_t id = chosen != nullptr ? chosen->Id : 0;
+        EXPECT_EQ(after.FocusTarget, id);
+        EXPECT_EQ(after.FocusVisibleUntilTick, visible ? world.Tick + 6
+                                               : id != before.FocusTarget
+                                                   ? 0
+                                                   : before.FocusVisibleUntilTick);
+        ++choices;
+        if (hidden) ++hiddenNearest;
+        if (chosen != nullptr && id == before.FocusTarget) ++focusKept;
+      }
+      simulation.Step(commands);
+    }
+  }
+  std::printf(
+      "target choices %d (%d past a hidden nearest, %d keeping the focus), lines %d (%d past "
+      "solids)\n",
+      choices, hiddenNearest, focusKept, lines, solidLines);
+  EXPECT_GT(choices, 10000);
+  EXPECT_GT(hiddenNearest, 0);
+  EXPECT_GT(focusKept, 0);
+  EXPECT_GT(solidLines, 0);
 }
 
 }  // namespace
