@@ -307,15 +307,7 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
        [](HealingOrbView& view) { view.Prepare(); });
   fill(_pulsePool, _sparePulses, "Impact pulse", _reservedLaunchers + _reservedMenders,
        [](EnemyTrajectoryView& view) { view.Prepare(0); });
-  // The entries that list what is drawn, the bursts and the pulses, and the
-  // keys the draw pass collects, for as many as the pools hold.
-  const int deliveries = 2 * (_reservedLaunchers + _reservedMenders);
-  KeepNodes(_views, deliveries);
-  KeepNodes(_buffUps, 2 * _reservedMenders);
-  _bursts.reserve(static_cast<std::size_t>(2 * _reservedLaunchers));
-  _pulses.reserve(static_cast<std::size_t>(_reservedLaunchers + _reservedMenders));
-  for (std::vector<int>* keys : {&_seen, &_stale})
-    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
+  KeepRoom(_reservedLaunchers, _reservedMenders);
   // A buff ring for each orb a mender may have in the air.
   if (_buffRing) {
     std::erase_if(_buffPool, [](const platform::Ref<RallyBuffUp>& ring) { return !ring; });
@@ -330,6 +322,18 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
     }
   }
   platform::Random::Global() = stream;
+}
+
+void EnemyDeliveryView::KeepRoom(int launchers, int menders) {
+  // The entries that list what is drawn, the bursts and the pulses, and the
+  // keys the draw pass collects, for as many as the pools hold.
+  const int deliveries = 2 * (launchers + menders);
+  KeepNodes(_views, deliveries);
+  KeepNodes(_buffUps, 2 * menders);
+  _bursts.reserve(static_cast<std::size_t>(2 * launchers));
+  _pulses.reserve(static_cast<std::size_t>(launchers + menders));
+  for (std::vector<int>* keys : {&_seen, &_stale})
+    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
 }
 
 std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::MakeDelivery(bool heal) {
@@ -401,11 +405,18 @@ bool EnemyDeliveryView::MakeSpare(int launchers, int menders) {
     spares.emplace_back(view);
     made = true;
   };
-  spare(_spareMuzzles, _muzzlePool.size(), "Muzzle blast", launchers,
+  // Those playing count with those pooled.
+  std::size_t muzzles = 0;
+  std::size_t explosions = 0;
+  for (const Burst& burst : _bursts) {
+    muzzles += burst.Muzzle ? 1 : 0;
+    explosions += burst.View ? 1 : 0;
+  }
+  spare(_spareMuzzles, _muzzlePool.size() + muzzles, "Muzzle blast", launchers,
         [](MortarMuzzleFlash& view) { view.Prepare(); });
-  spare(_spareExplosions, _explosionPool.size(), "Mortar explosion", launchers,
+  spare(_spareExplosions, _explosionPool.size() + explosions, "Mortar explosion", launchers,
         [](HealingOrbView& view) { view.Prepare(); });
-  spare(_sparePulses, _pulsePool.size(), "Impact pulse", launchers + menders,
+  spare(_sparePulses, _pulsePool.size() + _pulses.size(), "Impact pulse", launchers + menders,
         [](EnemyTrajectoryView& view) { view.Prepare(0); });
   if (!made && _buffRing &&
       static_cast<int>(_buffPool.size() + _buffUps.size() + _spareRings.size()) < 2 * menders) {
@@ -414,6 +425,8 @@ bool EnemyDeliveryView::MakeSpare(int launchers, int menders) {
     _spareRings.emplace_back(ring);
     made = true;
   }
+  // Last, the room the pools will list them in.
+  if (!made) KeepRoom(launchers, menders);
   platform::Random::Global() = stream;
   return made;
 }

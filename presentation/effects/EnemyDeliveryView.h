@@ -138,7 +138,7 @@ class EnemyDeliveryView final : public platform::Component {
   // takes it, renewed (`Lifecycle::Renew`) as a copy made then. The draw pass
   // makes them one a frame in a room's first seconds for the launchers and
   // menders the room can reach (those alive and all its waves still bring);
-  // false when nothing more is wanted.
+  // false when nothing more is wanted, the draw pass's lists then given room for them all.
   bool MakeSpare(int launchers, int menders);
   int SpareCount(bool heal) const noexcept {
     return static_cast<int>((heal ? _spareHeals : _spareMortars).size());
@@ -184,6 +184,8 @@ class EnemyDeliveryView final : public platform::Component {
   // A delivery as the pools make one, hidden, prepared for the arcs and the
   // landing telegraph of now.
   std::unique_ptr<Delivery> MakeDelivery(bool heal);
+  // Room in the lists and keys the draw pass fills for this many.
+  void KeepRoom(int launchers, int menders);
   // A spare delivery renewed as MakeDelivery's copy would be now, or null.
   std::unique_ptr<Delivery> RenewSpare(bool heal);
   template <class T>
