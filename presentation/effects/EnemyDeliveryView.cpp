@@ -1,6 +1,7 @@
 #include "presentation/effects/EnemyDeliveryView.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/session/GameLoop.h"
@@ -8,9 +9,11 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/ShieldWaveViews.h"
@@ -24,11 +27,13 @@
 #include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySupportSystem.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -55,6 +60,15 @@ void Kill(platform::GameObject* object) {
   platform::Destroy(*object);
 }
 
+// As a copy's systems draw theirs when it is made: each object's, then its
+// children's, in tree order.
+void Seed(platform::Transform& at) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      system->SetRandomSeed(platform::Random::Global().NextUInt());
+  for (int i = 0; i < at.ChildCount(); ++i) Seed(at.Child(i));
+}
+
 }  // namespace
 
 EnemyDeliveryView::~EnemyDeliveryView() = default;
@@ -79,6 +93,8 @@ void EnemyDeliveryView::Show(const game::GameLoop& loop, const EnemyViews* enemi
     // Kept rings wear the material they were made with.
     for (auto& ring : _buffPool) Kill(ring ? &ring->GameObject() : nullptr);
     _buffPool.clear();
+    for (auto& ring : _spareRings) Kill(ring ? &ring->GameObject() : nullptr);
+    _spareRings.clear();
   }
   _buffRing = std::move(buffRing);
   _telegraph = telegraph;
@@ -165,15 +181,21 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
   return made;
 }
 
-std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::NewDelivery(bool heal) {
+std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::NewDelivery(bool heal,
+                                                                            bool prepared) {
   auto d = std::make_unique<Delivery>();
   d->Heal = heal;
   platform::GameObject& root = platform::GameObject::Create("Enemy delivery", &Transform());
   d->Root = root;
+  // A shell's lines made with their objects, so the objects come in tree
+  // order, as a spare's do once renewed.
+  const bool lines = prepared && !heal;
   d->Arc =
       platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
+  if (lines) d->Arc->Prepare(_arcDashes);
   d->Warning = platform::GameObject::Create("Landing", &root.Transform())
                    .AddComponent<EnemyTrajectoryView>();
+  if (lines) d->Warning->Prepare(0);
   return d;
 }
 
@@ -236,9 +258,9 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
   menders = std::clamp(menders, 0, RetainedPerKind / 2);
   const int rings = _buffRing ? 2 * _reservedMenders : 0;
   const bool buffs = static_cast<int>(_buffPool.size() + _buffUps.size()) < rings;
-  const bool landings = std::any_of(_mortarPool.begin(), _mortarPool.end(), [this](const auto& d) {
-    return d->Root && d->LandingPrefab != _telegraph;
-  });
+  const auto stale = [this](const auto& d) { return d->Root && d->LandingPrefab != _telegraph; };
+  const bool landings = std::any_of(_mortarPool.begin(), _mortarPool.end(), stale) ||
+                        std::any_of(_spareMortars.begin(), _spareMortars.end(), stale);
   if (launchers <= _reservedLaunchers && menders <= _reservedMenders && arcDashes <= _arcDashes &&
       !landings && !buffs)
     return;
@@ -247,11 +269,12 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
   const platform::Random stream = platform::Random::Global();
   if (arcDashes > _arcDashes || landings) {
     _arcDashes = std::max(arcDashes, _arcDashes);
-    for (const auto& kept : _mortarPool) {
-      if (!kept->Root) continue;
-      if (kept->Arc) kept->Arc->Prepare(_arcDashes);
-      PrepareLanding(*kept);
-    }
+    for (const auto* kept : {&_mortarPool, &_spareMortars})
+      for (const auto& d : *kept) {
+        if (!d->Root) continue;
+        if (d->Arc) d->Arc->Prepare(_arcDashes);
+        PrepareLanding(*d);
+      }
   }
   // A launcher's wind-up and its shell in flight at once; a mender's orb
   // beside the next one it throws.
@@ -259,55 +282,179 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
     auto& pool = heal ? _healPool : _mortarPool;
     const int want = 2 * (heal ? _reservedMenders : _reservedLaunchers);
     for (int have = DrawnCount(heal) + static_cast<int>(pool.size()); have < want; ++have) {
-      std::unique_ptr<Delivery> d = NewDelivery(heal);
-      MakeOrb(*d);
-      if (HealingOrbView* healing = d->Healing.Get()) healing->Prepare();
-      if (!heal) {
-        d->Arc->Prepare(_arcDashes);
-        d->Warning->Prepare(0);
-        PrepareLanding(*d);
-      }
-      if (d->Orb) d->Orb->SetActive(false);
+      std::unique_ptr<Delivery> d = RenewSpare(heal);
+      if (d == nullptr) d = MakeDelivery(heal);
       ReturnDelivery(std::move(d));
     }
   }
   // Each launcher's blast and burst, and a pulse for each arrival.
-  const auto fill = [this]<class T>(std::vector<platform::Ref<T>>& pool, const char* name, int want,
-                                    auto prepare) {
+  const auto fill = [this]<class T>(std::vector<platform::Ref<T>>& pool,
+                                    std::vector<platform::Ref<T>>& spares, const char* name,
+                                    int want, auto prepare) {
     std::erase_if(pool, [](const platform::Ref<T>& view) { return view.Get() == nullptr; });
     while (static_cast<int>(pool.size()) < want) {
-      platform::GameObject& object = platform::GameObject::Create(name, &Transform());
-      T& view = object.AddComponent<T>();
-      prepare(view);
-      ReturnComponent(pool, view);
+      T* view = RenewSpare(spares);
+      if (view == nullptr) {
+        view = &platform::GameObject::Create(name, &Transform()).AddComponent<T>();
+        prepare(*view);
+      }
+      ReturnComponent(pool, *view);
     }
   };
-  fill(_muzzlePool, "Muzzle blast", _reservedLaunchers,
+  fill(_muzzlePool, _spareMuzzles, "Muzzle blast", _reservedLaunchers,
        [](MortarMuzzleFlash& view) { view.Prepare(); });
-  fill(_explosionPool, "Mortar explosion", _reservedLaunchers,
+  fill(_explosionPool, _spareExplosions, "Mortar explosion", _reservedLaunchers,
        [](HealingOrbView& view) { view.Prepare(); });
-  fill(_pulsePool, "Impact pulse", _reservedLaunchers + _reservedMenders,
+  fill(_pulsePool, _sparePulses, "Impact pulse", _reservedLaunchers + _reservedMenders,
        [](EnemyTrajectoryView& view) { view.Prepare(0); });
-  // The entries that list what is drawn, the bursts and the pulses, and the
-  // keys the draw pass collects, for as many as the pools hold.
-  const int deliveries = 2 * (_reservedLaunchers + _reservedMenders);
-  KeepNodes(_views, deliveries);
-  KeepNodes(_buffUps, 2 * _reservedMenders);
-  _bursts.reserve(static_cast<std::size_t>(2 * _reservedLaunchers));
-  _pulses.reserve(static_cast<std::size_t>(_reservedLaunchers + _reservedMenders));
-  for (std::vector<int>* keys : {&_seen, &_stale})
-    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
+  KeepRoom(_reservedLaunchers, _reservedMenders);
   // A buff ring for each orb a mender may have in the air.
   if (_buffRing) {
     std::erase_if(_buffPool, [](const platform::Ref<RallyBuffUp>& ring) { return !ring; });
     for (int have = static_cast<int>(_buffPool.size() + _buffUps.size());
          have < 2 * _reservedMenders; ++have) {
-      RallyBuffUp& ring = RallyBuffUp::Create(_buffRing, Transform());
-      ring.Prepare();
-      _buffPool.emplace_back(ring);
+      RallyBuffUp* ring = RenewSpare(_spareRings);
+      if (ring == nullptr) {
+        ring = &RallyBuffUp::Create(_buffRing, Transform());
+        ring->Prepare();
+      }
+      _buffPool.emplace_back(*ring);
     }
   }
   platform::Random::Global() = stream;
+}
+
+void EnemyDeliveryView::KeepRoom(int launchers, int menders) {
+  // The entries that list what is drawn, the bursts and the pulses, and the
+  // keys the draw pass collects, for as many as the pools hold.
+  const int deliveries = 2 * (launchers + menders);
+  KeepNodes(_views, deliveries);
+  KeepNodes(_buffUps, 2 * menders);
+  _bursts.reserve(static_cast<std::size_t>(2 * launchers));
+  _pulses.reserve(static_cast<std::size_t>(launchers + menders));
+  for (std::vector<int>* keys : {&_seen, &_stale})
+    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
+}
+
+std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::MakeDelivery(bool heal) {
+  std::unique_ptr<Delivery> d = NewDelivery(heal, true);
+  MakeOrb(*d);
+  if (HealingOrbView* healing = d->Healing.Get()) healing->Prepare();
+  if (!heal) PrepareLanding(*d);
+  if (d->Orb) d->Orb->SetActive(false);
+  return d;
+}
+
+std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::RenewSpare(bool heal) {
+  auto& spares = heal ? _spareHeals : _spareMortars;
+  while (!spares.empty()) {
+    std::unique_ptr<Delivery> d = std::move(spares.back());
+    spares.pop_back();
+    if (!d->Root) continue;
+    // Where a copy made now stands, with the seeds its systems would draw
+    // now, its landing shown the stand-in shell of now.
+    platform::Lifecycle::Renew(*d->Root);
+    Seed(d->Root->Transform());
+    if (!heal) PrepareLanding(*d);
+    return d;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* EnemyDeliveryView::RenewSpare(std::vector<platform::Ref<T>>& spares) {
+  while (!spares.empty()) {
+    T* view = spares.back().Get();
+    spares.pop_back();
+    if (view == nullptr) continue;
+    platform::Lifecycle::Renew(view->GameObject());
+    Seed(view->Transform());
+    return view;
+  }
+  return nullptr;
+}
+
+bool EnemyDeliveryView::MakeSpare(int launchers, int menders) {
+  launchers = std::clamp(launchers, 0, RetainedPerKind / 2);
+  menders = std::clamp(menders, 0, RetainedPerKind / 2);
+  const platform::Random stream = platform::Random::Global();
+  const auto wanted = [](int want, std::size_t have, std::size_t spares) {
+    return static_cast<int>(have + spares) < want;
+  };
+  bool made = false;
+  for (const bool heal : {false, true}) {
+    auto& spares = heal ? _spareHeals : _spareMortars;
+    const int want = 2 * (heal ? menders : launchers);
+    const auto have =
+        static_cast<std::size_t>(DrawnCount(heal)) + (heal ? _healPool : _mortarPool).size();
+    if (made || !wanted(want, have, spares.size())) continue;
+    // Hidden as a pooled one is the moment it is made.
+    std::unique_ptr<Delivery> d = MakeDelivery(heal);
+    if (HealingOrbView* healing = d->Healing.Get()) healing->Clear();
+    d->Root->SetName("Pooled enemy delivery");
+    d->Root->SetActive(false);
+    spares.push_back(std::move(d));
+    made = true;
+  }
+  const auto spare = [this, &made]<class T>(std::vector<platform::Ref<T>>& spares, std::size_t have,
+                                            const char* name, int want, auto prepare) {
+    if (made || static_cast<int>(have + spares.size()) >= want) return;
+    T& view = platform::GameObject::Create(name, &Transform()).AddComponent<T>();
+    prepare(view);
+    view.GameObject().SetActive(false);
+    spares.emplace_back(view);
+    made = true;
+  };
+  // Those playing count with those pooled.
+  std::size_t muzzles = 0;
+  std::size_t explosions = 0;
+  for (const Burst& burst : _bursts) {
+    muzzles += burst.Muzzle ? 1 : 0;
+    explosions += burst.View ? 1 : 0;
+  }
+  spare(_spareMuzzles, _muzzlePool.size() + muzzles, "Muzzle blast", launchers,
+        [](MortarMuzzleFlash& view) { view.Prepare(); });
+  spare(_spareExplosions, _explosionPool.size() + explosions, "Mortar explosion", launchers,
+        [](HealingOrbView& view) { view.Prepare(); });
+  spare(_sparePulses, _pulsePool.size() + _pulses.size(), "Impact pulse", launchers + menders,
+        [](EnemyTrajectoryView& view) { view.Prepare(0); });
+  if (!made && _buffRing &&
+      static_cast<int>(_buffPool.size() + _buffUps.size() + _spareRings.size()) < 2 * menders) {
+    RallyBuffUp& ring = RallyBuffUp::Create(_buffRing, Transform());
+    ring.Prepare();
+    _spareRings.emplace_back(ring);
+    made = true;
+  }
+  // Last, the room the pools will list them in.
+  if (!made) KeepRoom(launchers, menders);
+  platform::Random::Global() = stream;
+  return made;
+}
+
+void EnemyDeliveryView::CountReach(const sim::SimWorld& world, int launchers, int menders,
+                                   float now) {
+  const sim::WaveDirector* director = world.Director();
+  if (director == nullptr) return;
+  if (director != _reachRoom) {
+    _reachRoom = director;
+    _reachUntil = now + SpareSeconds;
+    _reachLaunchers = 0;
+    _reachMenders = 0;
+  }
+  if (!(now < _reachUntil)) return;
+  // Waves may come while the last ones still live, so all the room's waves
+  // still to come may stand beside those alive.
+  _coming.fill(0);
+  director->PreparationCounts(_coming, std::numeric_limits<int>::max());
+  for (const sim::EnemyDef& def : sim::EnemyCatalog::All()) {
+    const auto at = static_cast<std::size_t>(def.Kind);
+    if (at >= _coming.size()) continue;
+    if (def.Attack == sim::AttackKind::Leap || def.Attack == sim::AttackKind::Bombard)
+      launchers += _coming[at];
+    if (def.Kind == sim::EnemyKind::Mender) menders += _coming[at];
+  }
+  _reachLaunchers = std::max(_reachLaunchers, launchers);
+  _reachMenders = std::max(_reachMenders, menders);
 }
 
 void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
@@ -378,6 +525,8 @@ void EnemyDeliveryView::Draw() {
     if (enemy->Kind == sim::EnemyKind::Mender) ++menders;
   }
   Reserve(launchers, menders, arcDashes);
+  CountReach(world, launchers, menders, now);
+  if (now < _reachUntil) MakeSpare(_reachLaunchers, _reachMenders);
 
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive() || !enemy->WindingUp()) continue;
@@ -746,6 +895,22 @@ void EnemyDeliveryView::Clear() {
   for (auto& view : _pulsePool) Kill(view ? &view->GameObject() : nullptr);
   _explosionPool.clear();
   _pulsePool.clear();
+  for (auto* spares : {&_spareMortars, &_spareHeals})
+    for (auto& d : *spares) Kill(d->Root.Get());
+  _spareMortars.clear();
+  _spareHeals.clear();
+  for (auto& view : _spareMuzzles) Kill(view ? &view->GameObject() : nullptr);
+  for (auto& view : _spareExplosions) Kill(view ? &view->GameObject() : nullptr);
+  for (auto& view : _sparePulses) Kill(view ? &view->GameObject() : nullptr);
+  for (auto& ring : _spareRings) Kill(ring ? &ring->GameObject() : nullptr);
+  _spareMuzzles.clear();
+  _spareExplosions.clear();
+  _sparePulses.clear();
+  _spareRings.clear();
+  _reachRoom = nullptr;
+  _reachUntil = 0.0f;
+  _reachLaunchers = 0;
+  _reachMenders = 0;
   _reservedLaunchers = 0;
   _reservedMenders = 0;
   _arcDashes = 0;

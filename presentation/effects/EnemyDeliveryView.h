@@ -6,6 +6,7 @@
 // (explosion, pulses, buff rings). One component on the world view's
 // object; it reads the loop it is shown and writes nothing back. Every drawn
 // object is pooled.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "presentation/kit/KeptNodeMap.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 
 namespace game {
@@ -130,6 +132,19 @@ class EnemyDeliveryView final : public platform::Component {
   // attack.
   int ArcRoom(const sim::EnemyState& enemy) const;
   int ArcDashes() const noexcept { return _arcDashes; }
+  // One spare made now toward this many launchers and menders: a delivery
+  // (with its launcher's blast, burst and pulse, or its mender's pulse and
+  // rings) switched off and kept apart, so a pool that grows past them later
+  // takes it, renewed (`Lifecycle::Renew`) as a copy made then. The draw pass
+  // makes them one a frame in a room's first seconds for the launchers and
+  // menders the room can reach (those alive and all its waves still bring);
+  // false when nothing more is wanted, the draw pass's lists then given room for them all.
+  bool MakeSpare(int launchers, int menders);
+  int SpareCount(bool heal) const noexcept {
+    return static_cast<int>((heal ? _spareHeals : _spareMortars).size());
+  }
+  // Seconds after a room's director is first seen in which spares are made.
+  static constexpr float SpareSeconds = 4.0f;
 
  protected:
   void OnAfterFrame() override;
@@ -164,7 +179,19 @@ class EnemyDeliveryView final : public platform::Component {
   void MakeLanding(Delivery& d);
   // The same on a pooled delivery, its rim made too, hidden.
   void PrepareLanding(Delivery& d);
-  std::unique_ptr<Delivery> NewDelivery(bool heal);
+  // Its root, arc and landing circle; prepared, a shell's lines too.
+  std::unique_ptr<Delivery> NewDelivery(bool heal, bool prepared = false);
+  // A delivery as the pools make one, hidden, prepared for the arcs and the
+  // landing telegraph of now.
+  std::unique_ptr<Delivery> MakeDelivery(bool heal);
+  // Room in the lists and keys the draw pass fills for this many.
+  void KeepRoom(int launchers, int menders);
+  // A spare delivery renewed as MakeDelivery's copy would be now, or null.
+  std::unique_ptr<Delivery> RenewSpare(bool heal);
+  template <class T>
+  T* RenewSpare(std::vector<platform::Ref<T>>& spares);
+  // The launchers and menders the room can reach, counted in its first seconds.
+  void CountReach(const sim::SimWorld& world, int launchers, int menders, float now);
   int DrawnCount(bool heal) const noexcept;
   template <class T>
   T* TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name);
@@ -208,6 +235,19 @@ class EnemyDeliveryView final : public platform::Component {
   int _reservedLaunchers = 0;
   int _reservedMenders = 0;
   int _arcDashes = 0;
+  // Made ahead, switched off and apart from the pools, until a pool grows.
+  std::vector<std::unique_ptr<Delivery>> _spareMortars;
+  std::vector<std::unique_ptr<Delivery>> _spareHeals;
+  std::vector<platform::Ref<MortarMuzzleFlash>> _spareMuzzles;
+  std::vector<platform::Ref<HealingOrbView>> _spareExplosions;
+  std::vector<platform::Ref<EnemyTrajectoryView>> _sparePulses;
+  std::vector<platform::Ref<RallyBuffUp>> _spareRings;
+  // The room whose reach is counted, until when, and what it reaches.
+  const void* _reachRoom = nullptr;
+  float _reachUntil = 0.0f;
+  int _reachLaunchers = 0;
+  int _reachMenders = 0;
+  std::array<int, sim::EnemyKinds::StorageCount> _coming{};
 };
 
 }  // namespace presentation

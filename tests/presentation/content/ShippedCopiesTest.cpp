@@ -5,7 +5,7 @@
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
 // rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares, the
-// world's spares made as a room is built), a
+// world's spares made as a room is built, the enemy deliveries' spares), a
 // view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
@@ -48,6 +48,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/EffigyView.h"
+#include "presentation/effects/EnemyDeliveryView.h"
 #include "presentation/effects/OrbitView.h"
 #include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/OverlapMarks.h"
@@ -69,15 +70,18 @@
 #include "presentation/looks/EffigyLook.h"
 #include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "presentation/world/EffectViewPools.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
@@ -784,6 +788,117 @@ TEST_F(ShippedCopies, ASpareMadeIntoABodyLaterDrawsWhatACopyMadeThenDraws) {
     }
   }
   EXPECT_GE(kinds, 8);
+}
+
+// The enemy deliveries' spares: for every launcher and mender of the
+// catalogue, a view that made spares ahead for a second one, which then
+// comes winding up (a launcher) or throwing its orb (a mender), against a
+// view that makes those deliveries then: the same places among the
+// renderers, the same systems' seeds and the same draws over 60 frames.
+TEST_F(ShippedCopies, ASpareDeliveryTakenLaterDrawsWhatOneMadeThenDraws) {
+  using presentation::EnemyDeliveryView;
+  const auto library = presentation::EffectCatalogue();
+  const auto* telegraph =
+      platform::Assets::Template(library->Telegraph)->GetComponent<presentation::TelegraphView>();
+  ASSERT_NE(telegraph, nullptr);
+  std::printf(
+      "a delivery view's spares made ahead, taken for a second launcher or mender, against "
+      "deliveries made then, 60 frames:\n");
+  int kinds = 0;
+  for (const sim::EnemyDef& def : sim::EnemyCatalog::All()) {
+    const bool heal = def.Kind == sim::EnemyKind::Mender;
+    if (!heal && def.Attack != sim::AttackKind::Leap && def.Attack != sim::AttackKind::Bombard)
+      continue;
+    const sim::EnemyKind kind = def.Kind;
+    struct Shown {
+      Frames Draws;
+      std::vector<std::uint32_t> Seeds;
+      std::vector<std::string> Order;
+      int Spares = 0;
+    };
+    const auto show = [&](bool spares) {
+      platform::Time::Reset();
+      platform::Random::Global().Reseed(29);
+      auto simulation = sim_testing::WorldBuilder()
+                            .Player(sim_testing::At(0, 0))
+                            .Enemy(kind, sim_testing::At(4, 0))
+                            .Build();
+      game::GameLoop loop(simulation.get());
+      sim::SimWorld& world = simulation->World();
+      platform::GameObject& object = platform::GameObject::Create("Deliveries");
+      auto& view = object.AddComponent<EnemyDeliveryView>();
+      view.Show(loop, nullptr, presentation::ReviveRing::Material(), telegraph);
+      host.Step(kFrame, 3);
+      Shown shown;
+      if (spares)
+        while (view.MakeSpare(heal ? 0 : 2, heal ? 2 : 0)) ++shown.Spares;
+      host.Step(kFrame);
+      const Frames draws = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            sim::EnemyState& second =
+                world.SpawnEnemy(kind, sim_testing::At(-3, 2), sim::EnemyModifier::None);
+            if (heal) {
+              auto orb = std::make_shared<sim::EnemyDeliveryState>();
+              orb->Id = 77;
+              orb->OwnerId = second.Id;
+              orb->TargetId = world.Enemies.front()->Id;
+              orb->Kind = sim::EnemyDeliveryKind::Heal;
+              orb->Origin = second.Position;
+              orb->Point = sim_testing::At(4, 0);
+              orb->ReleaseTick = world.Tick;
+              orb->ArrivalTick = world.Tick + 50;
+              world.EnemyDeliveries.push_back(orb);
+            } else {
+              second.Ai = {
+                  sim::StateId(def.Attack == sim::AttackKind::Leap ? sim::AiAttack::Leap
+                                                                   : sim::AiAttack::Bombard,
+                               sim::AiStage::WindUp),
+                  world.Tick, world.Tick + 40};
+              second.AttackOrigin = second.Position;
+              second.AttackPoint = sim_testing::At(1, 4);
+            }
+            return object;
+          },
+          [&](int frame) {
+            ++world.Tick;
+            // A launcher's throw: its shell in flight under the landing telegraph.
+            if (!heal && frame == 30) {
+              auto shell = std::make_shared<sim::EnemyDeliveryState>();
+              shell->Id = 78;
+              shell->OwnerId = world.Enemies.back()->Id;
+              shell->Kind = sim::EnemyDeliveryKind::Bombardment;
+              shell->Origin = world.Enemies.back()->Position;
+              shell->Point = sim_testing::At(1, 4);
+              shell->ReleaseTick = world.Tick;
+              shell->ArrivalTick = world.Tick + 24;
+              world.EnemyDeliveries.push_back(shell);
+            }
+          });
+      shown.Draws = draws;
+      SystemSeeds(object.Transform(), shown.Seeds);
+      shown.Order = RendererOrder(object);
+      std::erase_if(shown.Order, [](const std::string& item) { return item.rfind("copy ", 0); });
+      EXPECT_EQ(view.SpareCount(heal), 0) << sim::NameOf(kind) << ": every spare was taken";
+      platform::Destroy(object);
+      host.Step(kFrame);
+      return shown;
+    };
+    const Shown renewed = show(true);
+    const Shown made = show(false);
+    const std::string row = std::string(sim::NameOf(kind)) + (heal ? " orb" : " wind-up and shell");
+    EXPECT_GT(renewed.Spares, 2) << row;
+    EXPECT_EQ(renewed.Seeds, made.Seeds) << row << ": its systems' seeds";
+    EXPECT_EQ(renewed.Order, made.Order) << row << ": its places among the renderers";
+    Compare("delivery", row, renewed.Draws, made.Draws);
+    std::printf("  %-12s %-44s %3d spares, %3zu systems, %3zu renderers, %s\n", "", row.c_str(),
+                renewed.Spares, made.Seeds.size(), made.Order.size(),
+                renewed.Seeds == made.Seeds && renewed.Order == made.Order
+                    ? "seeded and placed as made then"
+                    : "SEEDED OR PLACED ELSEWHERE");
+    ++kinds;
+  }
+  EXPECT_EQ(kinds, 3);
 }
 
 // A world of one player with the ground's bindings over it, stepped as the

@@ -356,6 +356,32 @@ TEST_F(DeliveryViewTest, BombardArrivalsBurstOnlyWithoutAnElement) {
   EXPECT_EQ(view->BurstCount(), 0);
 }
 
+// Spares make up what the pools, with what is playing out of them, lack for
+// the launchers and menders they are made for, and a pool that grows takes
+// them before it copies anything.
+TEST_F(DeliveryViewTest, SparesMakeUpWhatThePoolsLackAndAGrowingPoolTakesThem) {
+  // A burst and a pulse playing, out of the pools made for the one launcher
+  // and the one mender alive.
+  Arrive({.Type = sim::SimEventType::EnemyDeliveryArrived,
+          .Subject = 7,
+          .Position = sim_testing::At(3, 3)});
+  ASSERT_EQ(view->BurstCount(), 1);
+  ASSERT_EQ(view->PulseCount(), 1);
+  EXPECT_FALSE(view->MakeSpare(1, 1)) << "the pools and what plays hold one of each";
+  int made = 0;
+  while (view->MakeSpare(3, 2)) ++made;
+  // Two launchers more: four deliveries, two blasts, two bursts; a mender
+  // more: two orbs; a pulse for each of the three.
+  EXPECT_EQ(view->SpareCount(false), 4);
+  EXPECT_EQ(view->SpareCount(true), 2);
+  EXPECT_EQ(made, 4 + 2 + 2 + 2 + 3);
+  view->Reserve(3, 2);
+  EXPECT_EQ(view->SpareCount(false), 0);
+  EXPECT_EQ(view->SpareCount(true), 0);
+  EXPECT_EQ(view->PooledCount(false), 6);
+  EXPECT_EQ(view->PooledCount(true), 4);
+}
+
 TEST_F(DeliveryViewTest, AShellFliesUnderItsLandingTelegraphOrCircle) {
   presentation::RegisterTelegraphTemplate();
   auto shell = std::make_shared<sim::EnemyDeliveryState>();
