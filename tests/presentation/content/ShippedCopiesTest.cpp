@@ -4,7 +4,8 @@
 // components refer to, the area ultimates carry their stages, and every pool
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
-// rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares), a
+// rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares,
+// the spare shock arcs), a
 // view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
@@ -64,6 +65,8 @@
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewPool.h"
+#include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffigyLook.h"
 #include "presentation/looks/HazardLook.h"
@@ -1965,6 +1968,64 @@ TEST_F(ShippedCopies, AFlameSweepOverKeptFlaresDrawsWhatFreshFlaresDraw) {
   ahead.Clear();
   strikes.Clear();
   dropFlares();
+}
+
+// The thin shock arcs made ahead as spares, one look a row: a spare made
+// before an arc of another look, then taken by a spread that finds no idle
+// arc of its own look, against a pool that makes that arc then: it stands
+// among the renderers after the arc made in between, as the arc made then
+// does, copies nothing, and draws the same over 60 frames.
+TEST_F(ShippedCopies, ASpareShockArcDrawsWhatAnArcMadeThenDraws) {
+  using presentation::ArcHopView;
+  using presentation::ChainEffectPool;
+  namespace moments = presentation::EffectMoments;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_NE(library->ArcMaterial(), nullptr);
+  ASSERT_NE(library->ArcHalo(), nullptr);
+  const platform::Vector3 from{-1.5f, 1.0f, 0.5f};
+  const platform::Vector3 to{1.5f, 1.2f, 1.5f};
+  struct Look {
+    const char* Name;
+    bool Halo;
+    bool Player;
+  };
+  std::printf("a spare shock arc taken by a spread, against an arc made then, 60 frames:\n");
+  for (const Look& look :
+       {Look{"shock spread", true, false}, Look{"shock spread in a dense frame", false, false},
+        Look{"player shock spread", true, true}}) {
+    const platform::MaterialPtr halo = look.Halo ? library->ArcHalo() : nullptr;
+    std::size_t shownAt = 0;
+    std::size_t betweenAt = 0;
+    const auto showing = [&](bool spare) {
+      platform::Scenes::Load(kSceneName);
+      host.Step(kFrame);
+      ChainEffectPool& pool = ChainEffectPool::Current();
+      if (spare) pool.PrepareSpares(library->ArcMaterial(), halo, 0, 1);
+      EXPECT_EQ(pool.SpareCount(), spare ? 1 : 0) << look.Name;
+      // Idle, of the forked look: no spread takes it.
+      pool.Prepare(library->ArcMaterial(), library->ArcHalo(), 1, 1);
+      const platform::Transform& arcs = pool.Transform();
+      const platform::GameObject& between = arcs.Child(arcs.ChildCount() - 1).GameObject();
+      host.Step(kFrame);
+      const int made = pool.Made();
+      ArcHopView* shown = nullptr;
+      const Frames frames = Watch(host, [&]() -> platform::GameObject& {
+        shown = look.Player ? moments::PlayerShockSpread(library.get(), from, to)
+                            : moments::ShockSpread(library.get(), from, to, look.Halo, 0.8f);
+        if (shown == nullptr) throw std::runtime_error("no arc for the spread");
+        shownAt = FirstRendererOf(shown->GameObject());
+        betweenAt = FirstRendererOf(between);
+        return pool.GameObject();
+      });
+      EXPECT_EQ(pool.Made(), spare ? made : made + 1) << look.Name;
+      EXPECT_EQ(pool.SpareCount(), 0) << look.Name;
+      EXPECT_GT(shownAt, betweenAt) << look.Name << ": it stands after the arc made in between";
+      return frames;
+    };
+    const Frames renewed = showing(true);
+    const Frames made = showing(false);
+    Compare("shock arc", look.Name, renewed, made);
+  }
 }
 
 }  // namespace
