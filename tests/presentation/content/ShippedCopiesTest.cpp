@@ -5,7 +5,7 @@
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
 // rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares,
-// the spare shock arcs), a
+// the spare shock arcs, a strike's arcs made ahead), a
 // view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
@@ -2025,6 +2025,59 @@ TEST_F(ShippedCopies, ASpareShockArcDrawsWhatAnArcMadeThenDraws) {
     const Frames renewed = showing(true);
     const Frames made = showing(false);
     Compare("shock arc", look.Name, renewed, made);
+  }
+}
+
+// A strike's arcs made ahead with a view the ground's bindings pool, one
+// striking kind a row: a copy made between the view's build and its first
+// strike, against a view that makes its arcs at that strike: every arc line
+// stands among the renderers after the copy made in between, as lines made
+// then do, and the view draws the same over 60 frames, struck at the 20th.
+TEST_F(ShippedCopies, AStrikesArcsMadeAheadDrawWhatArcsMadeAtTheStrikeDraw) {
+  using presentation::HazardView;
+  CastWorld cast;
+  const auto& library = cast.Library;
+  std::printf("a strike's arcs made ahead, against arcs made at the strike, 60 frames:\n");
+  for (const sim::HazardKind kind : {sim::HazardKind::Strike, sim::HazardKind::EliteStormCircle}) {
+    const auto showing = [&](bool ahead) {
+      auto& object = platform::GameObject::Create("Hazard view");
+      auto& view = object.AddComponent<HazardView>();
+      view.Prepare(*library, ahead);
+      object.SetActive(false);
+      host.Step(kFrame);
+      platform::GameObject& between = RoundOverlaps::Between(host, library->Impact);
+      std::vector<const platform::LineRenderer*> lines;
+      const Frames frames = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            const int tick = cast.World.Tick;
+            view.Show(*library, cast.Loop, 900, kind, sim_testing::At(1, 2), 2.0f, tick, tick + 15,
+                      0.0f, tick + 600, sim_testing::At(1, 2));
+            for (int i = 0; i < HazardView::CrackleArcs; ++i)
+              lines.push_back(view.Crackle(i)->Core());
+            lines.push_back(view.Bolt()->Core());
+            lines.push_back(view.Bolt()->HaloLine());
+            return object;
+          },
+          [&](int i) {
+            if (i == 20) view.Strike();
+          });
+      const std::size_t betweenAt = FirstRendererOf(between);
+      for (const platform::LineRenderer* line : lines) {
+        EXPECT_NE(line, nullptr) << sim::NameOf(kind);
+        if (line == nullptr) continue;
+        EXPECT_GT(FirstRendererOf(line->GameObject()), betweenAt)
+            << sim::NameOf(kind) << ": " << line->GameObject().Name()
+            << " stands after the copy made in between";
+      }
+      platform::Destroy(object);
+      platform::Destroy(between);
+      host.Step(kFrame);
+      return frames;
+    };
+    const Frames renewed = showing(true);
+    const Frames made = showing(false);
+    Compare("strike arcs", std::string(sim::NameOf(kind)), renewed, made);
   }
 }
 
