@@ -139,8 +139,12 @@ void PrepareOneShots(const EffectLibrary& library, int waiting) {
     PrepareOneShot(*name, waiting);
   for (const EffectLibrary::ElementImpact& impact : library.ElementImpacts)
     PrepareOneShot(impact.Template, waiting);
-  // The thin arcs a shock spreads by, as many as the one-shots.
-  ChainEffectPool::Current().Prepare(library.ArcMaterial(), library.ArcHalo(), 0, waiting);
+  // The thin arcs a shock spreads by, as many as the one-shots, and spares
+  // up to a crowd's peak, with halos and without.
+  ChainEffectPool& arcs = ChainEffectPool::Current();
+  arcs.Prepare(library.ArcMaterial(), library.ArcHalo(), 0, waiting);
+  arcs.PrepareSpares(library.ArcMaterial(), library.ArcHalo(), 0, HaloShockArcs - waiting);
+  arcs.PrepareSpares(library.ArcMaterial(), nullptr, 0, SpareShockArcs);
 }
 
 ElementView ImpactLook(const sim::EffectState& state, const sim::SimWorld* world,

@@ -156,6 +156,14 @@ inline constexpr int MostKeptOneShots = 24;
 // keeps what it copied, so the next such peak copies nothing.
 inline constexpr int MostHeldOneShots = 128;
 
+// Thin shock arcs a fight has ready, kept apart as spares past the idle
+// ones: a shock spreads from each enemy it hits to three others, so a crowd
+// as big as the worst room's peak (160) can link three times as many pairs
+// at once, drawn without halos once a frame holds 64 spreads; a frame under
+// that draws its arcs with halos, at most one a body (idle and spare).
+inline constexpr int SpareShockArcs = 480;
+inline constexpr int HaloShockArcs = 160;
+
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
                            platform::Transform* parent);
@@ -165,7 +173,8 @@ OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
 // it was. Nothing for a template whose copies cannot be renewed.
 void PrepareOneShot(const std::string& name, int waiting);
 // The same for the catalogue's impacts, element impacts, reaction bursts
-// and effigy melt, and the idle thin arcs shocks spread by.
+// and effigy melt, and the idle thin arcs shocks spread by, with the spare
+// arcs past them.
 void PrepareOneShots(const EffectLibrary& library, int waiting);
 
 }  // namespace EffectMoments

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/render/LineRenderer.h"
 #include "presentation/kit/Lightning.h"
@@ -92,6 +93,12 @@ void BoltLines::MakeRoom() {
   widen(*_core);
   if (_halo != nullptr) widen(*_halo);
   for (LineRenderer* fork : _forks) widen(*fork);
+}
+
+void BoltLines::Renew() {
+  platform::Lifecycle::Renew(_core->GameObject());
+  if (_halo != nullptr) platform::Lifecycle::Renew(_halo->GameObject());
+  for (LineRenderer* fork : _forks) platform::Lifecycle::Renew(fork->GameObject());
 }
 
 void BoltLines::UseForks(int forks) {

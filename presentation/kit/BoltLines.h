@@ -25,6 +25,9 @@ class BoltLines {
   BoltLines(platform::Transform& parent, platform::MaterialPtr core, platform::MaterialPtr halo,
             int points, int forks, int forkPoints);
 
+  // Gives the lines, made ahead, the places in the creation order that
+  // lines made now would take, in the order they were made.
+  void Renew();
   void SetForkStyle(float width, float alpha) noexcept;
   platform::Vector3 From() const noexcept { return _points.front(); }
   platform::Vector3 To() const noexcept { return _points.back(); }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "presentation/looks/ArcHopView.h"
@@ -109,7 +111,14 @@ void ChainEffectPool::OnDestroy() {
 
 ArcHopView& ChainEffectPool::Take(const platform::MaterialPtr& core,
                                   const platform::MaterialPtr& halo, int forks) {
-  if (ArcHopView* arc = PopUsable(_arcs[ArcKey{core.get(), halo.get(), forks}])) return *arc;
+  const ArcKey key{core.get(), halo.get(), forks};
+  if (ArcHopView* arc = PopUsable(_arcs[key])) return *arc;
+  if (const auto spares = _spares.find(key); spares != _spares.end())
+    if (ArcHopView* spare = PopUsable(spares->second)) {
+      // Its places in the creation order become those an arc made now takes.
+      platform::Lifecycle::Renew(spare->GameObject());
+      return *spare;
+    }
   return Make(core, halo, forks);
 }
 
@@ -130,6 +139,18 @@ void ChainEffectPool::Prepare(const platform::MaterialPtr& core, const platform:
   const int most = std::min(count, MaxIdleArcs);
   idle.reserve(static_cast<std::size_t>(std::max(most, 0)));
   while (static_cast<int>(idle.size()) < most) idle.emplace_back(Make(core, halo, forks));
+}
+
+void ChainEffectPool::PrepareSpares(const platform::MaterialPtr& core,
+                                    const platform::MaterialPtr& halo, int forks, int count) {
+  if (core == nullptr) return;
+  std::vector<platform::Ref<ArcHopView>>& apart = _spares[ArcKey{core.get(), halo.get(), forks}];
+  apart.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  // An arc draws its jags when played, never as it is made; the stream is
+  // put back all the same, as everything made ahead does.
+  const platform::Random stream = platform::Random::Global();
+  while (static_cast<int>(apart.size()) < count) apart.emplace_back(Make(core, halo, forks));
+  platform::Random::Global() = stream;
 }
 
 void ChainEffectPool::Return(ArcHopView& arc, const platform::MaterialPtr& core,
@@ -162,6 +183,12 @@ void ChainEffectPool::Return(CooldownReadout& readout) {
 int ChainEffectPool::FreeCount() const noexcept {
   int count = 0;
   for (const auto& [key, idle] : _arcs) count += static_cast<int>(idle.size());
+  return count;
+}
+
+int ChainEffectPool::SpareCount() const noexcept {
+  int count = 0;
+  for (const auto& [key, apart] : _spares) count += static_cast<int>(apart.size());
   return count;
 }
 

@@ -4,7 +4,10 @@
 // preview's sandbox registers a pool of its own as a stage, a square of the
 // world whose effects take that pool instead. Idle objects are inactive
 // children of the pool's object; a taker owns what it took until it returns
-// it.
+// it. Arcs made ahead as spares wait apart, switched off, until a take finds
+// no idle arc of their look: the spare is then renewed to stand where an arc
+// made then would, so a peak past every earlier one copies nothing and
+// draws the same.
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,6 +53,11 @@ class ChainEffectPool final : public platform::Component {
   // arcs copy nothing.
   void Prepare(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks,
                int count);
+  // Arcs of that look made now and kept apart until `count` wait there
+  // (idle ones not counted): each is handed out only when a take would
+  // otherwise make one.
+  void PrepareSpares(const platform::MaterialPtr& core, const platform::MaterialPtr& halo,
+                     int forks, int count);
   EffectRibbon& TakeRibbon(std::string_view label, int rows, int columns);
   void Return(EffectRibbon& ribbon, int rows, int columns);
   CooldownReadout& TakeDuration();
@@ -57,6 +65,8 @@ class ChainEffectPool final : public platform::Component {
 
   // Idle counts (destroyed ones included until taken) and arcs made.
   int FreeCount() const noexcept;
+  // Spares of any look still apart.
+  int SpareCount() const noexcept;
   int FreeRibbons(int rows, int columns) const;
   int FreeReadouts() const noexcept;
   int Made() const noexcept { return _made; }
@@ -69,6 +79,7 @@ class ChainEffectPool final : public platform::Component {
 
   using ArcKey = std::tuple<const platform::Material*, const platform::Material*, int>;
   std::map<ArcKey, std::vector<platform::Ref<ArcHopView>>> _arcs;
+  std::map<ArcKey, std::vector<platform::Ref<ArcHopView>>> _spares;
   std::map<std::pair<int, int>, std::vector<platform::Ref<EffectRibbon>>> _ribbons;
   std::vector<platform::Ref<CooldownReadout>> _durationReadouts;
   // The scene serial this pool serves; 0 for a stage's pool.

@@ -145,7 +145,7 @@ void HazardBindings::Reserve(int views) {
   const platform::Random drawn = platform::Random::Global();
   while (static_cast<int>(_pool.size()) < views) {
     HazardView& view = Grow();
-    view.Prepare(*_effects);
+    view.Prepare(*_effects, static_cast<int>(_pool.size()) <= StrikeViews);
     view.GameObject().SetActive(false);
   }
   if (!_blastHolder) {

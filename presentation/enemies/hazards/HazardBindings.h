@@ -81,6 +81,9 @@ class HazardBindings {
   // hazard a tick, and a crowded room keeps several dozen alive at once.
   void Reserve(int views);
   static constexpr int PooledViews = 96;
+  // Views built with a strike's arcs: a take finds the first free view, and
+  // the worst room keeps at most 35 hazards alive at once.
+  static constexpr int StrikeViews = 48;
   // A kept death blast, switched on where a new copy of its template would
   // be; null without the template. Past MostBlasts showing at once, a copy
   // that goes at its end.

@@ -332,10 +332,14 @@ platform::Ref<platform::MeshRenderer> HazardView::Footprint(const char* name, fl
   return renderer;
 }
 
-void HazardView::Prepare(const EffectLibrary& effects) {
+void HazardView::Prepare(const EffectLibrary& effects, bool arcs) {
   _effects = &effects;
   Build();
   BuildLava();
+  if (arcs && !_bolt) {
+    BuildArcs();
+    _arcsAhead = true;
+  }
   // The rim fire draws its seeds when first shown, as one built then would.
   _fireSeeded = false;
   // Room for every value a show sets on a part: a view pooled at room start
@@ -389,9 +393,17 @@ void HazardView::Show(const EffectLibrary& effects, const game::GameLoop& loop, 
   GameObject().SetActive(true);
   _effects = &effects;
   Build();
-  // Only strikes crackle and drop a bolt; a pooled view makes its arcs the
-  // first time it shows one.
-  if (kind == HazardKind::Strike || kind == HazardKind::EliteStormCircle) BuildArcs();
+  // Only strikes crackle and drop a bolt; a view makes its arcs (or renews
+  // those made ahead) the first time it shows one.
+  if (kind == HazardKind::Strike || kind == HazardKind::EliteStormCircle) {
+    BuildArcs();
+    if (_arcsAhead) {
+      _arcsAhead = false;
+      for (auto& arc : _crackle) arc->Renew();
+      _bolt->Renew();
+      _boltGlow->Renew();
+    }
+  }
   _loop = &loop;
   Kind = kind;
   Radius = radius;

@@ -126,9 +126,11 @@ class HazardView final : public platform::Component {
   bool Warning() const noexcept { return _phase == Phase::Warning; }
   Phase State() const noexcept { return _phase; }
 
-  // Builds what a show of any kind makes once (footprints, lava parts), so
-  // a view pooled at room start shows its first hazard without building.
-  void Prepare(const EffectLibrary& effects);
+  // Builds what a show of any kind makes once (footprints, lava parts and,
+  // when asked, a strike's arcs), so a view pooled at room start shows its
+  // first hazard without building; arcs made so wait for the first strike
+  // shown to take the places arcs made then would.
+  void Prepare(const EffectLibrary& effects, bool arcs = false);
   void Show(const EffectLibrary& effects, const game::GameLoop& loop, int hazardId,
             sim::HazardKind kind, sim::Vec2 at, float radius, int warnedTick, int liveTick,
             float surface, int endTick, sim::Vec2 segmentEnd);
@@ -311,6 +313,7 @@ class HazardView final : public platform::Component {
   std::vector<std::unique_ptr<BoltLines>> _crackle;
   std::unique_ptr<BoltLines> _bolt;
   std::unique_ptr<BoltLines> _boltGlow;
+  bool _arcsAhead = false;
   bool _strikeStyle = false;
   bool _patch = false;
   // Lava parts.

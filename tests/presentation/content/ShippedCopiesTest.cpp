@@ -5,7 +5,8 @@
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
 // rush trails, overlap marks, effigies, orbital drops, the Warden's flame-sweep flares, the
-// world's spares made as a room is built, the enemy deliveries' spares), a
+// world's spares made as a room is built, the enemy deliveries' spares, the spare shock arcs,
+// a strike's arcs made ahead), a
 // view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
@@ -66,6 +67,8 @@
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewPool.h"
+#include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffigyLook.h"
 #include "presentation/looks/HazardLook.h"
@@ -2201,6 +2204,117 @@ TEST_F(ShippedCopies, AFlameSweepOverKeptFlaresDrawsWhatFreshFlaresDraw) {
   ahead.Clear();
   strikes.Clear();
   dropFlares();
+}
+
+// The thin shock arcs made ahead as spares, one look a row: a spare made
+// before an arc of another look, then taken by a spread that finds no idle
+// arc of its own look, against a pool that makes that arc then: it stands
+// among the renderers after the arc made in between, as the arc made then
+// does, copies nothing, and draws the same over 60 frames.
+TEST_F(ShippedCopies, ASpareShockArcDrawsWhatAnArcMadeThenDraws) {
+  using presentation::ArcHopView;
+  using presentation::ChainEffectPool;
+  namespace moments = presentation::EffectMoments;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_NE(library->ArcMaterial(), nullptr);
+  ASSERT_NE(library->ArcHalo(), nullptr);
+  const platform::Vector3 from{-1.5f, 1.0f, 0.5f};
+  const platform::Vector3 to{1.5f, 1.2f, 1.5f};
+  struct Look {
+    const char* Name;
+    bool Halo;
+    bool Player;
+  };
+  std::printf("a spare shock arc taken by a spread, against an arc made then, 60 frames:\n");
+  for (const Look& look :
+       {Look{"shock spread", true, false}, Look{"shock spread in a dense frame", false, false},
+        Look{"player shock spread", true, true}}) {
+    const platform::MaterialPtr halo = look.Halo ? library->ArcHalo() : nullptr;
+    std::size_t shownAt = 0;
+    std::size_t betweenAt = 0;
+    const auto showing = [&](bool spare) {
+      platform::Scenes::Load(kSceneName);
+      host.Step(kFrame);
+      ChainEffectPool& pool = ChainEffectPool::Current();
+      if (spare) pool.PrepareSpares(library->ArcMaterial(), halo, 0, 1);
+      EXPECT_EQ(pool.SpareCount(), spare ? 1 : 0) << look.Name;
+      // Idle, of the forked look: no spread takes it.
+      pool.Prepare(library->ArcMaterial(), library->ArcHalo(), 1, 1);
+      const platform::Transform& arcs = pool.Transform();
+      const platform::GameObject& between = arcs.Child(arcs.ChildCount() - 1).GameObject();
+      host.Step(kFrame);
+      const int made = pool.Made();
+      ArcHopView* shown = nullptr;
+      const Frames frames = Watch(host, [&]() -> platform::GameObject& {
+        shown = look.Player ? moments::PlayerShockSpread(library.get(), from, to)
+                            : moments::ShockSpread(library.get(), from, to, look.Halo, 0.8f);
+        if (shown == nullptr) throw std::runtime_error("no arc for the spread");
+        shownAt = FirstRendererOf(shown->GameObject());
+        betweenAt = FirstRendererOf(between);
+        return pool.GameObject();
+      });
+      EXPECT_EQ(pool.Made(), spare ? made : made + 1) << look.Name;
+      EXPECT_EQ(pool.SpareCount(), 0) << look.Name;
+      EXPECT_GT(shownAt, betweenAt) << look.Name << ": it stands after the arc made in between";
+      return frames;
+    };
+    const Frames renewed = showing(true);
+    const Frames made = showing(false);
+    Compare("shock arc", look.Name, renewed, made);
+  }
+}
+
+// A strike's arcs made ahead with a view the ground's bindings pool, one
+// striking kind a row: a copy made between the view's build and its first
+// strike, against a view that makes its arcs at that strike: every arc line
+// stands among the renderers after the copy made in between, as lines made
+// then do, and the view draws the same over 60 frames, struck at the 20th.
+TEST_F(ShippedCopies, AStrikesArcsMadeAheadDrawWhatArcsMadeAtTheStrikeDraw) {
+  using presentation::HazardView;
+  CastWorld cast;
+  const auto& library = cast.Library;
+  std::printf("a strike's arcs made ahead, against arcs made at the strike, 60 frames:\n");
+  for (const sim::HazardKind kind : {sim::HazardKind::Strike, sim::HazardKind::EliteStormCircle}) {
+    const auto showing = [&](bool ahead) {
+      auto& object = platform::GameObject::Create("Hazard view");
+      auto& view = object.AddComponent<HazardView>();
+      view.Prepare(*library, ahead);
+      object.SetActive(false);
+      host.Step(kFrame);
+      platform::GameObject& between = RoundOverlaps::Between(host, library->Impact);
+      std::vector<const platform::LineRenderer*> lines;
+      const Frames frames = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            const int tick = cast.World.Tick;
+            view.Show(*library, cast.Loop, 900, kind, sim_testing::At(1, 2), 2.0f, tick, tick + 15,
+                      0.0f, tick + 600, sim_testing::At(1, 2));
+            for (int i = 0; i < HazardView::CrackleArcs; ++i)
+              lines.push_back(view.Crackle(i)->Core());
+            lines.push_back(view.Bolt()->Core());
+            lines.push_back(view.Bolt()->HaloLine());
+            return object;
+          },
+          [&](int i) {
+            if (i == 20) view.Strike();
+          });
+      const std::size_t betweenAt = FirstRendererOf(between);
+      for (const platform::LineRenderer* line : lines) {
+        EXPECT_NE(line, nullptr) << sim::NameOf(kind);
+        if (line == nullptr) continue;
+        EXPECT_GT(FirstRendererOf(line->GameObject()), betweenAt)
+            << sim::NameOf(kind) << ": " << line->GameObject().Name()
+            << " stands after the copy made in between";
+      }
+      platform::Destroy(object);
+      platform::Destroy(between);
+      host.Step(kFrame);
+      return frames;
+    };
+    const Frames renewed = showing(true);
+    const Frames made = showing(false);
+    Compare("strike arcs", std::string(sim::NameOf(kind)), renewed, made);
+  }
 }
 
 }  // namespace
