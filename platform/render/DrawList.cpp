@@ -220,17 +220,32 @@ void PathInto(const GameObject* object, DrawText& path, std::size_t& longest,
   path.append(name);
 }
 
-// Planes of the frustum from a view-projection matrix, normals inward.
-std::array<Vector4, 6> Planes(const Matrix4& m) {
+// A plane of the frustum, its normal inward, with the normal's size along
+// each axis made once for every bounds it is tested against.
+struct Plane {
+  Vector3 Normal;
+  Vector3 Reach;
+  float Offset;
+};
+using Frustum = std::array<Plane, 6>;
+
+// The frustum of a view-projection matrix.
+Frustum Planes(const Matrix4& m) {
   const Matrix4 t = glm::transpose(m);
-  return {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  const std::array<Vector4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                         t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  Frustum frustum;
+  for (std::size_t i = 0; i < planes.size(); ++i) {
+    const Vector3 n(planes[i]);
+    frustum[i] = {n, glm::abs(n), planes[i].w};
+  }
+  return frustum;
 }
 
-bool Visible(const std::array<Vector4, 6>& planes, const Bounds& b) {
-  for (const Vector4& p : planes) {
-    const Vector3 n(p);
-    const float reach = glm::dot(glm::abs(n), b.Extents);
-    if (glm::dot(n, b.Center) + p.w + reach < 0.0f) return false;
+bool Visible(const Frustum& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    const float reach = glm::dot(p.Reach, b.Extents);
+    if (glm::dot(p.Normal, b.Center) + p.Offset + reach < 0.0f) return false;
   }
   return true;
 }
@@ -898,7 +913,7 @@ void ExpandOpaque(const Source& source, const Bounds& world, std::vector<DrawIte
 // The draws of the visible sources, each with its key, and the lights that
 // reach each source (its draws share its bounds, so they are looked for
 // once).
-void MeetDraws(Kept& kept, const std::array<Vector4, 6>& planes, Vector3 eye) {
+void MeetDraws(Kept& kept, const Frustum& planes, Vector3 eye) {
   kept.Draws.clear();
   kept.Keys.clear();
   kept.Visible.clear();

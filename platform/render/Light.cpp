@@ -268,12 +268,20 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   // A light's cells and the draw's are two blocks of the grid, which meet in
   // a block of their own: the light is offered in that block's first cell
   // alone, the one at its lowest x and z.
+  // A light filed in a cell has its block start there or before, so in the
+  // draw's first row and column every light there is offered, and past them
+  // only one whose block starts in that very row or column.
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<std::size_t>(z * _cellsX + x);
-      for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e) {
+      const std::uint32_t first = _starts[cell], last = _starts[cell + 1];
+      if (x == x0 && z == z0) {
+        for (std::uint32_t e = first; e < last; ++e) visit(_entries[e]);
+        continue;
+      }
+      for (std::uint32_t e = first; e < last; ++e) {
         const Filed& entry = _entries[e];
-        if (std::max<int>(entry.FirstX, x0) != x || std::max<int>(entry.FirstZ, z0) != z) continue;
+        if ((x != x0 && entry.FirstX != x) || (z != z0 && entry.FirstZ != z)) continue;
         visit(entry);
       }
     }
