@@ -756,7 +756,13 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
         StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
       continue;
     }
-    if (into != nullptr && Fits(value, property->Type)) into->insert_or_assign(id, value);
+    if (into == nullptr || !Fits(value, property->Type)) continue;
+    // A block over a resolution names values the map holds: written where
+    // they lie, with no copy of the value on the way.
+    if (const auto at = into->find(id); at != into->end())
+      at->second = value;
+    else
+      into->insert_or_assign(id, value);
   }
 }
 
