@@ -274,14 +274,11 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<std::size_t>(z * _cellsX + x);
-      const std::uint32_t first = _starts[cell], last = _starts[cell + 1];
-      if (x == x0 && z == z0) {
-        for (std::uint32_t e = first; e < last; ++e) visit(_entries[e]);
-        continue;
-      }
-      for (std::uint32_t e = first; e < last; ++e) {
+      // One call of `visit`, so that it is inlined.
+      const bool pastX = x != x0, pastZ = z != z0;
+      for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e) {
         const Filed& entry = _entries[e];
-        if ((x != x0 && entry.FirstX != x) || (z != z0 && entry.FirstZ != z)) continue;
+        if ((pastX && entry.FirstX != x) || (pastZ && entry.FirstZ != z)) continue;
         visit(entry);
       }
     }
