@@ -59,7 +59,14 @@ struct Writer {
       low = glm::min(low, corners[i]);
       high = glm::max(high, corners[i]);
     }
-    for (std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u}) *indices++ = next + offset;
+    // Two triangles, 0 1 2 and 0 2 3.
+    indices[0] = next;
+    indices[1] = next + 1;
+    indices[2] = next + 2;
+    indices[3] = next;
+    indices[4] = next + 2;
+    indices[5] = next + 3;
+    indices += 6;
     next += 4;
   }
 };

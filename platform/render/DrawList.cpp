@@ -14,8 +14,6 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -222,17 +220,32 @@ void PathInto(const GameObject* object, DrawText& path, std::size_t& longest,
   path.append(name);
 }
 
-// Planes of the frustum from a view-projection matrix, normals inward.
-std::array<Vector4, 6> Planes(const Matrix4& m) {
+// A plane of the frustum, its normal inward, with the normal's size along
+// each axis made once for every bounds it is tested against.
+struct Plane {
+  Vector3 Normal;
+  Vector3 Reach;
+  float Offset;
+};
+using Frustum = std::array<Plane, 6>;
+
+// The frustum of a view-projection matrix.
+Frustum Planes(const Matrix4& m) {
   const Matrix4 t = glm::transpose(m);
-  return {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  const std::array<Vector4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                         t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  Frustum frustum;
+  for (std::size_t i = 0; i < planes.size(); ++i) {
+    const Vector3 n(planes[i]);
+    frustum[i] = {n, glm::abs(n), planes[i].w};
+  }
+  return frustum;
 }
 
-bool Visible(const std::array<Vector4, 6>& planes, const Bounds& b) {
-  for (const Vector4& p : planes) {
-    const Vector3 n(p);
-    const float reach = glm::dot(glm::abs(n), b.Extents);
-    if (glm::dot(n, b.Center) + p.w + reach < 0.0f) return false;
+bool Visible(const Frustum& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    const float reach = glm::dot(p.Reach, b.Extents);
+    if (glm::dot(p.Normal, b.Center) + p.Offset + reach < 0.0f) return false;
   }
   return true;
 }
@@ -266,99 +279,6 @@ bool SetsState(const PropertyBlock& block) {
   });
 }
 
-// Each transform's own matrix (its place, turn and scale), kept from build
-// to build with what it was made from: most of a crowd's parts hold still
-// under their moving roots, so their matrices are made again only when a
-// value changed. What is kept is the same function of the same bits, so a
-// matrix found is the one making it again would give. A transform has two
-// slots it may lie in; one that finds both taken by others this build is
-// simply made again.
-class LocalMatrices {
- public:
-  // Room for four times the transforms met last build (in powers of two),
-  // so it grows only in the build after a crowd first outgrew it.
-  void Begin() {
-    ++_build;
-    const std::size_t room = std::bit_ceil(std::max<std::size_t>(512, 4 * _met));
-    if (_slots.size() < room) _slots.assign(room, Slot{});
-    _met = 0;
-  }
-
-  Matrix4 Of(const Transform& t) {
-    ++_met;
-    const Vector3 position = t.LocalPosition(), scale = t.LocalScale();
-    const Quaternion rotation = t.LocalRotation();
-    const std::size_t home =
-        HomeSlot(reinterpret_cast<std::uintptr_t>(&t), _slots.size()) & ~std::size_t{1};
-    Slot* slot = &_slots[home];
-    // Its own slot, else one no other transform took this build.
-    if (slot->Of != &t && (_slots[home + 1].Of == &t || slot->Build == _build)) ++slot;
-    const auto same = [](const auto& a, const auto& b) {
-      return std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    if (slot->Of != &t || !same(slot->Position, position) || !same(slot->Rotation, rotation) ||
-        !same(slot->Scale, scale))
-      *slot = {&t, position, rotation, scale, Made(position, rotation, scale), 0};
-    slot->Build = _build;
-    return slot->Local;
-  }
-
- private:
-  // By the steps of Transform::LocalToWorld.
-  static Matrix4 Made(Vector3 position, Quaternion rotation, Vector3 scale) {
-    return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(rotation) *
-           glm::scale(Matrix4(1.0f), scale);
-  }
-
-  struct Slot {
-    const Transform* Of = nullptr;
-    Vector3 Position{0.0f};
-    Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 Scale{1.0f};
-    Matrix4 Local{1.0f};
-    // The last build it was asked for in.
-    std::uint64_t Build = 0;
-  };
-  std::vector<Slot> _slots;
-  std::uint64_t _build = 0;
-  std::size_t _met = 0;
-};
-
-// The world matrices of the parents of this list's renderers, each worked
-// out once a build by the same steps as Transform::LocalToWorld (so to the
-// bit).
-class WorldMatrices {
- public:
-  void Begin() {
-    _table.Begin();
-    _locals.Begin();
-  }
-
-  Matrix4 Of(const Renderer& renderer) {
-    if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
-    return Of(renderer.Transform());
-  }
-
- private:
-  Matrix4 Local(const Transform& t) { return _locals.Of(t); }
-
-  Matrix4 Of(const Transform& t) {
-    const Transform* parent = t.Parent();
-    if (parent == nullptr) return Local(t);
-    return OfParent(*parent) * Local(t);
-  }
-
-  Matrix4 OfParent(const Transform& parent) {
-    if (const Matrix4* filed = _table.Find(parent)) return *filed;
-    const Matrix4 world = Of(parent);
-    _table.File(parent, world);
-    return world;
-  }
-
-  KeptTable<Matrix4> _table;
-  LocalMatrices _locals;
-};
-
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -390,30 +310,29 @@ class CrowdedBatches {
     _last = nullptr;
   }
 
-  // `worlds` works out the batch's place as its own draw would.
-  bool Crowded(Renderer& batch, WorldMatrices& worlds) {
+  bool Crowded(Renderer& batch) {
     if (_index == nullptr) return false;
     // A batch's parts were made one after another, so they mostly ask in a
     // row.
     if (&batch == _last) return _lastCrowded;
     _last = &batch;
-    _lastCrowded = Look(batch, worlds);
+    _lastCrowded = Look(batch);
     return _lastCrowded;
   }
 
  private:
-  bool Look(Renderer& batch, WorldMatrices& worlds) {
+  bool Look(Renderer& batch) {
     if (const bool* known = _known.Find(batch)) return *known;
-    const bool crowded = Reached(batch, worlds);
+    const bool crowded = Reached(batch);
     _known.File(batch, crowded);
     return crowded;
   }
 
-  bool Reached(Renderer& batch, WorldMatrices& worlds) const {
+  bool Reached(Renderer& batch) const {
     if (batch.MergedParts().empty() || batch.Destroying()) return false;
     const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
     if (mesh == nullptr) return false;
-    const Bounds b = mesh->Bounds().Transformed(worlds.Of(batch));
+    const Bounds b = mesh->Bounds().Transformed(batch.FrameMatrix());
     return _index->MoreReach(b, Light::MaxPointLights);
   }
 
@@ -441,20 +360,19 @@ void LiveRenderers(std::vector<Renderer*>& into) {
 // thrown away. A merged renderer draws inside its live batch unless the
 // batch is crowded, which then draws its parts instead.
 void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
-            std::vector<Source>& sources, CrowdedBatches& crowded, WorldMatrices& worlds) {
+            std::vector<Source>& sources, CrowdedBatches& crowded) {
   sources.clear();
-  worlds.Begin();
   for (Renderer* renderer : renderers) {
     if (renderer->Materials().empty()) continue;
     if (Renderer* batch = renderer->MergedInto();
-        batch != nullptr && batch->Live() && !crowded.Crowded(*batch, worlds))
+        batch != nullptr && batch->Live() && !crowded.Crowded(*batch))
       continue;
-    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer, worlds)) continue;
+    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer)) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
-    sources.push_back({&object, object.Layer(), renderer, mesh, worlds.Of(*renderer),
+    sources.push_back({&object, object.Layer(), renderer, mesh, renderer->FrameMatrix(),
                        &renderer->Materials(), nullptr, -1, &renderer->GetPropertyBlock(),
                        renderer->CastShadows(), renderer->ReceiveShadows()});
   }
@@ -647,7 +565,6 @@ struct Kept {
   std::size_t PropertyRoomGiven = 0;
   std::vector<Lights::PointLightAt> Lights;
   Lights::PointLightIndex LightIndex;
-  WorldMatrices Worlds;
   ParentPaths Parents;
   LastPlaces Last;
   // The live renderers, in creation order.
@@ -839,7 +756,13 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
         StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
       continue;
     }
-    if (into != nullptr && Fits(value, property->Type)) into->insert_or_assign(id, value);
+    if (into == nullptr || !Fits(value, property->Type)) continue;
+    // A block over a resolution names values the map holds: written where
+    // they lie, with no copy of the value on the way.
+    if (const auto at = into->find(id); at != into->end())
+      at->second = value;
+    else
+      into->insert_or_assign(id, value);
   }
 }
 
@@ -996,7 +919,7 @@ void ExpandOpaque(const Source& source, const Bounds& world, std::vector<DrawIte
 // The draws of the visible sources, each with its key, and the lights that
 // reach each source (its draws share its bounds, so they are looked for
 // once).
-void MeetDraws(Kept& kept, const std::array<Vector4, 6>& planes, Vector3 eye) {
+void MeetDraws(Kept& kept, const Frustum& planes, Vector3 eye) {
   kept.Draws.clear();
   kept.Keys.clear();
   kept.Visible.clear();
@@ -1117,7 +1040,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
   kept.Crowded.Begin(&kept.Lights, &kept.LightIndex);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   MeetDraws(kept, planes, eye);
   // The keys are read off the sources once, into one small array, and each
   // item is then written once, in its sorted place.
@@ -1160,7 +1083,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   // The same shape either way: the batches cast.
   kept.Crowded.Begin(nullptr, nullptr);
   LiveRenderers(kept.Renderers);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
     if (source.castShadows)
       ExpandOpaque(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,

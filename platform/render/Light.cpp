@@ -83,15 +83,19 @@ class Nearest {
     const Vector3 gap = Gap(position, _low, _high);
     const float squared = glm::dot(gap, gap);
     if (squared > beyond) return;
-    const float distance = glm::length(gap);
+    // glm::length's own steps, the square already made.
+    const float distance = std::sqrt(squared);
     if (distance > range) return;
-    int at = _count;
-    while (at > 0 && After(_nearest[static_cast<std::size_t>(at - 1)], distance, order)) --at;
-    if (at >= Light::MaxPointLights) return;
-    for (int i = std::min(_count, Light::MaxPointLights - 1); i > at; --i)
-      _nearest[static_cast<std::size_t>(i)] = _nearest[static_cast<std::size_t>(i - 1)];
+    constexpr int kMost = Light::MaxPointLights;
+    // A full list takes only what comes before its last, which it drops; the
+    // kept ones move up as they are passed on the way to the new one's place.
+    if (_count == kMost && !After(_nearest[static_cast<std::size_t>(kMost - 1)], distance, order))
+      return;
+    int at = std::min(_count, kMost - 1);
+    for (; at > 0 && After(_nearest[static_cast<std::size_t>(at - 1)], distance, order); --at)
+      _nearest[static_cast<std::size_t>(at)] = _nearest[static_cast<std::size_t>(at - 1)];
     _nearest[static_cast<std::size_t>(at)] = {distance, order};
-    _count = std::min(_count + 1, Light::MaxPointLights);
+    _count = std::min(_count + 1, kMost);
   }
 
   // The kept lights of `candidates`, whose places the offers gave.
@@ -237,9 +241,15 @@ void PointLightIndex::Build(const std::vector<PointLightAt>& candidates) {
 
 std::pair<int, int> PointLightIndex::Span(float low, float high, float origin,
                                           int cells) const noexcept {
+  // The floor of the place clamped to the cells, read off the place itself:
+  // below the first cell is the first, past the last the last, and between
+  // the truncation is the floor. The places of finite bounds and lights are
+  // never NaN.
   const auto at = [&](float v) {
-    const float cell = std::floor((v - origin) / _cell);
-    return static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(cells - 1)));
+    const float place = (v - origin) / _cell;
+    if (place < 0.0f) return 0;
+    if (place >= static_cast<float>(cells - 1)) return cells - 1;
+    return static_cast<int>(place);
   };
   return {at(low), at(high)};
 }
@@ -258,12 +268,17 @@ bool PointLightIndex::EachNear(const Bounds& bounds, Visit&& visit) {
   // A light's cells and the draw's are two blocks of the grid, which meet in
   // a block of their own: the light is offered in that block's first cell
   // alone, the one at its lowest x and z.
+  // A light filed in a cell has its block start there or before, so in the
+  // draw's first row and column every light there is offered, and past them
+  // only one whose block starts in that very row or column.
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<std::size_t>(z * _cellsX + x);
+      // One call of `visit`, so that it is inlined.
+      const bool pastX = x != x0, pastZ = z != z0;
       for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e) {
         const Filed& entry = _entries[e];
-        if (std::max<int>(entry.FirstX, x0) != x || std::max<int>(entry.FirstZ, z0) != z) continue;
+        if ((pastX && entry.FirstX != x) || (pastZ && entry.FirstZ != z)) continue;
         visit(entry);
       }
     }

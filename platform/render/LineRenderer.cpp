@@ -171,9 +171,12 @@ const Mesh* LineRenderer::FrameMesh(Vector3 eye) {
     const Matrix4 toWorld = transform.LocalToWorld();
     for (Vector3& p : world) p = Vector3(toWorld * Vector4(p, 1.0f));
   }
-  const Vector3 facing = -transform.Forward();
+  // Only a line facing along its transform asks for its turn in the world,
+  // a walk up its parents.
+  const bool alongZ = _alignment == LineAlignment::TransformZ;
+  const Vector3 facing = alongZ ? -transform.Forward() : Vector3(0.0f);
   BuildStrip(_mesh, world, _width, _widthMultiplier, _gradient, _loop, eye,
-             _alignment == LineAlignment::TransformZ ? &facing : nullptr);
+             alongZ ? &facing : nullptr);
   return _mesh.VertexCount() > 0 ? &_mesh : nullptr;
 }
 

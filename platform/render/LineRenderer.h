@@ -63,7 +63,6 @@ class LineRenderer : public Renderer {
 
   const Mesh* FrameMesh(Vector3 eye) override;
   Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
-  bool FrameMatrixIsTransform() const noexcept override { return false; }
 
   // The buffers a line runs on, handed to the next one made when it goes.
   struct Kept;

@@ -138,6 +138,11 @@ void Mesh::CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv
                           std::to_string(vertices) + ".");
   if (indices.size() % 3 != 0)
     throw ArgumentError("Mesh '" + _name + "': an index count must be a multiple of three.");
+  // Rewritten every frame, these are mostly good: the largest is found
+  // without a branch an index, and only a bad one is looked for.
+  std::uint32_t largest = 0;
+  for (std::uint32_t index : indices) largest = std::max(largest, index);
+  if (indices.empty() || largest < vertices) return;
   for (std::uint32_t index : indices)
     if (index >= vertices)
       throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +

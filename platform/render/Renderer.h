@@ -66,9 +66,6 @@ class Renderer : public Component {
   // draws nothing.
   virtual const Mesh* FrameMesh(Vector3 eye) = 0;
   virtual Matrix4 FrameMatrix() const;
-  // Whether FrameMatrix is the object's transform to the world, which the
-  // draw list then works out once for the renderers under one parent.
-  virtual bool FrameMatrixIsTransform() const noexcept { return true; }
 
  private:
   std::vector<MaterialPtr> _materials;

@@ -38,7 +38,6 @@ class TrailRenderer : public Renderer {
 
   const Mesh* FrameMesh(Vector3 eye) override;
   Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
-  bool FrameMatrixIsTransform() const noexcept override { return false; }
 
   struct Point {
     Vector3 Position;

@@ -1,6 +1,6 @@
-// A draw's matrix is its transform's LocalToWorld to the bit, build after
-// build, though the list keeps each transform's own matrix from the last
-// build while its place, turn and scale stay as they were.
+// A draw's matrix is its transform's world matrix to the bit, build after
+// build, though the list reads the one the transform keeps: every change to
+// a part or above it must reach the next list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/backend/headless/Platform.h"
@@ -21,6 +22,14 @@
 namespace {
 
 using namespace platform;
+
+// The world matrix from the locals up the chain, with nothing kept.
+Matrix4 Unkept(const Transform& at) {
+  const Matrix4 local = glm::translate(Matrix4(1.0f), at.LocalPosition()) *
+                        glm::mat4_cast(at.LocalRotation()) *
+                        glm::scale(Matrix4(1.0f), at.LocalScale());
+  return at.Parent() != nullptr ? Unkept(*at.Parent()) * local : local;
+}
 
 class KeptMatrices : public ::testing::Test {
  protected:
@@ -47,8 +56,8 @@ class KeptMatrices : public ::testing::Test {
     return object;
   }
 
-  // Every draw of the rig's parts holds its transform's own LocalToWorld,
-  // bit for bit.
+  // Every draw of the rig's parts holds its transform's world matrix as the
+  // walk up its parents makes it, bit for bit.
   void ExpectMatricesOfTransforms() {
     BuildDrawList(*camera, items);
     int met = 0;
@@ -57,7 +66,7 @@ class KeptMatrices : public ::testing::Test {
       const GameObject& object = item.Source->GameObject();
       if (&object != arm && &object != hand) continue;
       ++met;
-      const Matrix4 expected = object.Transform().LocalToWorld();
+      const Matrix4 expected = Unkept(object.Transform());
       EXPECT_EQ(std::memcmp(&item.Matrix, &expected, sizeof expected), 0) << item.Path;
     }
     EXPECT_EQ(met, 2);

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <new>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -294,6 +295,44 @@ TEST(LineStrip, ALineGivenItsPointCountDrawsWithoutMovingItsRibbon) {
     }
     Destroy(line.GameObject());
     host.Step(1.0 / 60.0);
+  }
+}
+
+// A rewrite in place is refused at any index past its vertices, wherever
+// it lies, and the refusal names the first such index.
+TEST(DynamicMesh, ARewriteIsRefusedAtTheFirstIndexPastItsVertices) {
+  struct Case {
+    const char* Name;
+    std::size_t Vertices;
+    std::vector<std::uint32_t> Indices;
+    // Null where the rewrite stands.
+    const char* Refused;
+  };
+  const Case cases[] = {
+      {"every index within", 3, {0, 1, 2, 2, 1, 0}, nullptr},
+      {"the very last index past", 3, {0, 1, 2, 0, 1, 3}, "index 3 "},
+      {"the first past named, not the largest", 3, {0, 4, 1, 0, 1, 7}, "index 4 "},
+      {"no vertices at all", 0, {0, 0, 0}, "index 0 "},
+      {"no indices", 3, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Mesh mesh("Rewritten");
+    auto channels = mesh.BeginDynamic();
+    channels.Positions.assign(c.Vertices, Vector3(0.0f));
+    channels.Indices = c.Indices;
+    if (c.Refused == nullptr) {
+      EXPECT_NO_THROW(mesh.EndDynamic({}));
+      EXPECT_EQ(mesh.VertexCount(), static_cast<int>(c.Vertices));
+      continue;
+    }
+    try {
+      mesh.EndDynamic({});
+      ADD_FAILURE() << "not refused";
+    } catch (const ArgumentError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Refused), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(mesh.VertexCount(), 0);
   }
 }
 
