@@ -318,6 +318,20 @@ struct CastWorld {
   decltype(presentation::EffectCatalogue()) Library = presentation::EffectCatalogue();
 };
 
+// What a fresh copy of `name`, from a pool of its own, draws showing `effect`.
+Frames FreshCopyFrames(platform::Platform& host, CastWorld& cast, const sim::EffectState& effect,
+                       const std::string& name) {
+  presentation::EffectViewPool pool(8);
+  const Frames copied = Watch(host, [&]() -> platform::GameObject& {
+    presentation::EffectView* fresh = pool.Take(name);
+    fresh->Show(&cast.Loop, effect, 1.0f);
+    return fresh->GameObject();
+  });
+  pool.Clear();
+  host.Step(kFrame);
+  return copied;
+}
+
 TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
   using presentation::EffectView;
   using presentation::EffectViewPool;
@@ -1826,14 +1840,7 @@ TEST_F(ShippedCopies, ASpareMadeWithAFirstCopyShowsTheSecondViewAsAFreshCopyDoes
     platform::Destroy(*between);
     host.Step(kFrame);
 
-    EffectViewPool freshPool(8);
-    const Frames copied = Watch(host, [&]() -> platform::GameObject& {
-      EffectView* fresh = freshPool.Take(name);
-      fresh->Show(&cast.Loop, effect, 1.0f);
-      return fresh->GameObject();
-    });
-    freshPool.Clear();
-    host.Step(kFrame);
+    const Frames copied = FreshCopyFrames(host, cast, effect, name);
     Compare("spare", name, taken, copied);
   }
   EXPECT_GT(seen.size(), 10u);
@@ -1897,14 +1904,7 @@ TEST_F(ShippedCopies, ARoomsSpareOfAShownTemplateShowsTheNextPeakAsAFreshCopyDoe
     platform::Destroy(*between);
     host.Step(kFrame);
 
-    EffectViewPool freshPool(8);
-    const Frames copied = Watch(host, [&]() -> platform::GameObject& {
-      EffectView* fresh = freshPool.Take(name);
-      fresh->Show(&cast.Loop, effect, 1.0f);
-      return fresh->GameObject();
-    });
-    freshPool.Clear();
-    host.Step(kFrame);
+    const Frames copied = FreshCopyFrames(host, cast, effect, name);
     Compare("room spare", name, taken, copied);
     ++checked;
   }
