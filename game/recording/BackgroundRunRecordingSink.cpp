@@ -44,6 +44,7 @@ struct BackgroundRunRecordingSink::State {
   std::vector<Item> Queue;                       // under Mutex
   std::vector<std::vector<std::uint8_t>> Spare;  // under Mutex
   bool Closing = false;                          // under Mutex
+  std::atomic<std::int64_t> PastKeptRoom{0};
   std::atomic<bool> Failed{false};
   std::atomic<bool> EndWritten{false};
   std::promise<bool> Done;
@@ -63,6 +64,11 @@ struct BackgroundRunRecordingSink::State {
     {
       std::lock_guard lock(Mutex);
       if (Closing) return;
+      // Past its kept room the queue grows rather than stall the game: in
+      // real time that is a writer 80 s behind, but a run played far faster
+      // (a bots' check on a machine whose disk is busy) can get there.
+      if (Spare.empty() || Queue.size() == Queue.capacity())
+        PastKeptRoom.fetch_add(1, std::memory_order_relaxed);
       Item& item = Queue.emplace_back();
       if (!Spare.empty()) {
         item.Chunk = std::move(Spare.back());
@@ -153,6 +159,10 @@ void BackgroundRunRecordingSink::WriteEnd(net::RunEndReason reason, std::int32_t
 }
 
 bool BackgroundRunRecordingSink::Failed() const { return _state->Failed; }
+
+std::int64_t BackgroundRunRecordingSink::ChunksPastKeptRoom() const {
+  return _state->PastKeptRoom.load(std::memory_order_relaxed);
+}
 
 void BackgroundRunRecordingSink::Dispose() {
   {

@@ -34,6 +34,7 @@ class BackgroundRunRecordingSink final : public IRunRecordingSink {
   bool Failed() const override;
   // Later writes are dropped; a second call does nothing.
   void Dispose() override;
+  std::int64_t ChunksPastKeptRoom() const override;
 
   // True once the thread has finished with nothing failed.
   std::shared_future<bool> Completion() const;

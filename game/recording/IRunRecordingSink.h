@@ -19,6 +19,9 @@ class IRunRecordingSink {
   // True once any write has failed.
   virtual bool Failed() const = 0;
   virtual void Dispose() = 0;
+  // Chunks that found the sink's kept buffers all in use, so that handing
+  // them over took new memory: a writer that fell that far behind the game.
+  virtual std::int64_t ChunksPastKeptRoom() const { return 0; }
 };
 
 }  // namespace game

@@ -56,8 +56,9 @@ class RunRecorder {
   // The text of the failure that stopped the recording, else none.
   const std::optional<std::string>& Failure() const noexcept { return _failure; }
 
-  // Tests: the records not yet handed to the sink.
+  // Tests: the records not yet handed to the sink, and the sink.
   const net::RunRecordWriter& Records() const noexcept { return _records; }
+  const IRunRecordingSink& Sink() const noexcept { return *_sink; }
 
  private:
   template <class Write>

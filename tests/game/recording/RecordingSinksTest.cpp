@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <streambuf>
 
@@ -17,15 +19,30 @@ namespace {
 using game::BackgroundRunRecordingSink;
 using net_testing::Bytes;
 
+// Holds every write until it is opened, as a stalled disk holds the writer,
+// and tells when the first write reached it.
+struct Stall {
+  std::promise<void> Reached;
+  std::promise<void> Open;
+  std::shared_future<void> Opened = Open.get_future().share();
+  std::once_flag Told;
+  void Wait() {
+    std::call_once(Told, [&] { Reached.set_value(); });
+    Opened.wait();
+  }
+};
+
 // Keeps what reaches it in a shared string; with failAfterFlushes set, every
-// write after that many flushes fails.
+// write after that many flushes fails; with a stall, writes wait for it.
 class SharedBuf final : public std::streambuf {
  public:
-  SharedBuf(std::shared_ptr<std::string> text, int failAfterFlushes)
-      : _text(std::move(text)), _failAfter(failAfterFlushes) {}
+  SharedBuf(std::shared_ptr<std::string> text, int failAfterFlushes,
+            std::shared_ptr<Stall> stall = {})
+      : _text(std::move(text)), _failAfter(failAfterFlushes), _stall(std::move(stall)) {}
 
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (_stall) _stall->Wait();
     if (Broken()) return 0;
     _text->append(s, static_cast<std::size_t>(n));
     return n;
@@ -44,13 +61,15 @@ class SharedBuf final : public std::streambuf {
   bool Broken() const { return _failAfter >= 0 && _flushes >= _failAfter; }
   std::shared_ptr<std::string> _text;
   int _failAfter;
+  std::shared_ptr<Stall> _stall;
   int _flushes = 0;
 };
 
 class SharedStream final : public std::ostream {
  public:
-  SharedStream(std::shared_ptr<std::string> text, int failAfterFlushes)
-      : std::ostream(nullptr), _buf(std::move(text), failAfterFlushes) {
+  SharedStream(std::shared_ptr<std::string> text, int failAfterFlushes,
+               std::shared_ptr<Stall> stall = {})
+      : std::ostream(nullptr), _buf(std::move(text), failAfterFlushes, std::move(stall)) {
     rdbuf(&_buf);
   }
 
@@ -59,9 +78,9 @@ class SharedStream final : public std::ostream {
 };
 
 struct Background {
-  explicit Background(int failAfterFlushes = -1)
+  explicit Background(int failAfterFlushes = -1, std::shared_ptr<Stall> stall = {})
       : Text(std::make_shared<std::string>()),
-        Sink(std::make_unique<SharedStream>(Text, failAfterFlushes)) {}
+        Sink(std::make_unique<SharedStream>(Text, failAfterFlushes, std::move(stall))) {}
   Bytes Finished() {
     EXPECT_EQ(Sink.Completion().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     return Bytes(Text->begin(), Text->end());
@@ -127,6 +146,29 @@ TEST(BackgroundRunRecordingSink, ChunksThroughKeptBuffersAreWrittenAsHandedOver)
   b.Sink.WriteEnd(net::RunEndReason::RunOver, 300, 9);
   b.Sink.Dispose();
   net_testing::Append(expected, net_testing::EndFrame(net::RunEndReason::RunOver, 300, 9));
+  EXPECT_EQ(b.Finished(), expected);
+  EXPECT_TRUE(b.Sink.Completion().get());
+}
+
+// A writer stalled in its first write holds every kept buffer once eight
+// chunks are handed over: each later chunk takes new room rather than wait,
+// is counted so, and is still written in its turn.
+TEST(BackgroundRunRecordingSink, ChunksPastAStalledWritersKeptRoomAreCountedAndWritten) {
+  const auto stall = std::make_shared<Stall>();
+  Background b(-1, stall);
+  b.Sink.WriteHeader(kHeader);
+  ASSERT_EQ(stall->Reached.get_future().wait_for(std::chrono::seconds(10)),
+            std::future_status::ready);
+  Bytes expected = net_testing::Prologue();
+  net_testing::Append(expected, net_testing::Frame(net::RunRecordingFrameType::Header, kHeader));
+  for (int i = 0; i < 12; ++i) {
+    const Bytes records(static_cast<std::size_t>(3 + i), static_cast<std::uint8_t>(i));
+    b.Sink.WriteChunk(records);
+    net_testing::Append(expected, net_testing::ChunkFrame(records));
+    EXPECT_EQ(b.Sink.ChunksPastKeptRoom(), i < 8 ? 0 : i - 7) << "chunk " << i;
+  }
+  stall->Open.set_value();
+  b.Sink.Dispose();
   EXPECT_EQ(b.Finished(), expected);
   EXPECT_TRUE(b.Sink.Completion().get());
 }

@@ -5,7 +5,11 @@
 // built a tick allocates nothing: neither the bots' decisions and the
 // runner's commands nor the step itself. Seed 3 meets the Warden and a boss's
 // adds; seed 1 the Lich, whose traces are frozen and whose rime walls stand
-// among the bots' forecast solids.
+// among the bots' forecast solids. A flush that finds the recording's writer
+// so far behind that its kept chunk buffers are all in use (this run plays
+// hundreds of times faster than real time, and a busy disk can stall the
+// writer) grows the queue instead of stalling the game; such ticks are counted
+// apart, and they may allocate only what that growth takes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <span>
 #include <utility>
 
+#include "game/recording/RunRecorder.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -66,14 +71,21 @@ TEST_P(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
   Tally steady;
   Tally builds;
   Tally rewards;
+  Tally writerBehind;
+  std::int64_t pastKeptRoom = 0;
   int worstTick = -1;
   int worstNews = 0;
   // What the tick's commands cost, the bots' decisions among them, apart from the step's own.
   int commandNews = 0;
   bool justEntered = true;
+  const auto chunksPastKeptRoom = [&] {
+    const std::shared_ptr<game::RunRecorder> recorder = game::RunRecorder::For(&World());
+    return recorder ? recorder->Sink().ChunksPastKeptRoom() : 0;
+  };
   loop.BeforeStep.Add([&](sim::SimWorld& world) {
     room = world.Room().get();
     commandNews = testsupport::CountedNews.load();
+    pastKeptRoom = chunksPastKeptRoom();
   });
   loop.AfterStep.Add([&](std::span<const sim::SimEvent> events) {
     const bool counted = testsupport::CountingNew;
@@ -86,6 +98,11 @@ TEST_P(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
     const bool sensing = std::exchange(justEntered, entered);
     if (entered || sensing) return builds.Add(news, commandNews);
     if (velmora_testing::Rewards(events)) return rewards.Add(news, commandNews);
+    if (const std::int64_t grown = chunksPastKeptRoom() - pastKeptRoom; grown > 0) {
+      // The queue's own growth and the chunk's new buffer.
+      EXPECT_LE(news, 2 * grown) << "tick " << world.Tick;
+      return writerBehind.Add(news, commandNews);
+    }
     steady.Add(news, commandNews);
     if (news > worstNews) {
       worstNews = news;
@@ -99,16 +116,19 @@ TEST_P(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
   std::printf(
       "tick allocations, seed %d: %d steady ticks checked, %d allocations in their commands, "
       "%d in all (most %d, at tick %d); %d rooms built, %d allocations (%d in commands); %d "
-      "rewarding ticks, %d allocations (%d in commands); floor %d room %d\n",
+      "rewarding ticks, %d allocations (%d in commands); %d flushes past the writer's kept "
+      "room, %d allocations; floor %d room %d\n",
       static_cast<int>(GetParam()), steady.Ticks, steady.Commands, steady.News, worstNews,
       worstTick, builds.Ticks, builds.News, builds.Commands, rewards.Ticks, rewards.News,
-      rewards.Commands, World().Run->Floor, World().Run->Room);
+      rewards.Commands, writerBehind.Ticks, writerBehind.News, World().Run->Floor,
+      World().Run->Room);
   EXPECT_GE(World().Tick, start + kTicks);
   EXPECT_GE(builds.Ticks, 3) << "the run should cross rooms";
   EXPECT_GE(steady.Ticks, kTicks * 9 / 10);
   EXPECT_EQ(steady.Commands, 0) << "the bots' decisions grew a list in a steady tick";
   EXPECT_EQ(steady.News, 0) << "a steady tick allocated, most at tick " << worstTick;
   EXPECT_EQ(rewards.Commands, 0);
+  EXPECT_EQ(writerBehind.Commands, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TickAllocationRun, ::testing::Values(3u, 1u));
