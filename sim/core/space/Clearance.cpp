@@ -657,6 +657,12 @@ bool EnemyNavigation::ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool c
   const SimScalar length = clearStart && a.X != SimScalar::Zero && a.Y != SimScalar::Zero
                                ? LaneLength(a, a.LengthSquared())
                                : a.Length();
+  return ClearLaneOf(from, target, length, radius, clearStart);
+}
+
+bool EnemyNavigation::ClearLaneOf(Vec2 from, Vec2 target, SimScalar length, SimScalar radius,
+                                  bool clearStart) const {
+  const Vec2 a = target - from;
   const SimScalar reach = radius + Tuning::PlayerRadius;
   if (length <= reach) return true;
   return ClearWithStart(from, target - a * (reach / length), radius, clearStart);

@@ -394,6 +394,10 @@ class EnemyNavigation {
   // wall is known to lie outside: the bound and the solids are tested.
   bool ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const;
   bool ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart);
+  // ClearLane given the lane's length, (target - from).Length() or its
+  // cached root: a caller that has it takes no second root.
+  bool ClearLaneOf(Vec2 from, Vec2 target, SimScalar length, SimScalar radius,
+                   bool clearStart) const;
   SimScalar LaneLength(Vec2 to, SimScalar squared);
   bool ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
                      std::int32_t& hint);
