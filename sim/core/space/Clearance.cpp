@@ -323,14 +323,6 @@ void EnemyNavigation::RefreshWallTiles() {
 
 std::size_t EnemyNavigation::LaneLengthsCached() const { return _laneLengths->Count; }
 
-bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
-  return ClearWithStartOf(from, to, radius, clearStart, true);
-}
-
-bool EnemyNavigation::ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const {
-  return ClearWithStartOf(from, to, radius, false, false);
-}
-
 bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
                                        bool walls) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
