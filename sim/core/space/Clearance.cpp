@@ -150,6 +150,23 @@ bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   return room != nullptr && room->Bound && room->BodyBeyondBound(point, r);
 }
 
+// Whether a wall not outside the lane's swept box stops it. Out of line and
+// no closure, so the lanes that meet no wall, most of them, spill nothing
+// for it.
+[[gnu::noinline]] bool WallMeets(Vec2 from, Vec2 to, SimScalar r, const Swept& s, const Box& wall,
+                                 bool smallWalls, bool clearStart, bool exemptStart) {
+  // Small ends, radius and walls: a wall beside the line is told from exact products.
+  if (smallWalls ? BesideLineOfRaws(from, s.D, r, wall)
+                 : BesideLine(from, s.D.X, s.D.Y, BesideOf(s, r), wall))
+    return false;
+  // A body leaving a wall it touches may go: asked only of a lane the box
+  // test stops, as both tests are pure.
+  if (ClearBoxInSwept(from, to, r, wall, clearStart)) return false;
+  Vec2 push;
+  return !(exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
+           Vec2::Dot(push, s.D) > SimScalar::Zero);
+}
+
 }  // namespace
 
 // Open addressing over a fixed table: no allocation after the first use.
@@ -306,51 +323,25 @@ void EnemyNavigation::RefreshWallTiles() {
 
 std::size_t EnemyNavigation::LaneLengthsCached() const { return _laneLengths->Count; }
 
-bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
-  return ClearWithStartOf(from, to, radius, clearStart, true);
-}
-
-bool EnemyNavigation::ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const {
-  return ClearWithStartOf(from, to, radius, false, false);
-}
-
 bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
                                        bool walls) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
-  // Most lanes meet no wall in their swept box and never want Beside: with
-  // small ends and radius it cannot fail, so it waits for the first wall.
+  // Most lanes meet no solid near them and never want Beside: with small
+  // ends and radius it cannot fail, so it waits for the first one.
   const bool small = Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44);
   Swept s = small ? SmallSweptBox(from, to, r) : SweptBox(from, to, r);
   bool beside = !small;
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
-  // Small ends, radius and walls: a wall beside the line is told from exact products.
   const bool smallWalls = small && _wallTiles != nullptr && _wallTiles->Small;
   // Whether every wall lets the lane by does not depend on the order they
-  // are asked in, nor on asking one twice.
-  const auto meets = [&](const Box& wall) {
-    if (smallWalls) {
-      if (BesideLineOfRaws(from, s.D, r, wall)) return false;
-    } else {
-      if (!beside) {
-        s.Beside = BesideOf(s, r);
-        beside = true;
-      }
-      if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
-    }
-    // A body leaving a wall it touches may go: asked only of a lane the box
-    // test stops, as both tests are pure.
-    if (ClearBoxInSwept(from, to, r, wall, clearStart)) return false;
-    Vec2 push;
-    return !(exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
-             Vec2::Dot(push, s.D) > SimScalar::Zero);
-  };
-  // Most walls listed near a lane lie outside its swept box: told here,
-  // before a call.
+  // are asked in, nor on asking one twice. Most walls listed near a lane
+  // lie outside its swept box: told here, before a call.
   const auto blocks = [&](const Box& wall) __attribute__((always_inline)) {
-    return !OutsideSwept(s, wall) && meets(wall);
+    return !OutsideSwept(s, wall) &&
+           WallMeets(from, to, r, s, wall, smallWalls, clearStart, exemptStart);
   };
   const WallTiles* tiles = walls ? _wallTiles.get() : nullptr;
   int c0 = 0;
@@ -658,6 +649,12 @@ bool EnemyNavigation::ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool c
   const SimScalar length = clearStart && a.X != SimScalar::Zero && a.Y != SimScalar::Zero
                                ? LaneLength(a, a.LengthSquared())
                                : a.Length();
+  return ClearLaneOf(from, target, length, radius, clearStart);
+}
+
+bool EnemyNavigation::ClearLaneOf(Vec2 from, Vec2 target, SimScalar length, SimScalar radius,
+                                  bool clearStart) const {
+  const Vec2 a = target - from;
   const SimScalar reach = radius + Tuning::PlayerRadius;
   if (length <= reach) return true;
   return ClearWithStart(from, target - a * (reach / length), radius, clearStart);

@@ -388,12 +388,22 @@ class EnemyNavigation {
   static Vec2 Min(Vec2 a, Vec2 b);
   static Vec2 Max(Vec2 a, Vec2 b);
 
-  // Clearance tests against the state of the last refresh.
-  bool ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const;
+  // Clearance tests against the state of the last refresh. Inline: the
+  // lane tests are asked millions of times a run, and a call of a call
+  // costs each of them.
+  bool ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
+    return ClearWithStartOf(from, to, radius, clearStart, true);
+  }
   // ClearWithStart(from, to, radius, false) of a lane whose swept box every
   // wall is known to lie outside: the bound and the solids are tested.
-  bool ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const;
+  bool ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const {
+    return ClearWithStartOf(from, to, radius, false, false);
+  }
   bool ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart);
+  // ClearLane given the lane's length, (target - from).Length() or its
+  // cached root: a caller that has it takes no second root.
+  bool ClearLaneOf(Vec2 from, Vec2 target, SimScalar length, SimScalar radius,
+                   bool clearStart) const;
   SimScalar LaneLength(Vec2 to, SimScalar squared);
   bool ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
                      std::int32_t& hint);

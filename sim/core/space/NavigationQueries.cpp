@@ -229,7 +229,10 @@ Vec2 EnemyNavigation::Spacing(Vec2 from, Vec2 threat, SimScalar radius, SimScala
                               bool sight) {
   const Vec2 v = from - threat;
   const SimScalar dist = v.Length();
-  if (dist >= safeDistance && (!sight || ClearLane(from, threat, radius, false))) return Vec2::Zero;
+  // The lane from here to the threat is v turned about, of the very same
+  // squares and so the same root.
+  if (dist >= safeDistance && (!sight || ClearLaneOf(from, threat, dist, radius, false)))
+    return Vec2::Zero;
   if (Slack < dist && dist < safeDistance) {
     const Vec2 c = threat + v * (safeDistance / dist);
     if (ClearWithStart(from, c, radius, false) && (!sight || ClearLane(c, threat, radius, false)))

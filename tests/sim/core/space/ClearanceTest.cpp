@@ -10,8 +10,10 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/support/RawLcg.h"
 
 namespace sim {
@@ -344,6 +346,43 @@ TEST_F(EnemyNavigationClearanceTest, ALaneStopsAPlayerRadiusShortOfItsTarget) {
   const Vec2 target(SimScalar::Decimal("1.125"), SimScalar::Decimal("0.5"));
   EXPECT_FALSE(nav.ClearWithStart(beside, target, radius, false));
   EXPECT_TRUE(nav.ClearLane(beside, target, radius, false));
+}
+
+// A walker keeping its range measures the lane to its threat the other way
+// round and hands that length over: in the game's own rooms, over lanes
+// across them, on an axis or off, near or far, the root is the lane's own
+// and the answer that of the lane measured afresh.
+TEST(EnemyNavigationLaneLengthTest, ALaneGivenItsReversedLengthAnswersAsMeasured) {
+  sim_testing::RawLcg lcg{0x3C6EF372FE94F82Bull};
+  const SimScalar radii[] = {D(0), SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75")};
+  int blocked = 0;
+  int clear = 0;
+  for (const std::int32_t seed : {2, 5, 17}) {
+    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
+    EnemyNavigation nav;
+    nav.Refresh(layout->Shape, {}, {});
+    const std::int64_t x0 = nav.Origin().X.Raw;
+    const std::int64_t y0 = nav.Origin().Y.Raw;
+    const std::int64_t x1 = x0 + std::int64_t{nav.Columns()} * EnemyNavigation::Cell.Raw;
+    const std::int64_t y1 = y0 + std::int64_t{nav.Rows()} * EnemyNavigation::Cell.Raw;
+    for (int i = 0; i < 3000; ++i) {
+      const Vec2 from(lcg.Scalar(x0, x1), lcg.Scalar(y0, y1));
+      Vec2 threat(lcg.Scalar(x0, x1), lcg.Scalar(y0, y1));
+      if (i % 5 == 1) threat = Vec2(from.X, threat.Y);
+      if (i % 5 == 2) threat = Vec2(threat.X, from.Y);
+      if (i % 5 == 3)
+        threat = from + lcg.Point(-EnemyNavigation::Cell.Raw, EnemyNavigation::Cell.Raw);
+      const SimScalar radius = radii[static_cast<std::size_t>(i % 3)];
+      const SimScalar length = (from - threat).Length();
+      SCOPED_TRACE(testing::Message() << "room " << seed << " lane " << i);
+      ASSERT_EQ(length, (threat - from).Length());
+      const bool expected = nav.ClearLane(from, threat, radius, false);
+      ASSERT_EQ(nav.ClearLaneOf(from, threat, length, radius, false), expected);
+      ++(expected ? clear : blocked);
+    }
+  }
+  EXPECT_GT(blocked, 1000);
+  EXPECT_GT(clear, 1000);
 }
 
 TEST_F(EnemyNavigationClearanceTest, SeedLanesRememberTheWallThatBlockedThem) {
