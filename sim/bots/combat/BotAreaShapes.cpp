@@ -25,7 +25,6 @@
 
 namespace sim::BotCombatPolicy {
 
-using detail::BodyOf;
 using detail::CastContext;
 using detail::IsSpecial;
 using detail::Travels;
@@ -177,10 +176,9 @@ Vec2 LeadArea(const AbilityDef& def, Vec2 from, Vec2 position, Vec2 velocity) {
 int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& special) {
   special = false;
   int count = 0;
-  Vec2 contact;
   for (const auto& enemy : world.Enemies) {
     if (detail::OffBody(capsule, *enemy) || !Hittable(world, *enemy, ownerId) ||
-        !Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+        !detail::BodyOverlaps(capsule, *enemy))
       continue;
     ++count;
     special = special || IsSpecial(*enemy);
@@ -189,10 +187,9 @@ int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& sp
 }
 
 bool AnyIn(const SimWorld& world, const Capsule& capsule) {
-  Vec2 contact;
   for (const auto& enemy : world.Enemies)
     if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
-        !detail::OffBody(capsule, *enemy) && Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+        !detail::OffBody(capsule, *enemy) && detail::BodyOverlaps(capsule, *enemy))
       return true;
   return false;
 }

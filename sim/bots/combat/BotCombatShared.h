@@ -3,17 +3,18 @@
 #include <cstddef>
 #include <span>
 
+#include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/StatContext.h"
 
 namespace sim {
 
 class SimWorld;
-struct EnemyState;
 
 namespace BotCombatPolicy::detail {
 
@@ -35,6 +36,22 @@ Capsule BodyOf(const EnemyState& enemy);
 // one axis passes the reach's square by more than a raw: they do not
 // overlap, and the test can be spared.
 bool OffBody(const Capsule& shape, const EnemyState& enemy);
+// Geometry::Overlaps of the shape and the enemy's body, either first: the
+// body is a circle, so the distance it measures is the least of the body's
+// centre to the segment's nearest point and to its two ends (one, for a
+// circle), which are all this reads; the contact point it also makes is
+// not. The bots ask it of every enemy for every point they weigh.
+inline bool BodyOverlaps(const Capsule& shape, const EnemyState& enemy) {
+  const Vec2 at = enemy.Position;
+  SimScalar d = (at - shape.A).LengthSquared();
+  if (shape.B != shape.A) {
+    const Vec2 along = shape.B - shape.A;
+    d = SimMath::Min(d, Geometry::PointAlongSquared(shape.A, along, along.LengthSquared(), at));
+    d = SimMath::Min(d, (at - shape.B).LengthSquared());
+  }
+  const SimScalar reach = enemy.Radius + shape.Radius;
+  return reach * reach >= d;
+}
 bool Travels(const AbilityDef& def);
 // The context of a cast of the ability from the slot (-1 for the ultimate).
 StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
