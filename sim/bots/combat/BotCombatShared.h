@@ -34,8 +34,17 @@ Capsule BodyOf(const EnemyState& enemy);
 // points of the segment that lie in that box exactly (its ends, and a
 // clamped step along it), and from that far out the squared offset on the
 // one axis passes the reach's square by more than a raw: they do not
-// overlap, and the test can be spared.
-bool OffBody(const Capsule& shape, const EnemyState& enemy);
+// overlap, and the test can be spared. Asked of every enemy for each capsule
+// a search weighs, so it is seen inline.
+inline bool OffBody(const Capsule& shape, const EnemyState& enemy) {
+  constexpr SimScalar kSlack = SimScalar::FromRaw(65536);
+  const Vec2 at = enemy.Position;
+  const SimScalar grow = SimMath::Abs(enemy.Radius + shape.Radius) + kSlack;
+  return at.X < SimMath::Min(shape.A.X, shape.B.X) - grow ||
+         at.X > SimMath::Max(shape.A.X, shape.B.X) + grow ||
+         at.Y < SimMath::Min(shape.A.Y, shape.B.Y) - grow ||
+         at.Y > SimMath::Max(shape.A.Y, shape.B.Y) + grow;
+}
 // Geometry::Overlaps of the shape and the enemy's body, either first: the
 // body is a circle, so the distance it measures is the least of the body's
 // centre to the segment's nearest point and to its two ends (one, for a
