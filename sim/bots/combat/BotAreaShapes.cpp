@@ -25,7 +25,6 @@
 
 namespace sim::BotCombatPolicy {
 
-using detail::BodyOf;
 using detail::CastContext;
 using detail::IsSpecial;
 using detail::Travels;
@@ -177,10 +176,9 @@ Vec2 LeadArea(const AbilityDef& def, Vec2 from, Vec2 position, Vec2 velocity) {
 int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& special) {
   special = false;
   int count = 0;
-  Vec2 contact;
   for (const auto& enemy : world.Enemies) {
     if (detail::OffBody(capsule, *enemy) || !Hittable(world, *enemy, ownerId) ||
-        !Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+        !detail::BodyOverlaps(capsule, *enemy))
       continue;
     ++count;
     special = special || IsSpecial(*enemy);
@@ -189,10 +187,9 @@ int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& sp
 }
 
 bool AnyIn(const SimWorld& world, const Capsule& capsule) {
-  Vec2 contact;
   for (const auto& enemy : world.Enemies)
     if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
-        !detail::OffBody(capsule, *enemy) && Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+        !detail::OffBody(capsule, *enemy) && detail::BodyOverlaps(capsule, *enemy))
       return true;
   return false;
 }
@@ -223,6 +220,10 @@ SimScalar AreaReach(const StatSheet& sheet, const AbilityDef& def, SimScalar sca
   return reach;
 }
 
+// The most hittable enemies a search lists for its points to count among;
+// a crowd beyond it is counted from the world's list, as CountHits does.
+constexpr int ListedHittable = 64;
+
 // One area slot's search: its reach and range, and the point it leads.
 struct AreaSearch {
   const SimWorld& World;
@@ -238,6 +239,11 @@ struct AreaSearch {
   bool TouchMatters;
   SimScalar Scale;
   Vec2 TargetLead{};
+  // The world's hittable enemies, in its order: whether an enemy can be hit
+  // does not hang on the point, so it is asked once a search, not once a
+  // point. Listed when they number at most ListedHittable.
+  std::array<const EnemyState*, ListedHittable> Listed{};
+  int Hittables = 0;
 
   // A candidate point's hits and whether it touches the target, from one shape.
   int HitsAt(Vec2 point, bool& special, bool& touches) const {
@@ -245,7 +251,16 @@ struct AreaSearch {
     special = false;
     const bool shaped = ShapeAt(World, Player, Sheet, Def, Scale, point, false, shape);
     touches = TouchMatters && shaped && shape.Touches(Target);
-    return shaped ? HitsIn(World, Player, shape, special) : 0;
+    if (!shaped) return 0;
+    if (Hittables > ListedHittable) return HitsIn(World, Player, shape, special);
+    int hits = 0;
+    for (int i = 0; i < Hittables; ++i) {
+      const EnemyState& enemy = *Listed[static_cast<std::size_t>(i)];
+      if (!shape.Touches(enemy)) continue;
+      ++hits;
+      special = special || IsSpecial(enemy);
+    }
+    return hits;
   }
 };
 
@@ -260,8 +275,18 @@ struct AreaBest {
   std::int64_t Key = std::numeric_limits<std::int64_t>::max();
 };
 
+// What the target's lead scored as the first candidate: a lead of the
+// cluster's that falls on the very point scores the same.
+struct LeadScore {
+  bool Risky = false;
+  int Hits = 0;
+  bool Special = false;
+  bool Touches = false;
+};
+
 // Every lead, and the midpoint of every pair of leads the area spans.
-void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
+void OfferPairs(const AreaSearch& s, const Cluster& cluster, const LeadScore& lead,
+                AreaBest& best) {
   for (int i = 0; i < cluster.Count; ++i) {
     for (int j = i; j < cluster.Count; ++j) {
       Vec2 point = cluster.Leads[i];
@@ -270,14 +295,22 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
         point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
       }
       if (s.Limited && !(s.From - point).LengthAtMost(s.Range)) continue;
-      if (RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point)) continue;
-      bool special = false;
-      bool touches = false;
-      const int hits = s.HitsAt(point, special, touches);
       const SimScalar distance = Vec2::Distance(point, s.TargetLead);
       const int low = SimMath::Min(cluster.Ids[i], cluster.Ids[j]);
       const int high = SimMath::Max(cluster.Ids[i], cluster.Ids[j]);
       const std::int64_t key = (std::int64_t{low} << 32) + high;
+      // Once the best covers every hittable enemy (and touches the target,
+      // where that ranks first), no point covers more: only a nearer one,
+      // or as near with lower ids, could take its place.
+      if (best.Hits == s.Hittables && (!s.TouchMatters || best.Touches) &&
+          (distance > best.Distance || (distance == best.Distance && key >= best.Key)))
+        continue;
+      const bool atLead = point == s.TargetLead;
+      if (atLead ? lead.Risky : RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point))
+        continue;
+      bool special = lead.Special;
+      bool touches = lead.Touches;
+      const int hits = atLead ? lead.Hits : s.HitsAt(point, special, touches);
       bool better;
       if (touches != best.Touches) {
         better = touches;
@@ -318,6 +351,8 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   Cluster cluster;
   for (const auto& enemy : world.Enemies) {
     if (!Hittable(world, *enemy, player.Id)) continue;
+    if (s.Hittables < ListedHittable) s.Listed[static_cast<std::size_t>(s.Hittables)] = enemy.get();
+    ++s.Hittables;
     const SimScalar distance = Vec2::Distance(from, enemy->Position);
     if (distance <= s.Range + s.Reach) cluster.Offer(enemy->Id, distance);
   }
@@ -326,15 +361,19 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   s.TargetLead = LeadArea(def, from, target.Position, memory.VelocityOf(target.Id));
   AreaBest best;
   best.Point = s.TargetLead;
-  const bool risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
-  best.Hits = risky ? -1 : s.HitsAt(s.TargetLead, best.Special, best.Touches);
+  LeadScore lead;
+  lead.Risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
+  if (!lead.Risky) lead.Hits = s.HitsAt(s.TargetLead, lead.Special, lead.Touches);
+  best.Hits = lead.Risky ? -1 : lead.Hits;
+  best.Special = lead.Special;
+  best.Touches = lead.Touches;
 
   if (cluster.Count >= 2) {
     for (int i = 0; i < cluster.Count; ++i) {
       const EnemyState* enemy = world.FindEnemy(cluster.Ids[i]);
       cluster.Leads[i] = LeadArea(def, from, enemy->Position, memory.VelocityOf(enemy->Id));
     }
-    OfferPairs(s, cluster, best);
+    OfferPairs(s, cluster, lead, best);
   }
   AreaPick pick;
   pick.Point = best.Point;

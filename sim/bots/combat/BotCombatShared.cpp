@@ -24,16 +24,6 @@ bool IsSpecial(const EnemyState& enemy) {
 
 Capsule BodyOf(const EnemyState& enemy) { return Capsule::Circle(enemy.Position, enemy.Radius); }
 
-bool OffBody(const Capsule& shape, const EnemyState& enemy) {
-  constexpr SimScalar kSlack = SimScalar::FromRaw(65536);
-  const Vec2 at = enemy.Position;
-  const SimScalar grow = SimMath::Abs(enemy.Radius + shape.Radius) + kSlack;
-  return at.X < SimMath::Min(shape.A.X, shape.B.X) - grow ||
-         at.X > SimMath::Max(shape.A.X, shape.B.X) + grow ||
-         at.Y < SimMath::Min(shape.A.Y, shape.B.Y) - grow ||
-         at.Y > SimMath::Max(shape.A.Y, shape.B.Y) + grow;
-}
-
 bool Travels(const AbilityDef& def) {
   return def.Body == Body::Zone && def.Speed > SimScalar::Zero;
 }

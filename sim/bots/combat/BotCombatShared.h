@@ -3,17 +3,18 @@
 #include <cstddef>
 #include <span>
 
+#include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/StatContext.h"
 
 namespace sim {
 
 class SimWorld;
-struct EnemyState;
 
 namespace BotCombatPolicy::detail {
 
@@ -33,8 +34,33 @@ Capsule BodyOf(const EnemyState& enemy);
 // points of the segment that lie in that box exactly (its ends, and a
 // clamped step along it), and from that far out the squared offset on the
 // one axis passes the reach's square by more than a raw: they do not
-// overlap, and the test can be spared.
-bool OffBody(const Capsule& shape, const EnemyState& enemy);
+// overlap, and the test can be spared. Asked of every enemy for each capsule
+// a search weighs, so it is seen inline.
+inline bool OffBody(const Capsule& shape, const EnemyState& enemy) {
+  constexpr SimScalar kSlack = SimScalar::FromRaw(65536);
+  const Vec2 at = enemy.Position;
+  const SimScalar grow = SimMath::Abs(enemy.Radius + shape.Radius) + kSlack;
+  return at.X < SimMath::Min(shape.A.X, shape.B.X) - grow ||
+         at.X > SimMath::Max(shape.A.X, shape.B.X) + grow ||
+         at.Y < SimMath::Min(shape.A.Y, shape.B.Y) - grow ||
+         at.Y > SimMath::Max(shape.A.Y, shape.B.Y) + grow;
+}
+// Geometry::Overlaps of the shape and the enemy's body, either first: the
+// body is a circle, so the distance it measures is the least of the body's
+// centre to the segment's nearest point and to its two ends (one, for a
+// circle), which are all this reads; the contact point it also makes is
+// not. The bots ask it of every enemy for every point they weigh.
+inline bool BodyOverlaps(const Capsule& shape, const EnemyState& enemy) {
+  const Vec2 at = enemy.Position;
+  SimScalar d = (at - shape.A).LengthSquared();
+  if (shape.B != shape.A) {
+    const Vec2 along = shape.B - shape.A;
+    d = SimMath::Min(d, Geometry::PointAlongSquared(shape.A, along, along.LengthSquared(), at));
+    d = SimMath::Min(d, (at - shape.B).LengthSquared());
+  }
+  const SimScalar reach = enemy.Radius + shape.Radius;
+  return reach * reach >= d;
+}
 bool Travels(const AbilityDef& def);
 // The context of a cast of the ability from the slot (-1 for the ultimate).
 StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,

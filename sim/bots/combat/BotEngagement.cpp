@@ -20,10 +20,8 @@ void AreaShape::Add(Capsule shape) noexcept {
 }
 
 bool AreaShape::Touches(const EnemyState& enemy) const {
-  const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
-  Vec2 contact{};
   const auto meets = [&](const Capsule& shape) {
-    return !detail::OffBody(shape, enemy) && Geometry::Overlaps(body, shape, contact);
+    return !detail::OffBody(shape, enemy) && detail::BodyOverlaps(shape, enemy);
   };
   if (!Swept) {
     if (N >= 1 && meets(A)) return true;

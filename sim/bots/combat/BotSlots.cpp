@@ -26,7 +26,6 @@
 namespace sim::BotCombatPolicy {
 
 using detail::AbilityIn;
-using detail::BodyOf;
 using detail::EdgeGap;
 using detail::Sight;
 using detail::UltimateRadius;
@@ -42,10 +41,9 @@ int UltimateReach(const SimWorld& world, const PlayerState& player, AbilityId ul
       player.Position, UltimateRadius(world, player, AbilityCatalog::Get(ultimate)));
   boss = false;
   int count = 0;
-  Vec2 contact;
   for (const auto& enemy : world.Enemies) {
     if (detail::OffBody(around, *enemy) || !Hittable(world, *enemy, player.Id) ||
-        !Geometry::Overlaps(around, BodyOf(*enemy), contact))
+        !detail::BodyOverlaps(around, *enemy))
       continue;
     ++count;
     boss = boss || enemy->IsBoss();

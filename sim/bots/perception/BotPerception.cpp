@@ -7,6 +7,7 @@
 
 #include "sim/bots/boss/BotBossPerception.h"
 #include "sim/combat/Collision.h"
+#include "sim/combat/EnemyBodies.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
@@ -109,6 +110,10 @@ void BotPerception::Refresh(const SimWorld& world) {
     Threats.reserve(roomThreats);
     _previous.reserve(roomThreats);
     _bossScratch.reserve(roomThreats);
+    // Room for a barrel room's solids, so a wave is kept without allocating.
+    _waveSolids.reserve(std::max<std::size_t>(64, world.BarrelSpots.size()));
+    _waves.fill(KeptWave{});
+    _waveRoom.reset();
     _tick = -1;
     _seed = seed;
     _floor = floor;
@@ -151,9 +156,8 @@ void BotPerception::AddEnemyAttacks(const SimWorld& world) {
 
     if (!windingUp || e.Kind != EnemyKind::Shielder || e.ElementalAffinity == Element::None)
       continue;
-    Vec2 origin{};
-    Vec2 waveEnd{};
-    ShieldWaveSystem::Preview(world, e, origin, waveEnd);
+    const Vec2 origin = e.AttackOrigin;
+    const Vec2 waveEnd = WaveEnd(world, e);
     if (origin == waveEnd) continue;
     const int flight =
         SimMath::Max(1, static_cast<int>(SimMath::Ceiling(Vec2::Distance(waveEnd, origin) /
@@ -257,6 +261,34 @@ void BotPerception::Add(const SimWorld& world, const BotThreat& threat,
   Threats.push_back(threat);
 }
 
+Vec2 BotPerception::WaveEnd(const SimWorld& world, const EnemyState& shielder) {
+  if (_wavesCheckedTick != world.Tick || _waveRoom != world.Room()) {
+    _wavesCheckedTick = world.Tick;
+    const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
+    const auto same = [](const Obb& a, const Obb& b) {
+      return a.Centre == b.Centre && a.Axis == b.Axis && a.HalfLength == b.HalfLength &&
+             a.HalfWidth == b.HalfWidth;
+    };
+    if (_waveRoom != world.Room() ||
+        !std::equal(solids.begin(), solids.end(), _waveSolids.begin(), _waveSolids.end(), same)) {
+      _waves.fill(KeptWave{});
+      _waveRoom = world.Room();
+      _waveSolids.assign(solids.begin(), solids.end());
+    }
+  }
+  for (const KeptWave& kept : _waves)
+    if (kept.Kept && kept.Enemy == shielder.Id && kept.Origin == shielder.AttackOrigin &&
+        kept.Direction == shielder.AttackDirection)
+      return kept.End;
+  Vec2 origin{};
+  Vec2 end{};
+  ShieldWaveSystem::Preview(world, shielder, origin, end);
+  _waves[_nextWave] =
+      KeptWave{true, shielder.Id, shielder.AttackOrigin, shielder.AttackDirection, end};
+  _nextWave = (_nextWave + 1) % _waves.size();
+  return end;
+}
+
 const int* BotPerception::FirstSeen(std::int64_t id) const {
   const auto at = EntryAt(_seen, id);
   return at != _seen.end() && at->first == id ? &at->second : nullptr;
@@ -299,6 +331,8 @@ void BotPerception::Restore(const SimWorld& world, const BotPerceptionState& sta
     }
   }
   _tick = -1;
+  // The restored world may hold other solids at the tick they were checked.
+  _wavesCheckedTick = -1;
   _seed = state.Seed;
   _floor = state.Floor;
   _room = state.Room;

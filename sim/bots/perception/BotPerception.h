@@ -4,16 +4,22 @@
 // once its id has been seen for ReactionTicks, so bots react about as late
 // as a person would; a threat that continues one already seen (a wave after
 // its telegraph, a blast after the wind-up) inherits its first-seen tick.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "sim/bots/memory/BotPerceptionState.h"
 #include "sim/bots/threat/BotThreat.h"
+#include "sim/core/Shapes.h"
+#include "sim/core/Vec2.h"
 
 namespace sim {
 
+class RoomShape;
 class SimWorld;
+struct EnemyState;
 
 class BotPerception {
  public:
@@ -42,6 +48,8 @@ class BotPerception {
   void AddShots(const SimWorld& world);
   const int* FirstSeen(std::int64_t id) const;
   void Forget();
+  // ShieldWaveSystem::Preview's end for the winding-up shielder.
+  Vec2 WaveEnd(const SimWorld& world, const EnemyState& shielder);
 
   // First-seen tick per id, sorted by id: looked up every Add and pruned
   // every refresh without allocating once warm.
@@ -49,6 +57,22 @@ class BotPerception {
   std::vector<std::int64_t> _live;  // ids added during this refresh
   std::vector<BotThreat> _previous;
   std::vector<BotThreat> _bossScratch;
+  // A wave's preview reads only the room, its solids for enemies and the
+  // shielder's swing, none of which moves through a wind-up, and sweeps a
+  // path for each point of its crescent: it is kept for as long as they
+  // hold. The room and solids it was kept against are checked once a tick.
+  struct KeptWave {
+    bool Kept = false;
+    std::int32_t Enemy = 0;
+    Vec2 Origin{};
+    Vec2 Direction{};
+    Vec2 End{};
+  };
+  std::array<KeptWave, 8> _waves{};
+  std::size_t _nextWave = 0;
+  std::shared_ptr<const RoomShape> _waveRoom;
+  std::vector<Obb> _waveSolids;
+  int _wavesCheckedTick = -1;
   int _tick = -1;
   int _seed = 0;
   int _floor = 0;

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
@@ -13,8 +16,10 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/enemies/ShieldWaveSystem.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace sim {
 namespace {
@@ -174,6 +179,95 @@ TEST_F(BotPerceptionTest, AShieldersTellHandsItsTickToTheWave) {
   wave->ArrivalTick = 36;
   World().EnemyDeliveries.push_back(wave);
   EXPECT_THAT(ReportedAt(20), ::testing::ElementsAre(800));
+}
+
+// A wave's tell is kept through a wind-up, and follows whatever its preview
+// reads: the swing's direction and origin, a barrel that stands in its way
+// and then is gone, and another shielder's swing beside it.
+TEST_F(BotPerceptionTest, AShieldersTellFollowsWhatItsPreviewReads) {
+  EnemyState& shielder = World().SpawnEnemy(EnemyKind::Shielder, At(0, 5), EnemyModifier::None);
+  shielder.ElementalAffinity = Element::Storm;
+  shielder.Attack = AttackKind::Swing;
+  shielder.AttackOrigin = shielder.Position;
+  shielder.AttackDirection = At(0, -1);
+  shielder.Ai = AiState{StateId(AiAttack::Swing, AiStage::WindUp), 10, 40};
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  const Step steps[] = {
+      {"a full flight", [] {}},
+      {"the same tick after tick", [] {}},
+      {"turned to the side", [&] { shielder.AttackDirection = At(1, 0); }},
+      {"a barrel in its way cuts it short",
+       [&] { World().BarrelSpots = {BarrelSpot{.Position = At(4, 5), .Health = 40}}; }},
+      {"kept while the barrel stands", [] {}},
+      {"the barrel gone, it flies its length again",
+       [&] { World().BarrelSpots[0].Health = SimScalar::Zero; }},
+      {"moved along", [&] { shielder.AttackOrigin = At(0, 4); }},
+  };
+  for (int i = 0; i < 6; ++i) ReportedAt(10 + i);
+  int tick = 16;
+  std::vector<Vec2> ends;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    ReportedAt(tick++);
+    Vec2 origin{};
+    Vec2 end{};
+    ShieldWaveSystem::Preview(World(), shielder, origin, end);
+    ASSERT_EQ(_perception.Threats.size(), 2u);
+    const BotThreat& tell = _perception.Threats[1];
+    EXPECT_EQ(tell.Id, -std::int64_t{shielder.Id});
+    EXPECT_EQ(tell.Shape.A, origin);
+    EXPECT_EQ(tell.Shape.B, end);
+    ends.push_back(end);
+  }
+  // The barrel did cut the flight, and the full one came back.
+  EXPECT_EQ(ends[0], ends[1]);
+  EXPECT_NE(ends[3], ends[2]);
+  EXPECT_EQ(ends[3], ends[4]);
+  EXPECT_EQ(ends[5], ends[2]);
+}
+
+// Over the fights four bots play, every tick: a history refreshed tick after
+// tick reports what one restored from it reports afresh, shielders' tells and
+// all.
+TEST(BotPerceptionPlayed, AKeptHistoryReportsWhatAFreshOneDoes) {
+  const std::vector<ClassId> classes{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
+                                     ClassId::Pyromancer};
+  int ticks = 0;
+  int tells = 0;
+  for (const int seed : {2, 5}) {
+    SCOPED_TRACE(seed);
+    Simulation simulation(nullptr, seed);
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(4);
+    BotPerception kept;
+    for (int tick = 0; tick < 36000 && !simulation.World().Run->Over; ++tick) {
+      const SimWorld& world = simulation.World();
+      const std::vector<PlayerCommand> commands = driver.Commands(world);
+      kept.Refresh(world);
+      BotPerception fresh;
+      fresh.Restore(world, kept.Capture());
+      ASSERT_EQ(fresh.Threats.size(), kept.Threats.size()) << "tick " << world.Tick;
+      for (std::size_t i = 0; i < kept.Threats.size(); ++i) {
+        const BotThreat& a = kept.Threats[i];
+        const BotThreat& b = fresh.Threats[i];
+        ASSERT_EQ(a.Id, b.Id) << "tick " << world.Tick;
+        ASSERT_EQ(a.Shape.A, b.Shape.A);
+        ASSERT_EQ(a.Shape.B, b.Shape.B);
+        ASSERT_EQ(a.Shape.Radius, b.Shape.Radius);
+        ASSERT_EQ(a.LiveTick, b.LiveTick);
+        ASSERT_EQ(a.EndTick, b.EndTick);
+        if (a.Kind() == BotThreatShape::ShieldWave && a.Id < 0) ++tells;
+      }
+      ++ticks;
+      simulation.Step(commands);
+    }
+  }
+  std::printf("perceived ticks %d, shielders' tells %d\n", ticks, tells);
+  EXPECT_GT(tells, 50);
 }
 
 TEST_F(BotPerceptionTest, BarrelsOnAFuseAreThreatsOfTheirSpot) {
