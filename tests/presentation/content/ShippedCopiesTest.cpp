@@ -1770,7 +1770,7 @@ TEST_F(ShippedCopies, AMarkMadeAheadOfARoomsPeakShowsItAsAFreshCopyDoes) {
         << name << ": made ahead, the presentation stream is where it was";
     EXPECT_EQ(room.Views.SpareCount(), 4 * OverlapMarks::KeptRoom::PerCaster) << name;
     for (int i = 0; i < OverlapMarks::KeptRoom::PerCaster; ++i) {
-      presentation::EffectView* busy = room.Take(reaction, name);
+      presentation::EffectView* busy = room.Views.Take(name);
       ASSERT_NE(busy, nullptr) << name;
       busy->GameObject().SetActive(false);
     }
