@@ -144,6 +144,18 @@ int EffectViewPool::Held(const std::string& templateName) const noexcept {
   return held;
 }
 
+int EffectViewPool::PastShareCount(const std::string& templateName) const noexcept {
+  return static_cast<int>(std::count_if(_past.begin(), _past.end(), [&](const auto& held) {
+    return held.second && held.first == templateName;
+  }));
+}
+
+int EffectViewPool::SpareCount(const std::string& templateName) const noexcept {
+  return static_cast<int>(std::count_if(_spares.begin(), _spares.end(), [&](const auto& spare) {
+    return spare.second && spare.first == templateName;
+  }));
+}
+
 void EffectViewPool::Prepare(const std::string& templateName, int count) {
   if (templateName.empty()) return;
   const platform::Random stream = platform::Random::Global();

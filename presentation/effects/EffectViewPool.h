@@ -72,14 +72,19 @@ class EffectViewPool {
   int PerTemplate() const noexcept { return _perTemplate; }
   // How many pooled views are switched off and ready.
   int ReadyCount() const noexcept;
-  // How many views past the share are kept (busy or waiting).
+  // How many views of the template the pool holds (busy or ready).
+  int Held(const std::string& templateName) const noexcept;
+  // How many views past the share are kept (busy or waiting), in all or of
+  // the template.
   int PastShareCount() const noexcept { return static_cast<int>(_past.size()); }
-  // How many views made ahead are still apart, not yet handed out.
+  int PastShareCount(const std::string& templateName) const noexcept;
+  // How many views made ahead are still apart, not yet handed out, in all
+  // or of the template.
   int SpareCount() const noexcept { return static_cast<int>(_spares.size()); }
+  int SpareCount(const std::string& templateName) const noexcept;
 
  private:
   EffectView* Copy(const std::string& templateName);
-  int Held(const std::string& templateName) const noexcept;
   // A kept view past the share, waiting and renewed, or null.
   EffectView* TakePastShare(const std::string& templateName);
   // A spare made ahead, renewed and joined to the pool, or null.

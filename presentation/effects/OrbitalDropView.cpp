@@ -1,11 +1,13 @@
 #include "presentation/effects/OrbitalDropView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -15,11 +17,13 @@
 #include "presentation/kit/ParticleSizes.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/FloorHeights.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -137,7 +141,75 @@ void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* tem
   }
 }
 
+void OrbitalDropView::MakeAhead(const sim::SimWorld& world, const EnemyTemplates& templates) {
+  const sim::WaveDirector* director = world.Director();
+  if (world.Run == nullptr || director == nullptr || world.Room() == nullptr) return;
+  if (_roomSeen.lock() != world.Room()) {
+    _roomSeen = world.Room();
+    _aheadUntil = world.Tick + AheadTicks;
+  }
+  if (world.Tick > _aheadUntil) return;
+  const int tier = world.Run->Current.TierOf(sim::RoomModifier::OrbitalDrop);
+  if (tier < 1 || static_cast<int>(_spares.size()) >= MostDrops) return;
+  director->PreparationCounts(_coming, std::numeric_limits<int>::max());
+  for (std::size_t kind = 0; kind < _coming.size(); ++kind) {
+    const int coming = _coming[kind];
+    if (coming <= 0) continue;
+    // A wave drops its share of its orders spread evenly through them, so
+    // of a kind about its share, one more where the spread falls unevenly.
+    const int share = (tier * coming * sim::Tuning::OrbitalDropPercentPerTier + 99) / 100 + 1;
+    const auto enemy = static_cast<sim::EnemyKind>(kind);
+    if (BodiesOf(enemy) >= std::min(coming, share)) continue;
+    if (MakeSpare(enemy, templates)) return;
+  }
+}
+
+bool OrbitalDropView::MakeSpare(sim::EnemyKind kind, const EnemyTemplates& templates) {
+  const auto found = templates.ByKind.find(kind);
+  if (found == templates.ByKind.end()) return false;
+  // Made as TakeBody makes a copy, the stream put back after it.
+  const platform::Random stream = platform::Random::Global();
+  platform::GameObject* body = Spawn(found->second, Vector3(0.0f), &Transform());
+  platform::Random::Global() = stream;
+  if (body == nullptr) return false;
+  Still(body->Transform());
+  body->SetActive(false);
+  _spares.emplace_back(kind, body);
+  return true;
+}
+
+int OrbitalDropView::SpareCount(sim::EnemyKind kind) const noexcept {
+  return static_cast<int>(std::count_if(_spares.begin(), _spares.end(), [&](const auto& spare) {
+    return spare.first == kind && spare.second;
+  }));
+}
+
+int OrbitalDropView::BodiesOf(sim::EnemyKind kind) const noexcept {
+  int bodies = SpareCount(kind);
+  for (const auto& [id, drop] : _drops)
+    if (drop.Kind == kind && drop.Body) ++bodies;
+  for (const auto& [waiting, body] : _waitingBodies)
+    if (waiting == kind && body) ++bodies;
+  return bodies;
+}
+
+platform::GameObject* OrbitalDropView::TakeSpare(sim::EnemyKind kind) {
+  for (std::size_t i = _spares.size(); i-- > 0;) {
+    platform::GameObject* body = _spares[i].second.Get();
+    if (body != nullptr && _spares[i].first != kind) continue;
+    _spares.erase(_spares.begin() + static_cast<std::ptrdiff_t>(i));
+    if (body == nullptr || body->Destroying()) continue;
+    // Where a copy made now stands, with the seeds its systems would draw.
+    platform::Lifecycle::Renew(*body);
+    Restart(body->Transform());
+    body->SetActive(true);
+    return body;
+  }
+  return nullptr;
+}
+
 void OrbitalDropView::OnCreate() {
+  _spares.reserve(MostDrops);
   _spareNodes.reserve(MostDrops);
   _finished.reserve(MostDrops);
   _impacts.reserve(MostRings);
@@ -159,6 +231,7 @@ platform::GameObject* OrbitalDropView::TakeBody(sim::EnemyKind kind,
     body->SetActive(true);
     return body;
   }
+  if (platform::GameObject* spare = TakeSpare(kind)) return spare;
   const auto found = templates.ByKind.find(kind);
   if (found == templates.ByKind.end()) return nullptr;
   platform::GameObject* body = Spawn(found->second, Vector3(0.0f), &Transform());
@@ -261,6 +334,7 @@ void OrbitalDropView::OnDestroy() {
   _impacts.clear();
   _waitingBodies.clear();
   _waitingRings.clear();
+  _spares.clear();
 }
 
 }  // namespace presentation

@@ -6,8 +6,12 @@
 // Nothing it shows is copied twice: a body that has fallen waits switched
 // off for the next drop of its kind, a ring for the next landing, the
 // one-shots are the kept copies the effects renew, and the drops' records
-// reuse their nodes, so a room of drops allocates only to a new peak.
+// reuse their nodes, so a room of drops allocates only to a new peak. A
+// dropping room's first seconds make bodies ahead for the kinds its waves
+// still bring (MakeAhead), so a room's first drops of a kind copy none.
+#include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +31,10 @@
 namespace game {
 class GameLoop;
 }
+namespace sim {
+class RoomShape;
+class SimWorld;
+}  // namespace sim
 
 namespace presentation {
 
@@ -62,6 +70,16 @@ class OrbitalDropView final : public platform::Component {
   static RingLook RingAt(float age) noexcept;
 
   void Show(const game::GameLoop& loop, const EnemyTemplates* templates);
+  // In a dropping room's first seconds, one body a frame made ahead towards
+  // what the room may drop of each kind: the drops' share of the orders of
+  // the kind its waves still bring and one more, less the bodies of the
+  // kind falling or waiting. A peak past them copies a body, kept after.
+  void MakeAhead(const sim::SimWorld& world, const EnemyTemplates& templates);
+  // A lifeless body of the kind made now and kept apart, switched off, the
+  // presentation stream put back after it; taken only when no fallen body
+  // waits, renewed to stand and draw its seeds as a copy made then would.
+  bool MakeSpare(sim::EnemyKind kind, const EnemyTemplates& templates);
+  int SpareCount(sim::EnemyKind kind) const noexcept;
   void End(int id);
   void Clear();
   void Reconcile(const game::GameLoop& loop);
@@ -86,7 +104,13 @@ class OrbitalDropView final : public platform::Component {
     double StartTick = 0.0;
   };
 
+  // Ticks from a dropping room's first frame in which bodies are made ahead.
+  static constexpr int AheadTicks = 120;
+
   platform::GameObject* TakeBody(sim::EnemyKind kind, const EnemyTemplates& templates);
+  platform::GameObject* TakeSpare(sim::EnemyKind kind);
+  // Bodies of the kind falling, waiting or made ahead.
+  int BodiesOf(sim::EnemyKind kind) const noexcept;
   void PutAway(platform::GameObject* body, sim::EnemyKind kind);
   void PutAway(EnemyTrajectoryView* ring);
 
@@ -96,6 +120,13 @@ class OrbitalDropView final : public platform::Component {
   std::vector<Landing> _impacts;
   std::vector<std::pair<sim::EnemyKind, platform::Ref<platform::GameObject>>> _waitingBodies;
   std::vector<platform::Ref<EnemyTrajectoryView>> _waitingRings;
+  std::vector<std::pair<sim::EnemyKind, platform::Ref<platform::GameObject>>> _spares;
+  // What the room's waves still bring, by kind; the room bodies were last
+  // made ahead for (held weakly: a new room may take a freed one's address)
+  // and the last tick they are made in.
+  std::array<int, sim::EnemyKinds::StorageCount> _coming{};
+  std::weak_ptr<const sim::RoomShape> _roomSeen;
+  int _aheadUntil = -1;
 };
 
 }  // namespace presentation

@@ -267,7 +267,7 @@ void OverlapMarks::Show(const game::GameLoop* loop, const EffectLibrary* library
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
   EffectView* view = nullptr;
   if (kept != nullptr) {
-    view = kept->Take(reaction, name);
+    view = kept->Views.Take(name);
   } else if (platform::GameObject* object = platform::Assets::Instantiate(name)) {
     view = object->GetComponent<EffectView>();
     if (view == nullptr) platform::Destroy(*object);

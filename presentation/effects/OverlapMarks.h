@@ -144,12 +144,11 @@ class OverlapMarks {
     // A mark's node back, emptied, for the next mark.
     void Give(Marks::node_type node);
     void Insert(Marks& marks, const MarkKey& key, Mark mark);
-    // A view for a mark of the reaction, counted against what is held of it.
-    EffectView* Take(sim::ReactedState reaction, const std::string& name);
-    // `count` views of the reaction in the pool now (Prepare), or apart as
-    // spares (PrepareSpares), counted as Take counts them.
-    void Prepare(sim::ReactedState reaction, const std::string& name, int count);
-    void PrepareSpares(sim::ReactedState reaction, const std::string& name, int count);
+    // Views of the template the room holds, pooled or kept past the share
+    // (spares made ahead that no mark has taken yet are Views.SpareCount's).
+    int Held(const std::string& name) const noexcept {
+      return Views.Held(name) + Views.PastShareCount(name);
+    }
     // Makes spares, states and nodes towards each reaction's share ahead
     // (twice the most of it held, at least `least`, within the pool's
     // share), at most `budget` things in all; how many it made. Views made
@@ -159,18 +158,9 @@ class OverlapMarks {
     EffectViewPool Views;
     std::vector<Marks::node_type> Nodes;
     std::vector<std::shared_ptr<sim::EffectState>> States;
-    // Per reaction (in Kinds' order): views the room holds, pooled or kept
-    // past the share, and spares made ahead that no mark has taken yet.
-    std::array<int, Reactions> Held{};
-    std::array<int, Reactions> Ahead{};
     // Nodes made, in marks or kept in Nodes.
     int NodesMade = 0;
     bool Prepared = false;
-
-   private:
-    static int IndexOf(sim::ReactedState reaction) noexcept;
-    // Held views of the pool (or past it) and spares, to count a call's change.
-    int Kept() const noexcept { return Views.Count() + Views.PastShareCount(); }
   };
 
   class WorldScratch {

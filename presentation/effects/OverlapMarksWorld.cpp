@@ -79,49 +79,19 @@ void OverlapMarks::KeptRoom::Insert(Marks& marks, const MarkKey& key, Mark mark)
   marks.insert(std::move(node));
 }
 
-int OverlapMarks::KeptRoom::IndexOf(sim::ReactedState reaction) noexcept {
-  for (int i = 0; i < Reactions; ++i)
-    if (Kinds[i] == reaction) return i;
-  return -1;
-}
-
-EffectView* OverlapMarks::KeptRoom::Take(sim::ReactedState reaction, const std::string& name) {
-  const int kept = Kept(), spares = Views.SpareCount();
-  EffectView* view = Views.Take(name);
-  if (const int i = IndexOf(reaction); i >= 0) {
-    // A take that joins a spare or keeps a new copy holds one view more.
-    Held[i] = std::max(0, Held[i] + Kept() - kept);
-    Ahead[i] = std::max(0, Ahead[i] - (spares - Views.SpareCount()));
-  }
-  return view;
-}
-
-void OverlapMarks::KeptRoom::Prepare(sim::ReactedState reaction, const std::string& name,
-                                     int count) {
-  const int kept = Kept();
-  Views.Prepare(name, count);
-  if (const int i = IndexOf(reaction); i >= 0) Held[i] += Kept() - kept;
-}
-
-void OverlapMarks::KeptRoom::PrepareSpares(sim::ReactedState reaction, const std::string& name,
-                                           int count) {
-  const int spares = Views.SpareCount();
-  Views.PrepareSpares(name, count);
-  if (const int i = IndexOf(reaction); i >= 0) Ahead[i] += Views.SpareCount() - spares;
-}
-
 int OverlapMarks::KeptRoom::KeepAhead(const EffectLibrary& library, int least, int budget) {
   int made = 0, wanted = 0;
   if (!Prepared) return made;
-  for (int i = 0; i < Reactions; ++i) {
-    const int want = std::min(MostPerReaction, std::max(least, 2 * Held[i]));
+  for (const sim::ReactedState reaction : Kinds) {
+    const std::string& name = library.OverlapMark(reaction);
+    const int held = Held(name);
+    const int want = std::min(MostPerReaction, std::max(least, 2 * held));
     wanted += want;
-    const int missing = want - Held[i] - Ahead[i];
+    const int missing = want - held - Views.SpareCount(name);
     if (missing <= 0 || made >= budget) continue;
-    const std::string& name = library.OverlapMark(Kinds[i]);
     if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) continue;
     const int spares = Views.SpareCount();
-    PrepareSpares(Kinds[i], name, std::min(missing, budget - made));
+    Views.PrepareSpares(name, std::min(missing, budget - made));
     made += Views.SpareCount() - spares;
   }
   // Every view held or ahead may show a mark at once, each with its state
@@ -783,7 +753,7 @@ void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary*
   for (const sim::ReactedState reaction : KeptRoom::Kinds) {
     const std::string& name = library->OverlapMark(reaction);
     if (!name.empty() && platform::Assets::Detail::HasTemplate(name))
-      room.Prepare(reaction, name, each);
+      room.Views.Prepare(name, each);
   }
   scratch.Bursts.reserve(most);
   scratch.Stale.reserve(KeptRoom::MostMarks);

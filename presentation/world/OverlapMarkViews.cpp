@@ -20,7 +20,7 @@ void OverlapMarkViews::Update(const game::GameLoop& loop, const EffectLibrary& l
     for (const sim::ReactedState reaction : OverlapMarks::KeptRoom::Kinds)
       if (const std::string& name = library.OverlapMark(reaction);
           !name.empty() && platform::Assets::Detail::HasTemplate(name))
-        _room.PrepareSpares(reaction, name, OverlapMarks::KeptRoom::PerCaster * casters);
+        _room.Views.PrepareSpares(name, OverlapMarks::KeptRoom::PerCaster * casters);
   }
   const int tick = loop.World().Tick;
   if (tick != _tick || loop.ConfirmedStateSequence != _sequence || views.size() != _views) {

@@ -184,6 +184,7 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
   }
   if (!loop.OwnsSimulation()) drops.Reconcile(loop);
   drops.Show(loop, _setup.Enemies.get());
+  if (_setup.Enemies != nullptr) drops.MakeAhead(world, *_setup.Enemies);
 }
 
 void WorldView::DiscardEffectViews() {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -1770,7 +1771,7 @@ TEST_F(ShippedCopies, AMarkMadeAheadOfARoomsPeakShowsItAsAFreshCopyDoes) {
         << name << ": made ahead, the presentation stream is where it was";
     EXPECT_EQ(room.Views.SpareCount(), 4 * OverlapMarks::KeptRoom::PerCaster) << name;
     for (int i = 0; i < OverlapMarks::KeptRoom::PerCaster; ++i) {
-      presentation::EffectView* busy = room.Take(reaction, name);
+      presentation::EffectView* busy = room.Views.Take(name);
       ASSERT_NE(busy, nullptr) << name;
       busy->GameObject().SetActive(false);
     }
@@ -2032,6 +2033,44 @@ TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
   }
 }
 
+// A world whose drops land 14 ticks after they are warned, its clock a
+// tick every two frames; the view is shown and told of each landing as the
+// world view does.
+struct Dropping {
+  explicit Dropping(int tick)
+      : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+        loop(simulation.get()) {
+    simulation->World().Tick = tick;
+  }
+  void Warn(sim::EnemyKind kind, int x) {
+    sim::SimWorld& world = simulation->World();
+    sim::HazardState& hazard =
+        sim_testing::AddHazard(world, sim::HazardKind::OrbitalDrop, sim_testing::At(x, 2),
+                               sim::SimScalar(2), world.Tick + 14, world.Tick + 14, {});
+    hazard.DropEnemy = kind;
+  }
+  void Frame(int frame, presentation::OrbitalDropView& view,
+             const presentation::EffectLibrary* effects,
+             const presentation::EnemyTemplates& table) {
+    sim::SimWorld& world = simulation->World();
+    if (frame % 2 == 0) ++world.Tick;
+    for (auto& hazard : world.Hazards) {
+      if (hazard == nullptr || hazard->LiveTick != world.Tick || hazard->EndTick < 0) continue;
+      sim::SimEvent landed;
+      landed.Type = sim::SimEventType::HazardStruck;
+      landed.Subject = hazard->Id;
+      landed.Other = static_cast<int>(sim::HazardKind::OrbitalDrop);
+      landed.Position = hazard->Position;
+      landed.ReactionAmount = hazard->Radius;
+      view.Impact(landed, loop.MotionTick(), effects);
+      hazard->EndTick = -1;
+    }
+    view.Show(loop, &table);
+  }
+  std::unique_ptr<sim::Simulation> simulation;
+  game::GameLoop loop;
+};
+
 // The orbital drop view keeps what a drop shows: a drop of each enemy kind
 // falls, lands in its shock ring and dust, and the view is shown a second
 // drop of that kind, its fallen body and ring taken again, against a fresh
@@ -2041,42 +2080,6 @@ TEST_F(ShippedCopies, AKeptDropShowsTheNextDropAsAFreshViewDoes) {
   const auto library = presentation::EffectCatalogue();
   const presentation::EnemyTemplates templates = presentation::EnemyTemplateTable();
   ASSERT_GT(templates.ByKind.size(), 10u);
-  // A world whose drops land 14 ticks after they are warned, its clock a
-  // tick every two frames; the view is shown and told of each landing as the
-  // world view does.
-  struct Dropping {
-    explicit Dropping(int tick)
-        : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
-          loop(simulation.get()) {
-      simulation->World().Tick = tick;
-    }
-    void Warn(sim::EnemyKind kind, int x) {
-      sim::SimWorld& world = simulation->World();
-      sim::HazardState& hazard =
-          sim_testing::AddHazard(world, sim::HazardKind::OrbitalDrop, sim_testing::At(x, 2),
-                                 sim::SimScalar(2), world.Tick + 14, world.Tick + 14, {});
-      hazard.DropEnemy = kind;
-    }
-    void Frame(int frame, OrbitalDropView& view, const presentation::EffectLibrary* effects,
-               const presentation::EnemyTemplates& table) {
-      sim::SimWorld& world = simulation->World();
-      if (frame % 2 == 0) ++world.Tick;
-      for (auto& hazard : world.Hazards) {
-        if (hazard == nullptr || hazard->LiveTick != world.Tick || hazard->EndTick < 0) continue;
-        sim::SimEvent landed;
-        landed.Type = sim::SimEventType::HazardStruck;
-        landed.Subject = hazard->Id;
-        landed.Other = static_cast<int>(sim::HazardKind::OrbitalDrop);
-        landed.Position = hazard->Position;
-        landed.ReactionAmount = hazard->Radius;
-        view.Impact(landed, loop.MotionTick(), effects);
-        hazard->EndTick = -1;
-      }
-      view.Show(loop, &table);
-    }
-    std::unique_ptr<sim::Simulation> simulation;
-    game::GameLoop loop;
-  };
   std::printf(
       "a kept drop of each enemy kind fallen and landed, then a second drop of its kind, "
       "against a fresh view's, 60 frames:\n");
@@ -2122,6 +2125,71 @@ TEST_F(ShippedCopies, AKeptDropShowsTheNextDropAsAFreshViewDoes) {
     }
     host.Step(kFrame);
     Compare("drop", name, reused, made);
+  }
+}
+
+// A dropping room's first seconds make bodies ahead: the first drop of each
+// enemy kind takes the spare, which stands among the renderers after a copy
+// of its template made since (where a copy made then would) and falls and
+// lands as a fresh view's first drop does.
+TEST_F(ShippedCopies, ABodyMadeAheadFallsInTheFirstDropAsAFreshCopyDoes) {
+  using presentation::OrbitalDropView;
+  const auto library = presentation::EffectCatalogue();
+  const presentation::EnemyTemplates templates = presentation::EnemyTemplateTable();
+  ASSERT_GT(templates.ByKind.size(), 10u);
+  std::printf("a body made ahead of each enemy kind, taken for its first drop, 60 frames:\n");
+  // The first drop of `kind` on a view under a root of its own; the first
+  // place of the body among the renderers as it falls.
+  const auto first = [&](OrbitalDropView& view, platform::GameObject& root, sim::EnemyKind kind,
+                         std::size_t& bodyAt) {
+    Dropping dropping(0);
+    return Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          dropping.Warn(kind, 3);
+          return root;
+        },
+        [&](int i) {
+          dropping.Frame(i, view, library.get(), templates);
+          for (const auto& [id, drop] : view.Drops())
+            if (const platform::GameObject* body = drop.Body.Get())
+              bodyAt = std::min(bodyAt, FirstRendererOf(*body));
+        });
+  };
+  for (const auto& [kind, prefab] : templates.ByKind) {
+    const std::string name = std::string(sim::NameOf(kind)) + " " + prefab;
+    Frames spared;
+    {
+      auto& root = platform::GameObject::Create("Drops");
+      auto& view = root.AddComponent<OrbitalDropView>();
+      const platform::Random stream = platform::Random::Global();
+      ASSERT_TRUE(view.MakeSpare(kind, templates)) << name;
+      EXPECT_EQ(platform::Random::Global().NextUInt(), platform::Random(stream).NextUInt())
+          << name << ": made ahead, the presentation stream is where it was";
+      EXPECT_EQ(view.SpareCount(kind), 1) << name;
+      host.Step(kFrame);
+      platform::GameObject* between = platform::Assets::Instantiate(prefab);
+      ASSERT_NE(between, nullptr) << name;
+      between->SetActive(false);
+      std::size_t bodyAt = std::numeric_limits<std::size_t>::max();
+      spared = first(view, root, kind, bodyAt);
+      EXPECT_EQ(view.SpareCount(kind), 0) << name << ": the drop's body is the spare";
+      EXPECT_EQ(view.WaitingBodies(), 1) << name << ": and waits once fallen";
+      EXPECT_GT(bodyAt, FirstRendererOf(*between)) << name << ": standing after the copy between";
+      platform::Destroy(*between);
+      platform::Destroy(root);
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      auto& root = platform::GameObject::Create("Drops");
+      auto& view = root.AddComponent<OrbitalDropView>();
+      std::size_t bodyAt = std::numeric_limits<std::size_t>::max();
+      made = first(view, root, kind, bodyAt);
+      platform::Destroy(root);
+    }
+    host.Step(kFrame);
+    Compare("made ahead", name, spared, made);
   }
 }
 

@@ -184,4 +184,57 @@ TEST(OrbitalDropRun, SeedTwosFirstDropFallsAndLandsInAShockRing) {
   host.Step(1.0 / 30.0);
 }
 
+// The first dropping room of seed 2 makes bodies ahead in its first seconds
+// for the kinds its waves bring, and the run's first drop falls as one of
+// them rather than as a body copied then.
+TEST(OrbitalDropRun, SeedTwosFirstDropRoomFallsWithABodyMadeAhead) {
+  platform::Platform host;
+  presentation::RegisterEnemyTemplates();
+  const presentation::EnemyTemplates templates = presentation::EnemyTemplateTable();
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
+                                          sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
+  sim::Simulation simulation(nullptr, 2);
+  simulation.StartRun(2, classes);
+  headless::SeatDriver driver(4);
+  game::GameLoop loop(&simulation);
+  const sim::SimWorld& world = simulation.World();
+  auto& root = platform::GameObject::Create("World view");
+  auto& view = root.AddComponent<OrbitalDropView>();
+
+  const sim::HazardState* drop = nullptr;
+  while (drop == nullptr && world.Tick < 20000 && !world.Run->Over) {
+    for (const sim::SimEvent& e : simulation.Step(driver.Commands(world)))
+      if (e.Type == sim::SimEventType::HazardWarned &&
+          e.Other == static_cast<int>(sim::HazardKind::OrbitalDrop))
+        for (const auto& h : world.Hazards)
+          if (h->Id == e.Subject) drop = h.get();
+    view.MakeAhead(world, templates);
+  }
+  ASSERT_NE(drop, nullptr);
+  const sim::EnemyKind kind = drop->DropEnemy;
+  const int id = drop->Id;
+  const int spares = view.SpareCount(kind);
+  std::printf("first drop: a %s, %d of its kind made ahead\n",
+              std::string(sim::NameOf(kind)).c_str(), spares);
+  ASSERT_GE(spares, 1);
+  EXPECT_LE(spares, OrbitalDropView::MostDrops);
+
+  const game::CommandSource commands = [&]() -> std::optional<std::span<const sim::PlayerCommand>> {
+    return std::span<const sim::PlayerCommand>(driver.Commands(world));
+  };
+  const platform::GameObject* body = nullptr;
+  while (body == nullptr && !world.Run->Over && world.Tick < 20000) {
+    loop.Advance(1.0f / 60.0f, commands);
+    view.Show(loop, &templates);
+    if (const auto found = view.Drops().find(id); found != view.Drops().end())
+      body = found->second.Body.Get();
+    host.Step(1.0 / 60.0);
+  }
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(view.SpareCount(kind), spares - 1) << "the falling body is a spare";
+  EXPECT_TRUE(body->ActiveSelf());
+  platform::Destroy(root);
+  host.Step(1.0 / 30.0);
+}
+
 }  // namespace

@@ -193,6 +193,21 @@ class OverlapMarksTest : public ::testing::Test {
                          live, alphaOf);
   }
 
+  // Each reaction's views held by the room, or its spares not yet taken,
+  // in the room's order of reactions.
+  std::array<int, 4> HeldOf(const OverlapMarks::KeptRoom& room) const {
+    std::array<int, 4> held{};
+    for (int i = 0; i < 4; ++i)
+      held[i] = room.Held(library->OverlapMark(OverlapMarks::KeptRoom::Kinds[i]));
+    return held;
+  }
+  std::array<int, 4> AheadOf(const OverlapMarks::KeptRoom& room) const {
+    std::array<int, 4> ahead{};
+    for (int i = 0; i < 4; ++i)
+      ahead[i] = room.Views.SpareCount(library->OverlapMark(OverlapMarks::KeptRoom::Kinds[i]));
+    return ahead;
+  }
+
   int CountOf(sim::ReactedState reaction) const {
     int n = 0;
     for (const auto& [key, mark] : marks) n += mark.State->Reacted == reaction ? 1 : 0;
@@ -720,13 +735,13 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   constexpr int Peak = 390;
   OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
   OverlapMarks::KeptRoom& room = scratch.Room;
-  EXPECT_EQ(room.Held, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(HeldOf(room), (std::array<int, 4>{4, 4, 4, 4}));
   for (int i = 0; i < Peak; ++i)
     OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
                        P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
                        P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
                        nullptr, std::nullopt, &scratch.Room);
-  EXPECT_EQ(room.Held, (std::array<int, 4>{Peak, 4, 4, 4}));
+  EXPECT_EQ(HeldOf(room), (std::array<int, 4>{Peak, 4, 4, 4}));
   OverlapMarks::ResetWorld(worldMarks, scratch);
 
   // Steam to its share (twice the peak is past it), the rest to twice
@@ -734,13 +749,13 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   const int steam = OverlapMarks::KeptRoom::MostPerReaction - Peak;
   const int held = OverlapMarks::KeptRoom::MostPerReaction + 3 * 8;
   EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
-  EXPECT_EQ(room.Ahead, (std::array<int, 4>{100, 0, 0, 0}));
+  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{100, 0, 0, 0}));
   int made = 0, frames = 1;
   while (const int more = room.KeepAhead(*library, 4, 100)) {
     made += more;
     ++frames;
   }
-  EXPECT_EQ(room.Ahead, (std::array<int, 4>{steam, 4, 4, 4}));
+  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{steam, 4, 4, 4}));
   EXPECT_EQ(100 + made, steam + 12 + (held - Peak) + (held - Peak));
   EXPECT_EQ(frames, 5);
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held));
@@ -756,8 +771,8 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   EXPECT_EQ(room.Views.SpareCount(), 12) << "a peak of the whole share takes the steam spares";
   EXPECT_EQ(room.Views.Created() + room.Views.Overflow(), copies + steam)
       << "each joining the pool, none copied";
-  EXPECT_EQ(room.Held[0], OverlapMarks::KeptRoom::MostPerReaction);
-  EXPECT_EQ(room.Ahead[0], 0);
+  EXPECT_EQ(HeldOf(room)[0], OverlapMarks::KeptRoom::MostPerReaction);
+  EXPECT_EQ(AheadOf(room)[0], 0);
   EXPECT_EQ(room.NodesMade, held) << "and no node made";
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held)) << "nor a state";
 }
@@ -774,10 +789,10 @@ TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstHalfSecondOnly) {
   // One caster: the world pass holds four of each reaction and wants eight,
   // with a state and a node for each (80 things); the player pass has its
   // four spares of each and wants their 16 states and nodes.
-  EXPECT_EQ(world.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{4, 4, 4, 4}));
   EXPECT_EQ(world.States.size(), 32u);
   EXPECT_EQ(world.Nodes.size(), 16u) << "the frame's budget spent";
-  EXPECT_EQ(players.Ahead, (std::array<int, 4>{4, 4, 4, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{4, 4, 4, 4}));
   EXPECT_EQ(players.States.size(), 16u);
   EXPECT_EQ(players.Nodes.size(), 16u);
 
