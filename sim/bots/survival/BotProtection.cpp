@@ -151,20 +151,19 @@ int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, Si
 }
 
 // A box about the walk's line where no wall, solid or bound meets the
-// player: the line of a walk at one speed, else its whole reach. Any free
-// box answers alike, as MoveCircleAmong pushes off walls only the sub-steps
-// outside it, and the walls leave those inside where they are. So a walk
-// at one speed that runs up to a wall, or away from one, has the half of
-// its line clear of it: each sub-step there is then taken without a push.
+// player: the bare line of a walk at one speed, else its whole reach. Any
+// free box answers alike, as MoveCircleAmong pushes off walls only the
+// sub-steps outside it, and the walls leave those inside where they are.
+// The bare line holds every sub-step no body turns aside, and is free of a
+// wall beside it more often than a wider box; a walk that runs up to a wall,
+// or away from one, has at least the half of its line clear of it, so each
+// sub-step there is taken without a push.
 Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk, Vec2 even,
                                  std::size_t n, const BotForecastGeometry& geometry) {
-  constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
   const RoomShape& room = *world.Room();
   const auto lineBox = [&](Vec2 from, Vec2 to) {
-    const Vec2 low =
-        Vec2(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y)) - Vec2(kMargin, kMargin);
-    const Vec2 high =
-        Vec2(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y)) + Vec2(kMargin, kMargin);
+    const Vec2 low(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y));
+    const Vec2 high(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y));
     return Collision::WallFreeWithin(room, low, high, Tuning::PlayerRadius, geometry.Walls);
   };
   if (walk.Speeds.empty()) {

@@ -298,13 +298,10 @@ TEST(BotProtectionRunWalks, EveryWalkOfARunIsTheOneSteppedAmongEveryBodyAndWall)
   for (const auto& player : world.Players)
     party.Add(player->Id, BotLoadout(world.Run->For(player->Id)->Class, BotTheme::None));
   BotForecastGeometry geometry;
-  constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
   const auto lineFree = [&](Vec2 from, Vec2 to) {
-    const Vec2 low = Vec2(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y));
-    const Vec2 high = Vec2(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y));
-    return Collision::WallFreeWithin(*world.Room(), low - Vec2(kMargin, kMargin),
-                                     high + Vec2(kMargin, kMargin), Tuning::PlayerRadius,
-                                     geometry.Walls)
+    const Vec2 low(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y));
+    const Vec2 high(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y));
+    return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls)
         .Free;
   };
   int walls = 0;
