@@ -151,24 +151,33 @@ int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, Si
 }
 
 // A box about the walk's line where no wall, solid or bound meets the
-// player: the line of a walk at one speed, else its whole reach.
+// player: the bare line of a walk at one speed, else its whole reach. Any
+// free box answers alike, as MoveCircleAmong pushes off walls only the
+// sub-steps outside it, and the walls leave those inside where they are.
+// The bare line holds every sub-step no body turns aside, and is free of a
+// wall beside it more often than a wider box; a walk that runs up to a wall,
+// or away from one, has at least the half of its line clear of it, so each
+// sub-step there is taken without a push.
 Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk, Vec2 even,
                                  std::size_t n, const BotForecastGeometry& geometry) {
-  constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
-  Vec2 low;
-  Vec2 high;
+  const RoomShape& room = *world.Room();
+  const auto lineBox = [&](Vec2 from, Vec2 to) {
+    const Vec2 low(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y));
+    const Vec2 high(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y));
+    return Collision::WallFreeWithin(room, low, high, Tuning::PlayerRadius, geometry.Walls);
+  };
   if (walk.Speeds.empty()) {
     const Vec2 end = walk.Origin + even * static_cast<int>(n - 1);
-    low = Vec2(SimMath::Min(walk.Origin.X, end.X), SimMath::Min(walk.Origin.Y, end.Y)) -
-          Vec2(kMargin, kMargin);
-    high = Vec2(SimMath::Max(walk.Origin.X, end.X), SimMath::Max(walk.Origin.Y, end.Y)) +
-           Vec2(kMargin, kMargin);
-  } else {
-    const SimScalar reach = WalkReach(walk, even, n);
-    low = walk.Origin - Vec2(reach, reach);
-    high = walk.Origin + Vec2(reach, reach);
+    const Collision::WallFreeBox whole = lineBox(walk.Origin, end);
+    if (whole.Free || n < 3) return whole;
+    const Vec2 mid = walk.Origin + even * static_cast<int>((n - 1) / 2);
+    const Collision::WallFreeBox near = lineBox(walk.Origin, mid);
+    return near.Free ? near : lineBox(mid, end);
   }
-  return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls);
+  const SimScalar reach = WalkReach(walk, even, n);
+  return Collision::WallFreeWithin(room, walk.Origin - Vec2(reach, reach),
+                                   walk.Origin + Vec2(reach, reach), Tuning::PlayerRadius,
+                                   geometry.Walls);
 }
 
 // Keys `kept` by the walk; true, with its points and track copied out, when

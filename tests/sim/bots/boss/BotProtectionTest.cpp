@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/party/BotParty.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/Collision.h"
+#include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -274,6 +279,75 @@ TEST(BotProtectionHeldWalks, EveryPointIsWhereSteppingAmongTheBodiesTickByTickLe
       EXPECT_LT(points.back().X, row.LastX);
     }
   }
+}
+
+// The forecast's shortcuts (the walk that meets nothing, the bodies near
+// it, the free boxes about its line or half of it) change no point: over a
+// four-bot run's fights every walk of the nine directions is where stepping
+// among every body and wall tick by tick, with no free box, leaves it. Both
+// the walks whose whole line comes near a wall and those clear of every wall
+// must be met often.
+TEST(BotProtectionRunWalks, EveryWalkOfARunIsTheOneSteppedAmongEveryBodyAndWall) {
+  constexpr std::int32_t kSeed = 2;
+  std::vector<ClassId> classes;
+  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<ClassId>(i % 3));
+  Simulation simulation(nullptr, kSeed);
+  simulation.StartRun(kSeed, classes);
+  SimWorld& world = simulation.World();
+  BotParty party;
+  for (const auto& player : world.Players)
+    party.Add(player->Id, BotLoadout(world.Run->For(player->Id)->Class, BotTheme::None));
+  BotForecastGeometry geometry;
+  const auto lineFree = [&](Vec2 from, Vec2 to) {
+    const Vec2 low(SimMath::Min(from.X, to.X), SimMath::Min(from.Y, to.Y));
+    const Vec2 high(SimMath::Max(from.X, to.X), SimMath::Max(from.Y, to.Y));
+    return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls)
+        .Free;
+  };
+  int walls = 0;
+  int clear = 0;
+  while (world.Tick < 4000 && !world.Run->Over) {
+    if (world.Tick % 5 == 0 && !world.Enemies.empty() && world.Boss == nullptr) {
+      geometry.Refresh(world);
+      for (const auto& held : world.Players) {
+        const PlayerState& player = *held;
+        // Held, dashing or down walks are stepped otherwise.
+        const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
+        if (!player.Alive() || world.Tick < player.RootedUntilTick ||
+            world.Tick <= player.DashEndTick ||
+            (member != nullptr && world.Tick < ReviveRules::RiseEndTick(*member)))
+          continue;
+        const SimScalar speed = BotSurvival::WalkOf(world, player);
+        for (const Vec2 move : BotSurvival::Directions()) {
+          const Vec2 even = move * speed * Tuning::TickSeconds;
+          const bool whole = lineFree(player.Position, player.Position + even * 18);
+          if (whole) {
+            ++clear;
+          } else {
+            ++walls;
+          }
+          std::array<Vec2, BotSurvival::Steps> points{};
+          BotProtection::ForecastPrepared(
+              world, player, {},
+              {.Origin = player.Position, .Move = move, .Speed = speed, .Tick = world.Tick}, points,
+              geometry);
+          int count = 0;
+          const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
+          Vec2 p = player.Position;
+          for (std::size_t i = 1; i < points.size(); ++i) {
+            p = Collision::MoveCircleAmong(*world.Room(), p, even, Tuning::PlayerRadius, bodies,
+                                           count, geometry.Walls);
+            ASSERT_EQ(points[i], p) << "tick " << world.Tick << ", seat " << player.Id << ", step "
+                                    << i << (whole ? "" : ", near a wall");
+          }
+        }
+      }
+    }
+    simulation.Step(party.Commands(world, {}, world.Run->Offer.empty() ? -1 : 0));
+  }
+  std::printf("%d walks near a wall, %d clear of every wall\n", walls, clear);
+  EXPECT_GT(walls, 100);
+  EXPECT_GT(clear, 100);
 }
 
 TEST_F(BotProtectionTest, WalkingSpeedsComeTickByTickAndChangeWhenAChillEnds) {
