@@ -19,6 +19,7 @@
 #include "sim/bots/motion/BotGovernor.h"
 #include "sim/bots/orders/BotOrderBook.h"
 #include "sim/bots/party/BotDecision.h"
+#include "sim/bots/party/BotPathMemo.h"
 #include "sim/bots/party/BotRescuePolicy.h"
 #include "sim/bots/party/BotSeat.h"
 #include "sim/bots/party/BotSightMemo.h"
@@ -230,6 +231,9 @@ class BotParty {
   bool Clear(Vec2 point);
   bool ClearStep(Vec2 from, Vec2 step);
   bool Reachable(Vec2 from, Vec2 point);
+  // The navigation's Toward and Reposition at the player radius, through _pathMemo.
+  Vec2 PathToward(Vec2 from, Vec2 goal, bool laneBlocked = false);
+  Vec2 PathReposition(Vec2 from, Vec2 threat, SimScalar safeDistance);
   void MeasureTravel(const SimWorld& world);
   void GovernBegin(const SimWorld& world, const PlayerState& player);
   Vec2 Govern(const SimWorld& world, const PlayerState& player, Vec2 ask, bool spacingActed,
@@ -249,6 +253,7 @@ class BotParty {
   EnemyNavigation _navigation{true, true};
   // Sight answers within one round of commands; Sight is a question, not a change.
   mutable BotSightMemo _sightMemo;
+  BotPathMemo _pathMemo;
   // The round's live solids, read once as it starts: its world stands still,
   // so each line it asks of that world needs no fresh reading of them.
   std::vector<Obb> _roundSolids;

@@ -271,20 +271,18 @@ void BotParty::CombatHeading(const SimWorld& world, DecideWork& w, CombatWork& c
   const bool positioned = c.CanMove && !c.Retreating && state.PositioningTarget == target.Id &&
                           state.PositioningDistance == c.Keep;
   if (positioned) {
-    w.Heading = _navigation.Reposition(w.Position, target.Position, R, c.Keep);
+    w.Heading = PathReposition(w.Position, target.Position, c.Keep);
     if (w.Heading == Vec2::Zero) {
       state.PositioningTarget = 0;
-      if (d > c.Band.ApproachStart)
-        w.Heading = _navigation.Toward(w.Position, target.Position, R, false);
+      if (d > c.Band.ApproachStart) w.Heading = PathToward(w.Position, target.Position);
     }
   } else {
     state.PositioningTarget = 0;
     c.Approaching = ApproachBand(state, target, d, c.Band);
     if (c.Approaching)
-      w.Heading = _navigation.Toward(w.Position, target.Position, R, false);
+      w.Heading = PathToward(w.Position, target.Position);
     else
-      w.Heading = _navigation.Reposition(w.Position, target.Position, R,
-                                         c.Retreating ? c.Band.Near : c.Keep);
+      w.Heading = PathReposition(w.Position, target.Position, c.Retreating ? c.Band.Near : c.Keep);
   }
 }
 
@@ -308,7 +306,7 @@ void BotParty::ShieldFlank(const SimWorld& world, DecideWork& w, const CombatWor
     const Vec2 point = target.Position + (away + away.Perpendicular() * side).Normalized() *
                                              SimMath::Min(c.Band.Near, SimScalar(2));
     if (!Clear(point)) continue;
-    const Vec2 toward = _navigation.Toward(w.Position, point, R, false);
+    const Vec2 toward = PathToward(w.Position, point);
     if (toward == Vec2::Zero) continue;
     w.Heading = toward;
     w.Seat.FlankSide = side;
@@ -360,7 +358,7 @@ void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const Comb
 void BotParty::PunishSeat(const SimWorld& world, DecideWork& w) {
   Vec2 seat{};
   if (!BotCombatPolicy::PunishSeatFor(world, w.Player, seat, _botMask)) return;
-  const Vec2 step = _navigation.Toward(w.Position, AroundBodies(world, w.Player, seat), R, false);
+  const Vec2 step = PathToward(w.Position, AroundBodies(world, w.Player, seat));
   if (step != Vec2::Zero) {
     w.State.PositioningTarget = 0;
     w.State.GoalTarget = 0;
@@ -427,10 +425,10 @@ void BotParty::DecideMove(const SimWorld& world, DecideWork& w, bool close) {
   if (w.Preferred != Vec2::Zero && w.Goal == position + w.Preferred)
     w.Move = w.Preferred.Normalized();
   else
-    w.Move = _navigation.Toward(position, w.Goal, R, false);
+    w.Move = PathToward(position, w.Goal);
   if (!w.Fighting && w.Move != Vec2::Zero && w.Preferred == Vec2::Zero &&
       !_navigation.ClearStep(position, w.Move, R)) {
-    const Vec2 routed = _navigation.Toward(position, w.Goal, R, true);
+    const Vec2 routed = PathToward(position, w.Goal, true);
     if (routed != Vec2::Zero && _navigation.ClearStep(position, routed, R)) w.Move = routed;
   }
   if (w.Move == Vec2::Zero) {

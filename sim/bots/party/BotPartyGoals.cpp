@@ -52,8 +52,19 @@ bool BotParty::Clear(Vec2 point) { return _navigation.ClearStep(point, Vec2::Zer
 
 bool BotParty::ClearStep(Vec2 from, Vec2 step) { return _navigation.ClearStep(from, step, R); }
 
-bool BotParty::Reachable(Vec2 from, Vec2 point) {
-  return _navigation.Toward(from, point, R, false) != Vec2::Zero;
+bool BotParty::Reachable(Vec2 from, Vec2 point) { return PathToward(from, point) != Vec2::Zero; }
+
+Vec2 BotParty::PathToward(Vec2 from, Vec2 goal, bool laneBlocked) {
+  return _pathMemo.Answer(
+      _navigation.RevisionNumber(),
+      laneBlocked ? BotPathMemo::Kind::TowardBlocked : BotPathMemo::Kind::Toward, from, goal,
+      SimScalar::Zero, [&] { return _navigation.Toward(from, goal, R, laneBlocked); });
+}
+
+Vec2 BotParty::PathReposition(Vec2 from, Vec2 threat, SimScalar safeDistance) {
+  return _pathMemo.Answer(_navigation.RevisionNumber(), BotPathMemo::Kind::Reposition, from, threat,
+                          safeDistance,
+                          [&] { return _navigation.Reposition(from, threat, R, safeDistance); });
 }
 
 bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
@@ -188,7 +199,7 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
   if (_seats[self].ApproachTarget == target.Id) {
     const Vec2 lane = centre + _seats[self].ApproachDirection * range;
     if (ClearStep(player.Position, lane - player.Position) && Sight(world, lane, centre))
-      return _navigation.Toward(player.Position, lane, R, false);
+      return PathToward(player.Position, lane);
     _seats[self].ApproachTarget = 0;
   }
   const Vec2 radial = centre + (player.Position - centre).Normalized() * range;
@@ -246,8 +257,7 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
     }
   }
   if (_seats[self].ApproachTarget == target.Id)
-    return _navigation.Toward(player.Position, centre + _seats[self].ApproachDirection * range, R,
-                              false);
+    return PathToward(player.Position, centre + _seats[self].ApproachDirection * range);
   return fallback;
 }
 
@@ -454,13 +464,13 @@ Vec2 BotParty::BarrelHeading(const SimWorld& world, const PlayerState& player,
     canShoot = world.Tick >= player.RootedUntilTick && world.Tick >= player.CooldownReadyTick[0];
     return Vec2::Zero;
   }
-  const Vec2 heading = _navigation.Toward(player.Position, spot, R, false);
+  const Vec2 heading = PathToward(player.Position, spot);
   if (heading != Vec2::Zero) return heading;
   // The spot is inside the barrel's own body, so no route ends there: walk
   // to the near side of the barrel instead.
   const Vec2 nearSide = spot + (player.Position - spot).Normalized() *
                                    (R + Demolition::BarrelRadius + SimScalar::FromRaw(42950));
-  return _navigation.Toward(player.Position, nearSide, R, false);
+  return PathToward(player.Position, nearSide);
 }
 
 }  // namespace sim

@@ -61,12 +61,14 @@ SimScalar NearestAlly(const SimWorld& world, const PlayerState& player, Vec2 at)
 int BotParty::OpenEscapeHeadings(Vec2 point, int enough) {
   // A caller that only asks whether there are `enough` has its answer once
   // that many are open, and the rest of the ring is not walked.
-  int open = 0;
-  for (const Vec2 d : SpacingDirections()) {
-    if (open == enough) break;
-    if (_navigation.ClearStep(point, d * 2, R)) ++open;
-  }
-  return open;
+  return _pathMemo.Open(_navigation.RevisionNumber(), point, enough, [&] {
+    int open = 0;
+    for (const Vec2 d : SpacingDirections()) {
+      if (open == enough) break;
+      if (_navigation.ClearStep(point, d * 2, R)) ++open;
+    }
+    return open;
+  });
 }
 
 SimScalar BotParty::AllySpaceDeficit(const SimWorld& world, const PlayerState& player, Vec2 at,
@@ -281,7 +283,7 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
         !(position - state.Goal).LengthAtMost(Half) &&
         ManeuverSafe(world, player, target, range, state.Goal) &&
         ManeuverWorthwhile(world, player, state, personal))
-      return _navigation.Toward(position, state.Goal, R, false);
+      return PathToward(position, state.Goal);
     state.GoalTarget = 0;
     state.NextTick = tick + StrafeDwell(actor, d);
     return heading;
@@ -313,7 +315,7 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
   state.DeadlineTick = tick + 90;
   state.GoalBaselineExits = exitsNow;
   _seats[At(actor)].ApproachTarget = 0;
-  return _navigation.Toward(position, state.Goal, R, false);
+  return PathToward(position, state.Goal);
 }
 
 void BotParty::FillRetreatEnemies(const SimWorld& world, const PlayerState& player,
@@ -516,7 +518,7 @@ Vec2 BotParty::AroundBodies(const SimWorld& world, const PlayerState& player, Ve
 bool BotParty::ReachableRingPoint(const PlayerState& player, Vec2 point, const RunState& run) {
   return run.InServiceReach(point) && _navigation.ClearStep(point, Vec2::Zero, R) &&
          ((player.Position - point).LengthAtMost(Half) ||
-          _navigation.Toward(player.Position, point, R, false) != Vec2::Zero);
+          PathToward(player.Position, point) != Vec2::Zero);
 }
 
 bool BotParty::OrderAnchor(const SimWorld& world, std::int32_t actor, Vec2& anchor,
