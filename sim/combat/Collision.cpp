@@ -453,18 +453,14 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, Sim
   };
   const int n = move.Count;
   const Vec2 step = move.Step;
-  if (count < 1) {
-    // MoveCircle's own steps.
-    Vec2 p = from;
-    for (int i = 0; i < n; ++i) p = walls(p + step);
-    return p;
-  }
   CheckCount(bodies, count);
+  // Without bodies these are MoveCircle's own steps. One loop for both, so
+  // the walls' push is inlined once into it rather than called each step.
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
     Vec2 p = walls(current + step);
     // Bodies are measured from the start of the whole move, not the sub-step.
-    if (BodiesPush(p, from, radius, bodies, count)) {
+    if (count >= 1 && BodiesPush(p, from, radius, bodies, count)) {
       for (int wallPushes = 1;; ++wallPushes) {
         p = PushOutOfWalls(room, p, radius, solids);
         if (wallPushes == 4) break;
