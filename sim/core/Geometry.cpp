@@ -19,17 +19,24 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSampleStep = SimScalar::FromRaw(0x0CCCCCD0);  // 0.05
 constexpr int kRefineSteps = 12;
 
+// Which end ClosestAlong gave, when it gave one by its clamps: the start,
+// the end a + d (which is the segment's end exactly), or neither.
+enum class AlongEnd { Start, End, Neither };
+
 // The nearest point of the segment from a along d, of squared length
 // lengthSquared. Inline: the distance tests call it four times each.
-[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared,
-                                                Vec2 point) {
+[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point,
+                                                AlongEnd& end) {
+  end = AlongEnd::Start;
   if (lengthSquared < kRaw1) return a;
   const SimScalar along = Vec2::Dot(point - a, d);
   // A ratio that clamps to an end needs no quotient, as long as the quotient
   // would not have failed; d * 0 and d * 1 are exact.
   if ((ScalarWide::Magnitude(along.Raw) >> 32) < static_cast<std::uint64_t>(lengthSquared.Raw)) {
     if (along.Raw <= 0) return a;
+    end = AlongEnd::End;
     if (along >= lengthSquared) return a + d;
+    end = AlongEnd::Neither;
     // Between the ends the quotient lies in (0, 1): the plain floor of the
     // positive ratio, with no sign, range or clamp left to apply.
     const auto bits = static_cast<std::uint64_t>(along.Raw);
@@ -38,8 +45,15 @@ constexpr int kRefineSteps = 12;
     return a + d * SimScalar::FromRaw(t);
   }
   // Only to fail as the quotient does.
+  end = AlongEnd::Neither;
   const SimScalar t = SimMath::Clamp(along / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
+}
+
+[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared,
+                                                Vec2 point) {
+  AlongEnd end;
+  return ClosestAlong(a, d, lengthSquared, point, end);
 }
 
 }  // namespace
@@ -122,16 +136,22 @@ SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFir
     SimScalar best = SimScalar::MaxValue;
     onFirst = p1;
     onSecond = p2;
+    // A candidate equal to one already considered measures the same and
+    // is not strictly closer: an end the nearest point was clamped to is
+    // left out.
+    AlongEnd end;
     if (p1 == q1) {
       const Vec2 second = q2 - p2;
-      ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1), best, onFirst, onSecond);
-      ConsiderOf(p1, p2, best, onFirst, onSecond);
-      if (q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
+      ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1, end), best, onFirst,
+                 onSecond);
+      if (end != AlongEnd::Start) ConsiderOf(p1, p2, best, onFirst, onSecond);
+      if (end != AlongEnd::End && q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
     } else {
       const Vec2 first = q1 - p1;
       ConsiderOf(p1, p2, best, onFirst, onSecond);
       ConsiderOf(q1, p2, best, onFirst, onSecond);
-      ConsiderOf(ClosestAlong(p1, first, first.LengthSquared(), p2), p2, best, onFirst, onSecond);
+      const Vec2 nearest = ClosestAlong(p1, first, first.LengthSquared(), p2, end);
+      if (end == AlongEnd::Neither) ConsiderOf(nearest, p2, best, onFirst, onSecond);
     }
     return best;
   }
