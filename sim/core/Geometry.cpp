@@ -173,8 +173,12 @@ bool Overlaps(Capsule a, Capsule b, Vec2& contact) {
   Vec2 onSecond;
   const SimScalar d = SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
   const SimScalar reach = a.Radius + b.Radius;
-  contact = (onFirst + onSecond) * kHalf;
-  return reach * reach >= d;
+  // A product by a half truncates toward zero, as the quotient by two does,
+  // and never fails; only the sum can. A square is the product by itself.
+  static_assert(kHalf.Raw == std::int64_t{1} << 31);
+  const Vec2 sum = onFirst + onSecond;
+  contact = Vec2(SimScalar::FromRaw(sum.X.Raw / 2), SimScalar::FromRaw(sum.Y.Raw / 2));
+  return SimScalar::FromRaw(ScalarWide::Square(reach.Raw)) >= d;
 }
 
 bool RayEntersCapsule(Vec2 origin, Vec2 direction, SimScalar length, Capsule capsule,
