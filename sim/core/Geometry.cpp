@@ -127,34 +127,43 @@ bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
   return CrossOf(p, pEnd, q, qEnd, point);
 }
 
+namespace {
+
+// SegmentDistanceSquared where a segment is a point (p1 == q1 or p2 == q2).
+// Inline, for the capsule test, whose capsules are mostly circles.
+[[gnu::always_inline]] inline SimScalar PointDistanceOf(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2,
+                                                        Vec2& onFirst, Vec2& onSecond) {
+  SimScalar best = SimScalar::MaxValue;
+  onFirst = p1;
+  onSecond = p2;
+  // A candidate equal to one already considered measures the same and
+  // is not strictly closer: an end the nearest point was clamped to is
+  // left out.
+  AlongEnd end;
+  if (p1 == q1) {
+    const Vec2 second = q2 - p2;
+    ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1, end), best, onFirst,
+               onSecond);
+    if (end != AlongEnd::Start) ConsiderOf(p1, p2, best, onFirst, onSecond);
+    if (end != AlongEnd::End && q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
+  } else {
+    const Vec2 first = q1 - p1;
+    ConsiderOf(p1, p2, best, onFirst, onSecond);
+    ConsiderOf(q1, p2, best, onFirst, onSecond);
+    const Vec2 nearest = ClosestAlong(p1, first, first.LengthSquared(), p2, end);
+    if (end == AlongEnd::Neither) ConsiderOf(nearest, p2, best, onFirst, onSecond);
+  }
+  return best;
+}
+
+}  // namespace
+
 SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
                                  Vec2& onSecond) {
   // A segment that is a point (a circle's capsule) crosses nothing, as its
   // cross product is exactly zero, and its own nearest point to anything is
   // itself: the end candidates that remain, in their order.
-  if (p1 == q1 || p2 == q2) {
-    SimScalar best = SimScalar::MaxValue;
-    onFirst = p1;
-    onSecond = p2;
-    // A candidate equal to one already considered measures the same and
-    // is not strictly closer: an end the nearest point was clamped to is
-    // left out.
-    AlongEnd end;
-    if (p1 == q1) {
-      const Vec2 second = q2 - p2;
-      ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1, end), best, onFirst,
-                 onSecond);
-      if (end != AlongEnd::Start) ConsiderOf(p1, p2, best, onFirst, onSecond);
-      if (end != AlongEnd::End && q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
-    } else {
-      const Vec2 first = q1 - p1;
-      ConsiderOf(p1, p2, best, onFirst, onSecond);
-      ConsiderOf(q1, p2, best, onFirst, onSecond);
-      const Vec2 nearest = ClosestAlong(p1, first, first.LengthSquared(), p2, end);
-      if (end == AlongEnd::Neither) ConsiderOf(nearest, p2, best, onFirst, onSecond);
-    }
-    return best;
-  }
+  if (p1 == q1 || p2 == q2) return PointDistanceOf(p1, q1, p2, q2, onFirst, onSecond);
   Vec2 crossing;
   if (CrossOf(p1, q1, p2, q2, crossing)) {
     onFirst = crossing;
@@ -171,7 +180,9 @@ SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, 
 bool Overlaps(Capsule a, Capsule b, Vec2& contact) {
   Vec2 onFirst;
   Vec2 onSecond;
-  const SimScalar d = SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
+  const SimScalar d = a.A == a.B || b.A == b.B
+                          ? PointDistanceOf(a.A, a.B, b.A, b.B, onFirst, onSecond)
+                          : SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
   const SimScalar reach = a.Radius + b.Radius;
   // A product by a half truncates toward zero, as the quotient by two does,
   // and never fails; only the sum can. A square is the product by itself.
