@@ -261,6 +261,32 @@ SimScalar DistanceToBox(Box box, Vec2 p) {
   return SimMath::Sqrt(dx * dx + dy * dy);
 }
 
+namespace {
+
+// The push out of a box the circle overlaps, d being the centre less its
+// nearest point of the box and d2 its square. Out of line, so that the
+// usual miss is told without the frame the root and the quotient need.
+[[gnu::noinline]] Vec2 BoxPush(Vec2 centre, SimScalar radius, const Box& box, Vec2 d,
+                               SimScalar d2) {
+  if (d2 < kRaw1) {
+    // Centre inside (or on an edge): leave by the nearest side, ties in the
+    // order left, right, bottom, top.
+    const SimScalar left = (centre.X - box.Min.X) + radius;
+    const SimScalar right = (box.Max.X - centre.X) + radius;
+    const SimScalar bottom = (centre.Y - box.Min.Y) + radius;
+    const SimScalar top = (box.Max.Y - centre.Y) + radius;
+    const SimScalar m = SimMath::Min(SimMath::Min(left, right), SimMath::Min(bottom, top));
+    if (left == m) return Vec2(-left, 0);
+    if (right == m) return Vec2(right, 0);
+    if (bottom == m) return Vec2(0, -bottom);
+    return Vec2(0, top);
+  }
+  const SimScalar dist = SimMath::Sqrt(d2);
+  return d * ((radius - dist) / dist);
+}
+
+}  // namespace
+
 bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
   push = Vec2::Zero;
   const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
@@ -271,26 +297,7 @@ bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2&
   if (d.X > lim || d.X < -lim || d.Y > lim || d.Y < -lim) return false;
   const SimScalar d2 = d.LengthSquared();
   if (radius * radius < d2) return false;
-  if (d2 < kRaw1) {
-    // Centre inside (or on an edge): leave by the nearest side, ties in the
-    // order left, right, bottom, top.
-    const SimScalar left = (centre.X - box.Min.X) + radius;
-    const SimScalar right = (box.Max.X - centre.X) + radius;
-    const SimScalar bottom = (centre.Y - box.Min.Y) + radius;
-    const SimScalar top = (box.Max.Y - centre.Y) + radius;
-    const SimScalar m = SimMath::Min(SimMath::Min(left, right), SimMath::Min(bottom, top));
-    if (left == m)
-      push = Vec2(-left, 0);
-    else if (right == m)
-      push = Vec2(right, 0);
-    else if (bottom == m)
-      push = Vec2(0, -bottom);
-    else
-      push = Vec2(0, top);
-  } else {
-    const SimScalar dist = SimMath::Sqrt(d2);
-    push = d * ((radius - dist) / dist);
-  }
+  push = BoxPush(centre, radius, box, d, d2);
   return true;
 }
 
