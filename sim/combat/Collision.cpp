@@ -107,7 +107,7 @@ constexpr int kMostSteps = 256;
 // radius divides by zero. A move whose two axes together come to no more
 // than half the radius is one step without its root: its length, the
 // rounded-down root, is no longer.
-[[gnu::always_inline]] inline int StepCount(Vec2 move, SimScalar radius) {
+[[gnu::always_inline]] inline bool OneStep(Vec2 move, SimScalar radius) {
   // Below this neither the half radius nor the move's square can overflow.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
   // A product by a half truncates toward zero, as the quotient by two does.
@@ -116,8 +116,15 @@ constexpr int kMostSteps = 256;
   if (half.Raw > 0 && static_cast<std::uint64_t>(half.Raw) <= kShort) {
     const std::uint64_t x = ScalarWide::Magnitude(move.X.Raw);
     const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
-    if (x <= kShort && y <= kShort && x + y <= static_cast<std::uint64_t>(half.Raw)) return 1;
+    if (x <= kShort && y <= kShort && x + y <= static_cast<std::uint64_t>(half.Raw)) return true;
   }
+  return false;
+}
+
+// The count of a move OneStep does not take whole. Out of line, so the
+// usual short move is told without the root's frame.
+[[gnu::noinline]] int ManyStepCount(Vec2 move, SimScalar radius) {
+  const SimScalar half = SimScalar::FromRaw(radius.Raw / 2);
   const SimScalar length = move.Length();
   // No play moves a body this many half radii in a tick; a world read from
   // bytes may, and its tick's work stays bounded.
@@ -125,6 +132,10 @@ constexpr int kMostSteps = 256;
                           static_cast<ScalarWide::U128>(half.Raw) * kMostSteps)
     return kMostSteps;
   return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(length / half)));
+}
+
+[[gnu::always_inline]] inline int StepCount(Vec2 move, SimScalar radius) {
+  return OneStep(move, radius) ? 1 : ManyStepCount(move, radius);
 }
 
 int PlainStepCount(SimScalar distance, SimScalar radius) {
@@ -431,9 +442,19 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
   return MoveCircleAmong(room, from, delta, radius, bodies, count, solids, WallFreeBox{});
 }
 
-SubSteps SubStepsOf(Vec2 delta, SimScalar radius) {
-  const int n = StepCount(delta, radius);
+namespace {
+
+// SubStepsOf past OneStep, out of line with its quotient for the same reason.
+[[gnu::noinline]] SubSteps ManySubSteps(Vec2 delta, SimScalar radius) {
+  const int n = ManyStepCount(delta, radius);
   return {.Count = n, .Step = StepOf(delta, n)};
+}
+
+}  // namespace
+
+SubSteps SubStepsOf(Vec2 delta, SimScalar radius) {
+  if (OneStep(delta, radius)) return {.Count = 1, .Step = delta};
+  return ManySubSteps(delta, radius);
 }
 
 Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
@@ -453,18 +474,14 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, Sim
   };
   const int n = move.Count;
   const Vec2 step = move.Step;
-  if (count < 1) {
-    // MoveCircle's own steps.
-    Vec2 p = from;
-    for (int i = 0; i < n; ++i) p = walls(p + step);
-    return p;
-  }
   CheckCount(bodies, count);
+  // Without bodies these are MoveCircle's own steps. One loop for both, so
+  // the walls' push is inlined once into it rather than called each step.
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
     Vec2 p = walls(current + step);
     // Bodies are measured from the start of the whole move, not the sub-step.
-    if (BodiesPush(p, from, radius, bodies, count)) {
+    if (count >= 1 && BodiesPush(p, from, radius, bodies, count)) {
       for (int wallPushes = 1;; ++wallPushes) {
         p = PushOutOfWalls(room, p, radius, solids);
         if (wallPushes == 4) break;

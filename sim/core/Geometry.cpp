@@ -19,17 +19,24 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSampleStep = SimScalar::FromRaw(0x0CCCCCD0);  // 0.05
 constexpr int kRefineSteps = 12;
 
+// Which end ClosestAlong gave, when it gave one by its clamps: the start,
+// the end a + d (which is the segment's end exactly), or neither.
+enum class AlongEnd { Start, End, Neither };
+
 // The nearest point of the segment from a along d, of squared length
 // lengthSquared. Inline: the distance tests call it four times each.
-[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared,
-                                                Vec2 point) {
+[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point,
+                                                AlongEnd& end) {
+  end = AlongEnd::Start;
   if (lengthSquared < kRaw1) return a;
   const SimScalar along = Vec2::Dot(point - a, d);
   // A ratio that clamps to an end needs no quotient, as long as the quotient
   // would not have failed; d * 0 and d * 1 are exact.
   if ((ScalarWide::Magnitude(along.Raw) >> 32) < static_cast<std::uint64_t>(lengthSquared.Raw)) {
     if (along.Raw <= 0) return a;
+    end = AlongEnd::End;
     if (along >= lengthSquared) return a + d;
+    end = AlongEnd::Neither;
     // Between the ends the quotient lies in (0, 1): the plain floor of the
     // positive ratio, with no sign, range or clamp left to apply.
     const auto bits = static_cast<std::uint64_t>(along.Raw);
@@ -38,8 +45,15 @@ constexpr int kRefineSteps = 12;
     return a + d * SimScalar::FromRaw(t);
   }
   // Only to fail as the quotient does.
+  end = AlongEnd::Neither;
   const SimScalar t = SimMath::Clamp(along / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
+}
+
+[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared,
+                                                Vec2 point) {
+  AlongEnd end;
+  return ClosestAlong(a, d, lengthSquared, point, end);
 }
 
 }  // namespace
@@ -113,28 +127,43 @@ bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
   return CrossOf(p, pEnd, q, qEnd, point);
 }
 
+namespace {
+
+// SegmentDistanceSquared where a segment is a point (p1 == q1 or p2 == q2).
+// Inline, for the capsule test, whose capsules are mostly circles.
+[[gnu::always_inline]] inline SimScalar PointDistanceOf(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2,
+                                                        Vec2& onFirst, Vec2& onSecond) {
+  SimScalar best = SimScalar::MaxValue;
+  onFirst = p1;
+  onSecond = p2;
+  // A candidate equal to one already considered measures the same and
+  // is not strictly closer: an end the nearest point was clamped to is
+  // left out.
+  AlongEnd end;
+  if (p1 == q1) {
+    const Vec2 second = q2 - p2;
+    ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1, end), best, onFirst,
+               onSecond);
+    if (end != AlongEnd::Start) ConsiderOf(p1, p2, best, onFirst, onSecond);
+    if (end != AlongEnd::End && q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
+  } else {
+    const Vec2 first = q1 - p1;
+    ConsiderOf(p1, p2, best, onFirst, onSecond);
+    ConsiderOf(q1, p2, best, onFirst, onSecond);
+    const Vec2 nearest = ClosestAlong(p1, first, first.LengthSquared(), p2, end);
+    if (end == AlongEnd::Neither) ConsiderOf(nearest, p2, best, onFirst, onSecond);
+  }
+  return best;
+}
+
+}  // namespace
+
 SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
                                  Vec2& onSecond) {
   // A segment that is a point (a circle's capsule) crosses nothing, as its
   // cross product is exactly zero, and its own nearest point to anything is
   // itself: the end candidates that remain, in their order.
-  if (p1 == q1 || p2 == q2) {
-    SimScalar best = SimScalar::MaxValue;
-    onFirst = p1;
-    onSecond = p2;
-    if (p1 == q1) {
-      const Vec2 second = q2 - p2;
-      ConsiderOf(p1, ClosestAlong(p2, second, second.LengthSquared(), p1), best, onFirst, onSecond);
-      ConsiderOf(p1, p2, best, onFirst, onSecond);
-      if (q2 != p2) ConsiderOf(p1, q2, best, onFirst, onSecond);
-    } else {
-      const Vec2 first = q1 - p1;
-      ConsiderOf(p1, p2, best, onFirst, onSecond);
-      ConsiderOf(q1, p2, best, onFirst, onSecond);
-      ConsiderOf(ClosestAlong(p1, first, first.LengthSquared(), p2), p2, best, onFirst, onSecond);
-    }
-    return best;
-  }
+  if (p1 == q1 || p2 == q2) return PointDistanceOf(p1, q1, p2, q2, onFirst, onSecond);
   Vec2 crossing;
   if (CrossOf(p1, q1, p2, q2, crossing)) {
     onFirst = crossing;
@@ -151,10 +180,16 @@ SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, 
 bool Overlaps(Capsule a, Capsule b, Vec2& contact) {
   Vec2 onFirst;
   Vec2 onSecond;
-  const SimScalar d = SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
+  const SimScalar d = a.A == a.B || b.A == b.B
+                          ? PointDistanceOf(a.A, a.B, b.A, b.B, onFirst, onSecond)
+                          : SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
   const SimScalar reach = a.Radius + b.Radius;
-  contact = (onFirst + onSecond) * kHalf;
-  return reach * reach >= d;
+  // A product by a half truncates toward zero, as the quotient by two does,
+  // and never fails; only the sum can. A square is the product by itself.
+  static_assert(kHalf.Raw == std::int64_t{1} << 31);
+  const Vec2 sum = onFirst + onSecond;
+  contact = Vec2(SimScalar::FromRaw(sum.X.Raw / 2), SimScalar::FromRaw(sum.Y.Raw / 2));
+  return SimScalar::FromRaw(ScalarWide::Square(reach.Raw)) >= d;
 }
 
 bool RayEntersCapsule(Vec2 origin, Vec2 direction, SimScalar length, Capsule capsule,
@@ -226,6 +261,32 @@ SimScalar DistanceToBox(Box box, Vec2 p) {
   return SimMath::Sqrt(dx * dx + dy * dy);
 }
 
+namespace {
+
+// The push out of a box the circle overlaps, d being the centre less its
+// nearest point of the box and d2 its square. Out of line, so that the
+// usual miss is told without the frame the root and the quotient need.
+[[gnu::noinline]] Vec2 BoxPush(Vec2 centre, SimScalar radius, const Box& box, Vec2 d,
+                               SimScalar d2) {
+  if (d2 < kRaw1) {
+    // Centre inside (or on an edge): leave by the nearest side, ties in the
+    // order left, right, bottom, top.
+    const SimScalar left = (centre.X - box.Min.X) + radius;
+    const SimScalar right = (box.Max.X - centre.X) + radius;
+    const SimScalar bottom = (centre.Y - box.Min.Y) + radius;
+    const SimScalar top = (box.Max.Y - centre.Y) + radius;
+    const SimScalar m = SimMath::Min(SimMath::Min(left, right), SimMath::Min(bottom, top));
+    if (left == m) return Vec2(-left, 0);
+    if (right == m) return Vec2(right, 0);
+    if (bottom == m) return Vec2(0, -bottom);
+    return Vec2(0, top);
+  }
+  const SimScalar dist = SimMath::Sqrt(d2);
+  return d * ((radius - dist) / dist);
+}
+
+}  // namespace
+
 bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
   push = Vec2::Zero;
   const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
@@ -236,26 +297,7 @@ bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2&
   if (d.X > lim || d.X < -lim || d.Y > lim || d.Y < -lim) return false;
   const SimScalar d2 = d.LengthSquared();
   if (radius * radius < d2) return false;
-  if (d2 < kRaw1) {
-    // Centre inside (or on an edge): leave by the nearest side, ties in the
-    // order left, right, bottom, top.
-    const SimScalar left = (centre.X - box.Min.X) + radius;
-    const SimScalar right = (box.Max.X - centre.X) + radius;
-    const SimScalar bottom = (centre.Y - box.Min.Y) + radius;
-    const SimScalar top = (box.Max.Y - centre.Y) + radius;
-    const SimScalar m = SimMath::Min(SimMath::Min(left, right), SimMath::Min(bottom, top));
-    if (left == m)
-      push = Vec2(-left, 0);
-    else if (right == m)
-      push = Vec2(right, 0);
-    else if (bottom == m)
-      push = Vec2(0, -bottom);
-    else
-      push = Vec2(0, top);
-  } else {
-    const SimScalar dist = SimMath::Sqrt(d2);
-    push = d * ((radius - dist) / dist);
-  }
+  push = BoxPush(centre, radius, box, d, d2);
   return true;
 }
 

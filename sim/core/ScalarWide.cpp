@@ -109,14 +109,19 @@ std::int64_t Sqrt(std::int64_t raw) {
   const auto step = static_cast<std::int64_t>((I128{residual1} * (y << 17)) >> 64);
   std::uint64_t r = ((s1 << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
 
+  // r is the floor exactly when the remainder lies in [0, 2r]: one unsigned
+  // comparison, as a negative remainder reads as more than any 2r. The
+  // estimate is nearly always the floor, so the fix is out of line.
   auto rest = static_cast<std::int64_t>((bits << 32) - r * r);
-  while (rest < 0) {
-    --r;
-    rest += static_cast<std::int64_t>(2 * r + 1);
-  }
-  while (rest > static_cast<std::int64_t>(2 * r)) {
-    rest -= static_cast<std::int64_t>(2 * r + 1);
-    ++r;
+  if (static_cast<std::uint64_t>(rest) > 2 * r) [[unlikely]] {
+    while (rest < 0) {
+      --r;
+      rest += static_cast<std::int64_t>(2 * r + 1);
+    }
+    while (rest > static_cast<std::int64_t>(2 * r)) {
+      rest -= static_cast<std::int64_t>(2 * r + 1);
+      ++r;
+    }
   }
   return static_cast<std::int64_t>(r);
 }

@@ -45,18 +45,35 @@ bool RoomShape::OutsideBound(Vec2 point) const {
   return (point - Bound->Centre).LengthSquared() > r * r && !InOpening(point);
 }
 
-bool RoomShape::BodyBeyondBound(Vec2 point, SimScalar radius) const {
-  if (!Bound) return false;
-  const SimScalar r = Bound->Radius - radius;
+namespace {
+
+// BodyBeyondBound, inline where the push asks it first.
+[[gnu::always_inline]] inline bool BeyondBound(const RoomShape& room, Vec2 point,
+                                               SimScalar radius) {
+  if (!room.Bound) return false;
+  const SimScalar r = room.Bound->Radius - radius;
   if (r <= SimScalar::Zero) return false;
-  return (point - Bound->Centre).LengthSquared() > r * r && !InOpening(point);
+  return (point - room.Bound->Centre).LengthSquared() > r * r && !room.InOpening(point);
+}
+
+// The push back inside, out of line so that a body already inside, as
+// nearly every one is, is told without the frame the root and the quotient
+// need.
+[[gnu::noinline]] Vec2 PushedInside(const Circle& bound, Vec2 point, SimScalar radius) {
+  const Vec2 offset = point - bound.Centre;
+  const SimScalar ratio = (bound.Radius - radius) / offset.Length();
+  return bound.Centre + offset * ratio;
+}
+
+}  // namespace
+
+bool RoomShape::BodyBeyondBound(Vec2 point, SimScalar radius) const {
+  return BeyondBound(*this, point, radius);
 }
 
 Vec2 RoomShape::PushInsideBound(Vec2 point, SimScalar radius) const {
-  if (!BodyBeyondBound(point, radius)) return point;
-  const Vec2 offset = point - Bound->Centre;
-  const SimScalar ratio = (Bound->Radius - radius) / offset.Length();
-  return Bound->Centre + offset * ratio;
+  if (!BeyondBound(*this, point, radius)) return point;
+  return PushedInside(*Bound, point, radius);
 }
 
 }  // namespace sim

@@ -206,6 +206,36 @@ TEST(Geometry, CapsulesExactlyRadiusSumApartOverlap) {
   EXPECT_EQ(contact, Vec2(1, 1));
 }
 
+// The contact and the reach's square as the checked product by a half and
+// the product of the reach by itself give them, for capsules of every size
+// and sign of coordinate, odd raws included, and radii summing to less than
+// zero.
+TEST(Geometry, CapsuleOverlapMatchesTheCheckedProducts) {
+  sim_testing::RawLcg lcg{0x0DDCA95E5EEDull};
+  int overlapping = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const std::int64_t span = i % 4 == 0 ? 64 : 6 * kOne;
+    const Vec2 origin = lcg.Point(-20 * kOne, 20 * kOne);
+    const Vec2 a1 = origin + lcg.Point(-span, span);
+    const Vec2 b1 = i % 3 == 0 ? a1 : a1 + lcg.Point(-span, span);
+    const Vec2 a2 = origin + lcg.Point(-span, span);
+    const Vec2 b2 = i % 5 == 0 ? a2 : a2 + lcg.Point(-span, span);
+    const Capsule first(a1, b1, lcg.Scalar(-kOne, 3 * kOne));
+    const Capsule second(a2, b2, lcg.Scalar(-kOne, 3 * kOne));
+    SCOPED_TRACE(i);
+    Vec2 onFirst, onSecond;
+    const SimScalar d = SegmentDistanceSquared(a1, b1, a2, b2, onFirst, onSecond);
+    const SimScalar reach = first.Radius + second.Radius;
+    Vec2 contact;
+    const bool overlaps = Overlaps(first, second, contact);
+    ASSERT_EQ(overlaps, reach * reach >= d);
+    ASSERT_EQ(contact, (onFirst + onSecond) * Half);
+    overlapping += overlaps;
+  }
+  EXPECT_GT(overlapping, 4000);
+  EXPECT_LT(overlapping, 36000);
+}
+
 TEST(Geometry, RayEntersCapsuleAtTheFirstEntry) {
   struct Case {
     const char* name;
