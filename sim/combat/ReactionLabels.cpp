@@ -170,10 +170,12 @@ void LabelHazards(SimWorld& world, std::size_t i) {
       continue;
     LabelPartner(world, i, Partner::Of(hazard), shape);
   }
-  Partners::AnyGround(world, [&](const Partner& ground) {
-    if (ground.Element() != element) LabelPartner(world, i, ground, shape);
-    return false;
-  });
+  // Every ground partner has one element.
+  if (Partners::GroundElement(world) != element)
+    Partners::AnyGround(world, [&](const Partner& ground) {
+      LabelPartner(world, i, ground, shape);
+      return false;
+    });
   // Without a boss or floor frost the frost ground touches nothing.
   if (element != sim::Element::Frost && !Partners::FrostNowhere(world))
     LabelPartner(world, i, Partner::Frost, shape);
@@ -357,10 +359,11 @@ void LabelOrbs(SimWorld& world) {
           continue;
         LabelOrbPartner(world, orbit, self, Partner::Of(hazard));
       }
-      Partners::AnyGround(world, [&](const Partner& ground) {
-        if (ground.Element() != sim::Element::Fire) LabelOrbPartner(world, orbit, self, ground);
-        return false;
-      });
+      if (Partners::GroundElement(world) != sim::Element::Fire)
+        Partners::AnyGround(world, [&](const Partner& ground) {
+          LabelOrbPartner(world, orbit, self, ground);
+          return false;
+        });
       LabelOrbPartner(world, orbit, self, Partner::Frost);
     }
   }
