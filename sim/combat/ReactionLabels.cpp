@@ -69,15 +69,27 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y) {
 }
 
 void LabelAreaOverlaps(SimWorld& world) {
-  const std::size_t n = world.Effects.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // Labelling changes no effect's life, body, place or size, so the live
+  // areas and their shapes are listed once for all their pairs.
+  std::vector<std::size_t>& areas = world.Query.LabelAreas;
+  std::vector<Capsule>& shapes = world.Query.LabelAreaShapes;
+  areas.clear();
+  shapes.clear();
+  for (std::size_t i = 0; i < world.Effects.size(); ++i) {
+    const EffectState& effect = *world.Effects[i];
+    if (!LiveArea(effect)) continue;
+    areas.push_back(i);
+    shapes.push_back(effect.Shape());
+  }
+  for (std::size_t p = 0; p < areas.size(); ++p) {
+    const std::size_t i = areas[p];
     EffectState& a = *world.Effects[i];
-    if (!LiveArea(a)) continue;
-    for (std::size_t j = i + 1; j < n; ++j) {
+    for (std::size_t q = p + 1; q < areas.size(); ++q) {
+      const std::size_t j = areas[q];
       const EffectState& b = *world.Effects[j];
-      if (!LiveArea(b) || b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
+      if (b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
       Vec2 contact{};
-      if (!ReachBox::Touch(a.Shape(), b.Shape(), contact)) continue;
+      if (!ReachBox::Touch(shapes[p], shapes[q], contact)) continue;
       Insert(a.LabelledPartners, b.Id);
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);

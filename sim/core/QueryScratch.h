@@ -102,6 +102,9 @@ struct QueryScratch {
   std::array<int, 3> Recipients{};
   // Each effect's reactions before the tick's contact pass.
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(RoomEffects);
+  // The area labelling's live areas, as effect indices, and their shapes.
+  std::vector<std::size_t> LabelAreas = ReservedList<std::size_t>(RoomEffects);
+  std::vector<Capsule> LabelAreaShapes = ReservedList<Capsule>(RoomEffects);
   // Hazard reactions' labelling: the hazards that may react this tick and
   // the Velmora trios already labelled, as hazard ids, and the pair loop's
   // bit masks, a word per 64 hazards. Room for a room's usual hazards;
