@@ -108,8 +108,11 @@ void SimWorld::KeepFightRecords() {
   Query.Enemies.Keep(kNestedLists, kRoomCrowd);
   // A shot's contacts hold at most the crowd too.
   Query.Contacts.Keep(kNestedLists, kRoomCrowd);
-  // Every hazard of the room may react.
+  // Every hazard of the room may react, with a word of each of the pair
+  // loop's six masks per 64 of them.
   Query.Reactors.reserve(kRoomHazards);
+  constexpr std::size_t kReactorMasks = 6 * ((kRoomHazards + 63) / 64);
+  if (Query.ReactorMasks.size() < kReactorMasks) Query.ReactorMasks.resize(kReactorMasks);
   // A meteor pulls what it marked among the crowd, the crowd and the seats blocking.
   Query.MeteorTargets.reserve(kRoomCrowd);
   if (Query.MeteorBlockers.size() < Players.size() + kRoomCrowd)

@@ -162,7 +162,10 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
       continue;
     if (Meets(world, reactor, Partner::Of(hazard), shape, missing)) return true;
   }
-  if (Partners::AnyGround(world, [&](const Partner& partner) {
+  // Every ground partner has one element: one the search turns away skips them all.
+  const sim::Element ground = Partners::GroundElement(world);
+  if (ground != element && (!missing || ground == *missing) &&
+      Partners::AnyGround(world, [&](const Partner& partner) {
         return partner.Id() != reactor.GetId() && partner.Element() != element &&
                Meets(world, reactor, partner, shape, missing);
       }))

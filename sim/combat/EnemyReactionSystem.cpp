@@ -149,10 +149,16 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
       LabelVelmora(world, attack, partner, pair, point, labelled, false, false);
   }
 
-  Partners::AnyGround(world, [&](const Partner& ground) {
-    LabelGround(world, attack, ground, labelled);
-    return false;
-  });
+  // Every ground partner makes one pair with the attack: LabelGround turns
+  // each away once that pair is labelled, or when it has the attack's own
+  // element.
+  const sim::Element ge = Partners::GroundElement(world);
+  const ReactedState groundPair = ReactionRules::For(e, ge);
+  if (ge != sim::Element::None && ge != e && (labelled & Bit(groundPair)) == 0)
+    Partners::AnyGround(world, [&](const Partner& ground) {
+      LabelGround(world, attack, ground, labelled);
+      return (labelled & Bit(groundPair)) != 0;
+    });
 
   if (e != sim::Element::Frost) {
     const ReactedState pair = ReactionRules::For(e, sim::Element::Frost);

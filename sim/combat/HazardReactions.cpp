@@ -407,21 +407,23 @@ void Label(SimWorld& world, int tick) {
   triples.clear();
   ListReacting(world, tick, reacting);
   const std::size_t count = reacting.size();
-  // Up to 64 reacting hazards, each element's, the lasting ones' and the
-  // changed ones' bits let the pair loop visit only partners of another
-  // element with one of the two lasting and one changed, in the same order
-  // as the plain filter below.
-  const bool masked = count <= 64;
-  std::array<std::uint64_t, 4> ofElement{};
-  std::uint64_t lastingBits = 0;
-  std::uint64_t changedBits = 0;
-  if (masked)
-    for (std::size_t k = 0; k < count; ++k) {
-      ofElement[static_cast<std::size_t>(reacting[k].Of) & 3] |= std::uint64_t{1} << k;
-      if (reacting[k].Lasting) lastingBits |= std::uint64_t{1} << k;
-      if (reacting[k].Changed) changedBits |= std::uint64_t{1} << k;
-    }
-  const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  // Each element's, the lasting ones' and the changed ones' bits, a word per
+  // 64 reacting hazards, let the pair loop visit only partners of another
+  // element with one of the two lasting and one changed, in ascending order
+  // as a plain filter would.
+  const std::size_t words = (count + 63) / 64;
+  std::vector<std::uint64_t>& masks = world.Query.ReactorMasks;
+  if (masks.size() < 6 * words) masks.resize(std::max(6 * words, 2 * masks.size()));
+  std::fill(masks.begin(), masks.begin() + static_cast<std::ptrdiff_t>(6 * words), 0);
+  std::uint64_t* const ofElement = masks.data();  // words per element, 4 elements
+  std::uint64_t* const lastingBits = masks.data() + 4 * words;
+  std::uint64_t* const changedBits = masks.data() + 5 * words;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    ofElement[(static_cast<std::size_t>(reacting[k].Of) & 3) * words + k / 64] |= bit;
+    if (reacting[k].Lasting) lastingBits[k / 64] |= bit;
+    if (reacting[k].Changed) changedBits[k / 64] |= bit;
+  }
   for (std::size_t a = 0; a < count; ++a) {
     HazardState& h1 = *reacting[a].Hazard;
     const Element e1 = reacting[a].Of;
@@ -462,18 +464,19 @@ void Label(SimWorld& world, int tick) {
       StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false,
                        Capsule{});
     };
-    if (masked) {
-      const std::uint64_t later = a + 1 >= 64 ? 0 : ~std::uint64_t{0} << (a + 1);
-      std::uint64_t candidates = later & all & ~ofElement[static_cast<std::size_t>(e1) & 3] &
-                                 (lasting1 ? ~std::uint64_t{0} : lastingBits) &
-                                 (changed1 ? ~std::uint64_t{0} : changedBits);
+    const std::uint64_t* const sameElement = ofElement + (static_cast<std::size_t>(e1) & 3) * words;
+    for (std::size_t w = (a + 1) / 64; w < words; ++w) {
+      // The hazards after a, of those below count.
+      const std::uint64_t later =
+          w == (a + 1) / 64 ? ~std::uint64_t{0} << ((a + 1) % 64) : ~std::uint64_t{0};
+      const std::uint64_t below = w + 1 < words || count % 64 == 0
+                                      ? ~std::uint64_t{0}
+                                      : (std::uint64_t{1} << (count % 64)) - 1;
+      std::uint64_t candidates = later & below & ~sameElement[w] &
+                                 (lasting1 ? ~std::uint64_t{0} : lastingBits[w]) &
+                                 (changed1 ? ~std::uint64_t{0} : changedBits[w]);
       for (; candidates != 0; candidates &= candidates - 1)
-        meet(static_cast<std::size_t>(std::countr_zero(candidates)));
-    } else {
-      for (std::size_t b = a + 1; b < count; ++b)
-        if (reacting[b].Of != e1 && (lasting1 || reacting[b].Lasting) &&
-            (changed1 || reacting[b].Changed))
-          meet(b);
+        meet(64 * w + static_cast<std::size_t>(std::countr_zero(candidates)));
     }
 
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||

@@ -321,6 +321,11 @@ int GroundCount(const SimWorld& world) {
   return 0;
 }
 
+sim::Element GroundElement(const SimWorld& world) {
+  if (GroundCount(world) == 0) return sim::Element::None;
+  return world.Boss->Kind == EnemyKind::LibraryBoss ? sim::Element::Storm : sim::Element::Fire;
+}
+
 bool GroundAt(const SimWorld& world, int index, Partner& partner) {
   partner = Partner::None;
   const BossState* boss = world.Boss.get();

@@ -94,6 +94,10 @@ bool AnyOrbNear(const SimWorld& world, const Capsule& shape, Visit&& visit) {
 int GroundCount(const SimWorld& world);
 // Whether ground partner index exists now; partner is cleared first.
 bool GroundAt(const SimWorld& world, int index, Partner& partner);
+// The element every ground partner has this tick (the cracks' fire, the
+// trail's storm), or None without ground: a search that turns that element
+// away skips making the partners.
+sim::Element GroundElement(const SimWorld& world);
 // Visits this tick's ground partners in order until visit returns true;
 // whether one did.
 template <class Visit>

@@ -69,15 +69,27 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y) {
 }
 
 void LabelAreaOverlaps(SimWorld& world) {
-  const std::size_t n = world.Effects.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // Labelling changes no effect's life, body, place or size, so the live
+  // areas and their shapes are listed once for all their pairs.
+  std::vector<std::size_t>& areas = world.Query.LabelAreas;
+  std::vector<Capsule>& shapes = world.Query.LabelAreaShapes;
+  areas.clear();
+  shapes.clear();
+  for (std::size_t i = 0; i < world.Effects.size(); ++i) {
+    const EffectState& effect = *world.Effects[i];
+    if (!LiveArea(effect)) continue;
+    areas.push_back(i);
+    shapes.push_back(effect.Shape());
+  }
+  for (std::size_t p = 0; p < areas.size(); ++p) {
+    const std::size_t i = areas[p];
     EffectState& a = *world.Effects[i];
-    if (!LiveArea(a)) continue;
-    for (std::size_t j = i + 1; j < n; ++j) {
+    for (std::size_t q = p + 1; q < areas.size(); ++q) {
+      const std::size_t j = areas[q];
       const EffectState& b = *world.Effects[j];
-      if (!LiveArea(b) || b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
+      if (b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
       Vec2 contact{};
-      if (!ReachBox::Touch(a.Shape(), b.Shape(), contact)) continue;
+      if (!ReachBox::Touch(shapes[p], shapes[q], contact)) continue;
       Insert(a.LabelledPartners, b.Id);
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
@@ -170,10 +182,12 @@ void LabelHazards(SimWorld& world, std::size_t i) {
       continue;
     LabelPartner(world, i, Partner::Of(hazard), shape);
   }
-  Partners::AnyGround(world, [&](const Partner& ground) {
-    if (ground.Element() != element) LabelPartner(world, i, ground, shape);
-    return false;
-  });
+  // Every ground partner has one element.
+  if (Partners::GroundElement(world) != element)
+    Partners::AnyGround(world, [&](const Partner& ground) {
+      LabelPartner(world, i, ground, shape);
+      return false;
+    });
   // Without a boss or floor frost the frost ground touches nothing.
   if (element != sim::Element::Frost && !Partners::FrostNowhere(world))
     LabelPartner(world, i, Partner::Frost, shape);
@@ -357,10 +371,11 @@ void LabelOrbs(SimWorld& world) {
           continue;
         LabelOrbPartner(world, orbit, self, Partner::Of(hazard));
       }
-      Partners::AnyGround(world, [&](const Partner& ground) {
-        if (ground.Element() != sim::Element::Fire) LabelOrbPartner(world, orbit, self, ground);
-        return false;
-      });
+      if (Partners::GroundElement(world) != sim::Element::Fire)
+        Partners::AnyGround(world, [&](const Partner& ground) {
+          LabelOrbPartner(world, orbit, self, ground);
+          return false;
+        });
       LabelOrbPartner(world, orbit, self, Partner::Frost);
     }
   }

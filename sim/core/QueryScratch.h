@@ -102,11 +102,16 @@ struct QueryScratch {
   std::array<int, 3> Recipients{};
   // Each effect's reactions before the tick's contact pass.
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(RoomEffects);
+  // The area labelling's live areas, as effect indices, and their shapes.
+  std::vector<std::size_t> LabelAreas = ReservedList<std::size_t>(RoomEffects);
+  std::vector<Capsule> LabelAreaShapes = ReservedList<Capsule>(RoomEffects);
   // Hazard reactions' labelling: the hazards that may react this tick and
-  // the Velmora trios already labelled, as hazard ids. Room for as many as
-  // the pair loop's bit masks cover.
+  // the Velmora trios already labelled, as hazard ids, and the pair loop's
+  // bit masks, a word per 64 hazards. Room for a room's usual hazards;
+  // a busier one grows them once.
   std::vector<HazardReactor> Reactors = ReservedList<HazardReactor>(64);
   std::vector<std::array<int, 3>> ReactionTrios = ReservedList<std::array<int, 3>>(64);
+  std::vector<std::uint64_t> ReactorMasks = std::vector<std::uint64_t>(6);
   // A boss's attack draw: what its phase allows, and of those what its chain
   // does not block. Room for every attack a boss declares.
   std::vector<BossAttack> BossPool = ReservedList<BossAttack>(16);

@@ -2,6 +2,8 @@
 
 #include "sim/core/SimMath.h"
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "sim/core/Errors.h"
@@ -130,13 +132,30 @@ std::span<const Box> RunState::DoorZones() const {
   return _doorZones;
 }
 
-SimScalar RunState::FloorMultiplier(std::int32_t floor) {
+namespace {
+
+// Entry f is the scale compounded once per floor from 2 to f, each product
+// held as the rules take it; many damage rules ask it every tick, so the
+// products are taken once, in their order.
+constexpr std::array<SimScalar, Tuning::DeepestScaledFloor + 1> FloorMultipliers() {
+  std::array<SimScalar, Tuning::DeepestScaledFloor + 1> table{};
   SimScalar multiplier = SimScalar::One;
+  for (std::size_t f = 0; f < table.size(); ++f) {
+    if (f >= 2) multiplier = SimMath::MultiplyHeld(multiplier, Tuning::FloorScale);
+    table[f] = multiplier;
+  }
+  return table;
+}
+
+constexpr auto kFloorMultipliers = FloorMultipliers();
+
+}  // namespace
+
+SimScalar RunState::FloorMultiplier(std::int32_t floor) {
   // Deep floors hold at the largest value rather than fail the run.
+  if (floor < 1) return SimScalar::One;
   const std::int32_t last = floor < Tuning::DeepestScaledFloor ? floor : Tuning::DeepestScaledFloor;
-  for (std::int32_t f = 2; f <= last; ++f)
-    multiplier = SimMath::MultiplyHeld(multiplier, Tuning::FloorScale);
-  return multiplier;
+  return kFloorMultipliers[static_cast<std::size_t>(last)];
 }
 
 std::int32_t RunState::XpToNext(std::int32_t level) noexcept {

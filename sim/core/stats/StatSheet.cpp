@@ -33,6 +33,10 @@ StatSheet::StatSheet(std::span<const Modifier> modifiers, std::span<const RuleId
     if (rule != RuleId::None) _rules.push_back(rule);
   std::sort(_rules.begin(), _rules.end());
   _rules.erase(std::unique(_rules.begin(), _rules.end()), _rules.end());
+  for (const RuleId rule : _rules) {
+    const auto bit = static_cast<std::uint32_t>(rule);
+    if (bit < kRuleBits) _ruleBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
 
   // Count per stat, lay the groups out in stat order, then fill each group in
   // the given order.
@@ -57,7 +61,7 @@ const std::shared_ptr<const StatSheet>& StatSheet::Neutral() {
   return neutral;
 }
 
-bool StatSheet::Has(RuleId rule) const noexcept {
+bool StatSheet::HasBeyondBits(RuleId rule) const noexcept {
   return std::binary_search(_rules.begin(), _rules.end(), rule);
 }
 
@@ -86,7 +90,7 @@ void StatSheet::Fold(StatId stat, const StatContext& context, SimScalar& flat, S
   }
 }
 
-SimScalar StatSheet::Value(StatId stat, SimScalar baseValue, const StatContext& context) const {
+SimScalar StatSheet::Folded(StatId stat, SimScalar baseValue, const StatContext& context) const {
   SimScalar flat, increased, more;
   Fold(stat, context, flat, increased, more);
   if (NothingFolds(flat, increased, more)) return baseValue;
@@ -94,6 +98,7 @@ SimScalar StatSheet::Value(StatId stat, SimScalar baseValue, const StatContext& 
 }
 
 SimScalar StatSheet::Time(StatId stat, SimScalar baseSeconds, const StatContext& context) const {
+  if (Empty(stat)) return baseSeconds;
   SimScalar flat, increased, more;
   Fold(stat, context, flat, increased, more);
   if (NothingFolds(flat, increased, more)) return baseSeconds;

@@ -1,6 +1,7 @@
 #pragma once
 // Every modifier and rule switch one run member holds, answering what a stat
 // is worth for one particular use. Immutable: readers share one instance.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,10 +28,19 @@ class StatSheet {
   // In the order given, which is the order the More factors multiply in.
   std::span<const Modifier> Modifiers() const noexcept { return _modifiers; }
 
-  bool Has(RuleId rule) const noexcept;
+  // Rules are asked of sheets many times a tick: the named ones are bits.
+  bool Has(RuleId rule) const noexcept {
+    const auto bit = static_cast<std::uint32_t>(rule);
+    if (bit < kRuleBits) return ((_ruleBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    return HasBeyondBits(rule);
+  }
 
-  // ((base + flat) * (1 + increased)) * more.
-  SimScalar Value(StatId stat, SimScalar baseValue, const StatContext& context) const;
+  // ((base + flat) * (1 + increased)) * more. A stat with nothing on the
+  // sheet adds zero and scales by one, both exact, so the base stands.
+  SimScalar Value(StatId stat, SimScalar baseValue, const StatContext& context) const {
+    if (Empty(stat)) return baseValue;
+    return Folded(stat, baseValue, context);
+  }
   SimScalar Value(StatId stat, SimScalar baseValue) const {
     return Value(stat, baseValue, StatContext::None);
   }
@@ -49,11 +59,22 @@ class StatSheet {
     std::uint32_t Count = 0;
   };
 
+  static constexpr std::uint32_t kRuleBits = 128;
+
+  // Whether no modifier of the sheet is for the stat.
+  bool Empty(StatId stat) const noexcept {
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(stat));
+    return index >= _byStat.size() || _byStat[index].Count == 0;
+  }
+  bool HasBeyondBits(RuleId rule) const noexcept;
+  SimScalar Folded(StatId stat, SimScalar baseValue, const StatContext& context) const;
   void Fold(StatId stat, const StatContext& context, SimScalar& flat, SimScalar& increased,
             SimScalar& more) const;
 
   std::vector<Modifier> _modifiers;
   std::vector<RuleId> _rules;  // ascending, no None
+  // Bit r of word r / 64 set for each rule r of _rules below kRuleBits.
+  std::uint64_t _ruleBits[kRuleBits / 64] = {};
   // The modifiers grouped by stat, each group in the given order; _byStat
   // is indexed by stat up to the highest one present.
   std::vector<Modifier> _byStatModifiers;

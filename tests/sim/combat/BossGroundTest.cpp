@@ -107,6 +107,7 @@ TEST_F(BossGround, CracksCountOnlyDuringGreatForgingAndTrailsOnlyInTheirWindow) 
   EXPECT_EQ(ground.Kind, PartnerKind::EnemyAttack);
   EXPECT_EQ(ground.Id(), crack.Id);
   EXPECT_EQ(ground.Element(), Element::Fire);
+  EXPECT_EQ(Partners::GroundElement(world), Element::Fire);
   EXPECT_THAT(ground.Attack.Shape,
               sim_testing::IsCapsule(Capsule(At(8, 0), At(12, 0), SimScalar::Decimal("1.25"))));
   EXPECT_EQ(ground.Attack.Value, SimScalar(150));
@@ -122,6 +123,7 @@ TEST_F(BossGround, CracksCountOnlyDuringGreatForgingAndTrailsOnlyInTheirWindow) 
   ASSERT_TRUE(Partners::GroundAt(world, 0, ground));
   EXPECT_EQ(ground.Id(), HoundId);
   EXPECT_EQ(ground.Element(), Element::Storm);
+  EXPECT_EQ(Partners::GroundElement(world), Element::Storm);
   EXPECT_THAT(ground.Attack.Shape,
               sim_testing::IsCapsule(Capsule(At(8, 0), At(12, 0), SimScalar::Decimal("1.5"))));
   EXPECT_EQ(ground.Attack.Value, SimScalar(8));
@@ -150,7 +152,10 @@ TEST_F(BossGround, CracksCountOnlyDuringGreatForgingAndTrailsOnlyInTheirWindow) 
     world.Boss->Ai.State = c.State;
     world.Tick = c.Tick;
     EXPECT_EQ(Partners::GroundCount(world), 0);
+    EXPECT_EQ(Partners::GroundElement(world), Element::None);
   }
+  world.Boss.reset();
+  EXPECT_EQ(Partners::GroundElement(world), Element::None);
 }
 
 TEST_F(BossGround, AProjectileOverTheTrailReactsWithItAndHitsReacted) {

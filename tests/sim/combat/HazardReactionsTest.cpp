@@ -401,30 +401,39 @@ TEST_F(HazardLabelWorld, SameElementsAndTwoOneOffsNeverPair) {
   EXPECT_TRUE(LabelAt(10).empty());
 }
 
-// Labelling takes the partners of up to 64 reacting hazards from bit sets and
-// walks the plain filter beyond that: far-off fillers that push the count
-// past 64 must leave every label of the near hazards as it was.
+// Labelling takes the partners of the reacting hazards from bit sets, a
+// word per 64: far-off fillers that push the count past 64, before or after
+// the near hazards (so that these straddle two words), must leave every
+// label of the near hazards as it was.
 TEST(HazardLabels, ManyReactingHazardsLabelAsFewDo) {
   const HazardKind kinds[] = {HazardKind::Embers, HazardKind::Rime, HazardKind::Static,
                               HazardKind::Strike};
   int labelled = 0;
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 48; ++round) {
+    const bool fillersFirst = round % 2 == 1;
     sim::SimWorld few{nullptr, 1};
     sim::SimWorld many{nullptr, 1};
+    const auto addFillers = [&many, &kinds] {
+      for (int k = 0; k < 60; ++k)
+        sim_testing::AddHazard(many, kinds[k % 3], At(500 + 10 * k, 500), SimScalar(1), 0, 100, 2)
+            .Id = 5000 + k;
+    };
+    if (fillersFirst) addFillers();
     for (sim::SimWorld* world : {&few, &many}) {
-      unsigned state = 0x9E3779B9u * static_cast<unsigned>(round + 1);
+      unsigned state = 0x9E3779B9u * static_cast<unsigned>(round / 2 + 1);
       const auto next = [&state](int n) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
       };
       for (int k = 0; k < 12; ++k) {
         const Vec2 at(SimScalar(next(8)), SimScalar(next(8)));
+        // The same ids in both worlds, wherever the fillers are.
         sim_testing::AddHazard(*world, kinds[next(4)], at, SimScalar(1 + next(2)), 1 + next(10),
-                               100, 2);
+                               100, 2)
+            .Id = 100 + k;
       }
     }
-    for (int k = 0; k < 60; ++k)
-      sim_testing::AddHazard(many, kinds[k % 3], At(500 + 10 * k, 500), SimScalar(1), 0, 100, 2);
+    if (!fillersFirst) addFillers();
     for (int tick = 1; tick <= 12; ++tick) {
       for (sim::SimWorld* world : {&few, &many}) {
         world->Tick = tick;
@@ -432,12 +441,13 @@ TEST(HazardLabels, ManyReactingHazardsLabelAsFewDo) {
         world->StrikeLabels.clear();
         HazardReactions::Label(*world, tick);
       }
-      EXPECT_EQ(many.Events, few.Events) << "round " << round << " tick " << tick;
+      EXPECT_EQ(many.Events, few.Events)
+          << "round " << round << " tick " << tick << (fillersFirst ? " fillers first" : "");
       EXPECT_EQ(many.StrikeLabels.size(), few.StrikeLabels.size());
       labelled += static_cast<int>(few.Events.size());
     }
   }
-  EXPECT_GT(labelled, 20);
+  EXPECT_GT(labelled, 40);
 }
 
 }  // namespace

@@ -96,6 +96,45 @@ TEST_F(LabelWorld, ThreeAreasGiveThreePairLabelsThenOneTriple) {
   EXPECT_TRUE(ContactSystem::Labelled(World, 1, 2));
 }
 
+TEST_F(LabelWorld, EffectsThatAreNoLiveAreaBetweenTheAreasChangeNoLabel) {
+  // The three areas above with a storm bolt, a dead storm area and a dead
+  // fire area over them, between them in the list.
+  const auto notArea = [this](Element element, bool dead) -> EffectState& {
+    EffectState& effect = Zone(element, At(1, 1));
+    if (dead)
+      effect.Dead = true;
+    else
+      effect.Body = sim::Body::Projectile;
+    return effect;
+  };
+  notArea(Element::Storm, false);
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  notArea(Element::Storm, true);
+  EffectState& frost = Zone(Element::Frost, At(2, 0));
+  notArea(Element::Fire, true);
+  EffectState& storm = Zone(Element::Storm, At(1, 2));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  const Vec2 half(SimScalar::Decimal("0.5"), SimScalar(1));
+  const Vec2 oneAndHalf(SimScalar::Decimal("1.5"), SimScalar(1));
+  const Vec2 centre(SimScalar::FromRaw(0xFFFFFFFF), SimScalar::FromRaw(0xAAAAAAAA));
+  const std::vector<SimEvent> expected = {
+      Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)),
+      Label(fire.Id, Element::Fire, storm.Id, Element::Storm, ReactedState::Plasma, half),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Blizzard, oneAndHalf),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Velmora, centre),
+  };
+  EXPECT_EQ(World.Events, expected);
+  EXPECT_EQ(fire.LabelledPartners, (std::vector<int>{frost.Id, storm.Id}));
+  EXPECT_EQ(frost.LabelledPartners, std::vector<int>{storm.Id});
+  for (const auto& effect : World.Effects) {
+    if (effect->Dead || effect->Body == sim::Body::Projectile) {
+      EXPECT_TRUE(effect->LabelledPartners.empty()) << effect->Id;
+    }
+  }
+}
+
 TEST_F(LabelWorld, AFireAreaOverStormAndFrostHazardsLabelsEachPairThenTheTriple) {
   EffectState& fire = Zone(Element::Fire, At(0, 0));
   const HazardState& statik = Hazard(HazardKind::Static, At(1, 0));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/SkillTree.h"
@@ -192,6 +193,13 @@ TEST(RunState, FloorMultiplierTruncatesAtEachStep) {
   EXPECT_LT(RunState::FloorMultiplier(Tuning::DeepestScaledFloor - 1), deepest);
   for (const int floor : {126, 150, 200, 250, 100000})
     EXPECT_EQ(RunState::FloorMultiplier(floor), deepest);
+  // Every floor gives the product held and truncated step by step.
+  SimScalar stepwise = SimScalar::One;
+  for (int floor = -3; floor <= Tuning::DeepestScaledFloor + 3; ++floor) {
+    if (floor >= 2 && floor <= Tuning::DeepestScaledFloor)
+      stepwise = SimMath::MultiplyHeld(stepwise, Tuning::FloorScale);
+    ASSERT_EQ(RunState::FloorMultiplier(floor).Raw, stepwise.Raw) << floor;
+  }
 }
 
 TEST(RunState, XpToNextGrowsWithTheSquareOfTheLevel) {

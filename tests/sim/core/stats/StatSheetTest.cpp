@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -169,6 +171,31 @@ TEST(StatSheet, HoldsEachRuleOnceAndNeverNone) {
   EXPECT_TRUE(sheet.Has(RuleId::Wildfire));
   EXPECT_TRUE(sheet.Has(RuleId::CloseCall));
   EXPECT_FALSE(sheet.Has(RuleId::Quickening));
+}
+
+TEST(StatSheet, HasAnswersEveryRuleNumberAsTheListGiven) {
+  // The shipped relics' rules, then numbers around the word edges, beyond
+  // the named rules and below zero.
+  std::vector<RuleId> shipped;
+  for (const RelicDef& relic : RelicCatalog::All())
+    for (const TierDef& tier : relic.Tiers) shipped.push_back(tier.Rule);
+  const std::vector<std::vector<RuleId>> lists = {
+      {},
+      shipped,
+      {RuleId{1}, RuleId{63}, RuleId{64}, RuleId{127}},
+      {RuleId{128}, RuleId{1000}, RuleId{-1}, RuleId{-64}, RuleId{INT32_MIN}, RuleId{INT32_MAX}},
+  };
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const StatSheet sheet = Sheet({}, lists[l]);
+    std::vector<int> asked = {INT32_MIN, INT32_MAX, -64, -1, 1000};
+    for (int rule = 0; rule <= 130; ++rule) asked.push_back(rule);
+    for (const int rule : asked) {
+      const RuleId id{rule};
+      const bool listed =
+          id != RuleId::None && std::find(lists[l].begin(), lists[l].end(), id) != lists[l].end();
+      EXPECT_EQ(sheet.Has(id), listed) << "list " << l << " rule " << rule;
+    }
+  }
 }
 
 TEST(StatSheet, RejectsANegativeStat) {
