@@ -107,8 +107,8 @@ struct QueryScratch {
   std::vector<Capsule> LabelAreaShapes = ReservedList<Capsule>(RoomEffects);
   // Hazard reactions' labelling: the hazards that may react this tick and
   // the Velmora trios already labelled, as hazard ids, and the pair loop's
-  // bit masks, a word per 64 hazards. Room for a room's usual hazards;
-  // a busier one grows them once.
+  // bit masks, a word per 64 hazards. A room's start gives the reactors and
+  // the masks room for every hazard it may hold; the trios have room for 64.
   std::vector<HazardReactor> Reactors = ReservedList<HazardReactor>(64);
   std::vector<std::array<int, 3>> ReactionTrios = ReservedList<std::array<int, 3>>(64);
   std::vector<std::uint64_t> ReactorMasks = std::vector<std::uint64_t>(6);
