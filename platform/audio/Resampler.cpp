@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -200,6 +204,19 @@ template <int Channels, bool Adjacent>
   const LaneInts k = __builtin_convertvector(a, LaneInts);
   const Lanes frac = a - __builtin_convertvector(k, Lanes);
   // Whole and at least 0: read as unsigned, indices need no sign.
+#if defined(__SSE2__)
+  // Two lanes' indices to a register at a time, and each entry read
+  // straight into its half of a pair of lanes.
+  std::array<std::uint64_t, LaneCount / 2> two{};
+  std::memcpy(two.data(), &k, sizeof two);
+  const auto entry = [](std::uint64_t at) {
+    return reinterpret_cast<const __m64*>(&entries[static_cast<std::size_t>(at)]);
+  };
+  const Lanes low = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), entry(two[0] & 0xffffffffu)),
+                                 entry(two[0] >> 32));
+  const Lanes high = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), entry(two[1] & 0xffffffffu)),
+                                  entry(two[1] >> 32));
+#else
   std::array<std::uint32_t, LaneCount> at{};
   std::memcpy(at.data(), &k, sizeof at);
   Pair e[LaneCount];
@@ -207,6 +224,7 @@ template <int Channels, bool Adjacent>
     std::memcpy(&e[j], &entries[static_cast<std::size_t>(at[j])], sizeof(Pair));
   const Lanes low = __builtin_shufflevector(e[0], e[1], 0, 1, 2, 3);
   const Lanes high = __builtin_shufflevector(e[2], e[3], 0, 1, 2, 3);
+#endif
   const Lanes w = __builtin_shufflevector(low, high, 0, 2, 4, 6) +
                   __builtin_shufflevector(low, high, 1, 3, 5, 7) * frac;
   if constexpr (Adjacent) {
@@ -232,6 +250,14 @@ template <int Channels, bool Adjacent>
   }
 }
 
+// The one-frame path's std::floor of a position near the clip (well inside
+// 2^63), as a whole number: the same value, without the call to libm that
+// x86-64's baseline, having no rounding instruction, makes of std::floor.
+std::int64_t FloorOf(double x) noexcept {
+  const auto whole = static_cast<std::int64_t>(x);
+  return static_cast<double>(whole) > x ? whole - 1 : whole;
+}
+
 // Four frames from `position`, each in a lane; false (nothing done) when one
 // of them needs what only the one-frame path does: a tap outside the clip,
 // the end of the clip or tap counts further apart than a step can make them.
@@ -240,36 +266,53 @@ bool Four(const ResampleClip& clip, const ResampleMix& mix, float cutoff, double
           float* out, std::size_t channels) noexcept {
   const double reach = KernelHalfWidth / static_cast<double>(cutoff);
   const float scale = cutoff * KernelResolution;
+  const auto frames = static_cast<std::int64_t>(clip.Frames);
   std::array<double, LaneCount + 1> p{position};
   for (int j = 0; j < LaneCount; ++j) p[j + 1] = p[j] + mix.Step;
   if (!(p[LaneCount] < static_cast<double>(clip.Frames))) return false;
   std::array<const float*, LaneCount> x{};
   std::array<std::size_t, LaneCount> taps{};
-  std::array<bool, LaneCount> whole{};
   Lanes u{};
   for (int j = 0; j < LaneCount; ++j) {
-    const auto first = static_cast<std::int64_t>(std::floor(p[j] - reach)) + 1;
-    const auto last = static_cast<std::int64_t>(std::floor(p[j] + reach));
-    if (first < 0 || last >= static_cast<std::int64_t>(clip.Frames)) return false;
-    whole[j] = cutoff >= 1.0f && p[j] == std::floor(p[j]);
+    const std::int64_t first = FloorOf(p[j] - reach) + 1;
+    const std::int64_t last = FloorOf(p[j] + reach);
+    if (first < 0 || last >= frames) return false;
     x[j] = clip.Data + static_cast<std::size_t>(first) * Channels;
     taps[j] = static_cast<std::size_t>(last - first + 1);
     u[j] = static_cast<float>(static_cast<double>(first) - p[j]) * scale;
   }
-  const std::size_t fewest = *std::min_element(taps.begin(), taps.end());
-  const std::size_t most = *std::max_element(taps.begin(), taps.end());
+  const std::size_t fewest = std::min(std::min(taps[0], taps[1]), std::min(taps[2], taps[3]));
+  const std::size_t most = std::max(std::max(taps[0], taps[1]), std::max(taps[2], taps[3]));
   if (most > fewest + 1) return false;
   Lanes l{};
   Lanes r{};
   const Lanes rise = {scale, scale, scale, scale};
   bool adjacent = true;
   for (int j = 1; j < LaneCount; ++j) adjacent = adjacent && x[j] == x[0] + j * Channels;
+  // Two taps a turn, in tap order: the sums take the same additions.
+  std::size_t t = 0;
   if (adjacent) {
-    for (std::size_t t = 0; t < fewest; ++t, u += rise)
+    for (; t + 2 <= fewest; t += 2) {
       Tap<Channels, true>(u, x, {t, t, t, t}, l, r);
+      u += rise;
+      Tap<Channels, true>(u, x, {t + 1, t + 1, t + 1, t + 1}, l, r);
+      u += rise;
+    }
+    if (t < fewest) {
+      Tap<Channels, true>(u, x, {t, t, t, t}, l, r);
+      u += rise;
+    }
   } else {
-    for (std::size_t t = 0; t < fewest; ++t, u += rise)
+    for (; t + 2 <= fewest; t += 2) {
       Tap<Channels, false>(u, x, {t, t, t, t}, l, r);
+      u += rise;
+      Tap<Channels, false>(u, x, {t + 1, t + 1, t + 1, t + 1}, l, r);
+      u += rise;
+    }
+    if (t < fewest) {
+      Tap<Channels, false>(u, x, {t, t, t, t}, l, r);
+      u += rise;
+    }
   }
   if (most > fewest) {
     // The lanes with a tap more take it; the others keep their sums as they
@@ -286,17 +329,23 @@ bool Four(const ResampleClip& clip, const ResampleMix& mix, float cutoff, double
     l = Pick(more, l2, l);
     r = Pick(more, r2, r);
   }
-  for (int j = 0; j < LaneCount; ++j) {
-    float left = l[j] * cutoff;
-    float right = Channels > 1 ? r[j] * cutoff : left;
-    if (whole[j]) {
+  const Lanes cut = {cutoff, cutoff, cutoff, cutoff};
+  Lanes left = l * cut;
+  Lanes right = Channels > 1 ? r * cut : left;
+  if (cutoff >= 1.0f)
+    for (int j = 0; j < LaneCount; ++j) {
+      const std::int64_t at = FloorOf(p[j]);
+      if (p[j] != static_cast<double>(at)) continue;
       // A whole frame is read as it is.
-      const float* frame = clip.Data + static_cast<std::size_t>(p[j]) * Channels;
-      left = frame[0];
-      right = Channels > 1 ? frame[1] : left;
+      const float* frame = clip.Data + static_cast<std::size_t>(at) * Channels;
+      left[j] = frame[0];
+      right[j] = Channels > 1 ? frame[1] : frame[0];
     }
-    out[static_cast<std::size_t>(j) * channels] += left * mix.Left;
-    out[static_cast<std::size_t>(j) * channels + 1] += right * mix.Right;
+  // Each gain's product added as the one-frame path adds it, so that a
+  // target that fuses a multiply and an add fuses both alike.
+  for (int j = 0; j < LaneCount; ++j) {
+    out[static_cast<std::size_t>(j) * channels] += left[j] * mix.Left;
+    out[static_cast<std::size_t>(j) * channels + 1] += right[j] * mix.Right;
   }
   position = p[LaneCount];
   return true;

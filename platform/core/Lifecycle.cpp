@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -41,11 +42,45 @@ bool Before(const Slot& a, const Slot& b) noexcept {
   return a.Order != b.Order ? a.Order < b.Order : a.Sequence < b.Sequence;
 }
 
+constexpr std::size_t kSlotsPerWord = 64;
+
+void MarkBit(std::vector<std::uint64_t>& bits, std::size_t at, bool on) noexcept {
+  const std::uint64_t bit = std::uint64_t{1} << (at % kSlotsPerWord);
+  std::uint64_t& word = bits[at / kSlotsPerWord];
+  word = on ? word | bit : word & ~bit;
+}
+
+// Made again whenever the order's slots move (a merge, a compaction); the
+// room stays, so it allocates only as the order grows.
+void MirrorMaybeLive(const std::vector<Slot>& ordered, std::vector<std::uint64_t>& bits) {
+  bits.assign((ordered.size() + kSlotsPerWord - 1) / kSlotsPerWord, 0);
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    if (ordered[i].MaybeLive) MarkBit(bits, i, true);
+}
+
+// The first slot from `from` on whose MaybeLive is set, or `count`. Read
+// afresh at every step, so a slot a hook switches on further along the order
+// is met as the walk over each slot met it.
+std::size_t NextMaybeLive(const std::vector<std::uint64_t>& bits, std::size_t from,
+                          std::size_t count) noexcept {
+  if (from >= count) return count;
+  std::size_t word = from / kSlotsPerWord;
+  std::uint64_t left = bits[word] & (~std::uint64_t{0} << (from % kSlotsPerWord));
+  while (left == 0) {
+    if (++word >= bits.size()) return count;
+    left = bits[word];
+  }
+  return std::min(count, word * kSlotsPerWord + static_cast<std::size_t>(std::countr_zero(left)));
+}
+
 struct State {
   std::vector<std::unique_ptr<GameObject>> Objects;  // creation order; null once gone
   std::vector<Slot> Ordered;                         // pass order; null once gone
-  std::vector<Component*> Incoming;                  // attached since the last merge
-  std::vector<Ref<Object>> Doomed;                   // in the order asked
+  // Each slot's MaybeLive, 64 slots a word, so that a pass steps over a run
+  // of switched-off slots a word at a time rather than reading each one.
+  std::vector<std::uint64_t> MaybeLiveBits;
+  std::vector<Component*> Incoming;  // attached since the last merge
+  std::vector<Ref<Object>> Doomed;   // in the order asked
   std::uint64_t NextSequence = 1;
   int Scopes = 0;
   int Passes = 0;
@@ -507,7 +542,10 @@ void Lifecycle::MarkSlot(Component& component, bool live) {
   const Slot key{.Order = component._order, .Sequence = component._sequence};
   const auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
   // One still incoming takes its state when it is merged.
-  if (slot != s.Ordered.end() && slot->Live == &component) slot->MaybeLive = live;
+  if (slot != s.Ordered.end() && slot->Live == &component) {
+    slot->MaybeLive = live;
+    MarkBit(s.MaybeLiveBits, static_cast<std::size_t>(slot - s.Ordered.begin()), live);
+  }
   KindSets& kinds = K();
   for (const std::uint32_t set : kinds.SetsOf(component)) {
     std::vector<Member>& members = kinds.Sets[set].Members;
@@ -532,6 +570,7 @@ void Lifecycle::MergeIncoming() {
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
+  MirrorMaybeLive(s.Ordered, s.MaybeLiveBits);
 }
 
 std::uint8_t Lifecycle::Skips(Hook hook) noexcept {
@@ -557,9 +596,10 @@ void Lifecycle::RunPass(Hook hook) {
   // Components attached during the pass wait in Incoming, so the walk never
   // sees the order shift under it.
   const std::size_t count = s.Ordered.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = NextMaybeLive(s.MaybeLiveBits, 0, count); i < count;
+       i = NextMaybeLive(s.MaybeLiveBits, i + 1, count)) {
     Slot& slot = s.Ordered[i];
-    if (!slot.MaybeLive || (slot.Skip & skip) != 0) continue;
+    if ((slot.Skip & skip) != 0) continue;
     Component* component = slot.Live;
     if (component == nullptr || component->Destroying() || !component->_live) continue;
     if (hook == Hook::FirstFrame) {
@@ -702,6 +742,7 @@ void Lifecycle::Compact() {
   if (!s.Tombstones) return;
   s.Tombstones = false;
   std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
+  MirrorMaybeLive(s.Ordered, s.MaybeLiveBits);
   // Only the objects after the first gone one move.
   const auto gone = std::find(s.Objects.begin(), s.Objects.end(), nullptr);
   if (gone == s.Objects.end()) return;

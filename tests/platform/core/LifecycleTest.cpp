@@ -188,6 +188,46 @@ TEST_F(LifecycleTest, PassesFollowComponentsSwitchedOffAndOnMidFrameInTheirOrder
   }
 }
 
+// A pass steps over switched-off components dozens at a time: one switched
+// on by an earlier hook of the same pass still runs there, and one switched
+// off there does not, however many switched-off ones lie between (runs of
+// them ending just before, on and past each multiple of 64 in the order).
+TEST_F(LifecycleTest, PassesMeetComponentsSwitchedOnAcrossLongRunsOfSwitchedOffOnes) {
+  _platform.Start();
+  for (const int between : {0, 61, 62, 63, 64, 65, 127, 128, 200}) {
+    SCOPED_TRACE(between);
+    std::vector<GameObject*> made;
+    const auto filler = [&] {
+      Probe& off = Spawn("off");
+      off.SetEnabled(false);
+      made.push_back(&off.GameObject());
+    };
+    Probe& a = Spawn("A");
+    made.push_back(&a.GameObject());
+    for (int i = 0; i < between; ++i) filler();
+    Probe& b = Spawn("B");
+    made.push_back(&b.GameObject());
+    for (int i = 0; i < between; ++i) filler();
+    Probe& c = Spawn("C");
+    made.push_back(&c.GameObject());
+    _platform.Step(0.016f);
+    b.SetEnabled(false);
+    bool once = true;
+    a.Scripts["frame"] = [&] {
+      if (!std::exchange(once, false)) return;
+      b.SetEnabled(true);
+      c.SetEnabled(false);
+    };
+    Probe::TakeJournal();
+    _platform.Step(0.016f);
+    EXPECT_EQ(Probe::TakeJournal(), (Hooks{"A.frame", "B.enable", "C.disable", "B.frame", "A.after",
+                                           "B.after", "A.gui", "B.gui"}));
+    for (GameObject* object : made) Destroy(*object);
+    _platform.Step(0.016f);
+    Probe::TakeJournal();
+  }
+}
+
 TEST_F(LifecycleTest, ADestroyedObjectKeepsItsHandleUntilTheFrameEndsButHearsNoHook) {
   _platform.Start();
   Probe& first = Spawn("First");
