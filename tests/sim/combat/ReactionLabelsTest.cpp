@@ -40,6 +40,22 @@ SimEvent Label(int subject, Element element, int other, Element otherElement, Re
   return event;
 }
 
+// The labels of a fire area at (0, 0), a frost one at (2, 0) and a storm one
+// at (1, 2): each pair at its midpoint, then the triple at their centroid,
+// (1.5, 1) + (1, 0) + (0.5, 1) times a third truncated to raw 0x55555555.
+std::vector<SimEvent> ThreeAreaLabels(const EffectState& fire, const EffectState& frost,
+                                      const EffectState& storm) {
+  const Vec2 half(SimScalar::Decimal("0.5"), SimScalar(1));
+  const Vec2 oneAndHalf(SimScalar::Decimal("1.5"), SimScalar(1));
+  const Vec2 centre(SimScalar::FromRaw(0xFFFFFFFF), SimScalar::FromRaw(0xAAAAAAAA));
+  return {
+      Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)),
+      Label(fire.Id, Element::Fire, storm.Id, Element::Storm, ReactedState::Plasma, half),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Blizzard, oneAndHalf),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Velmora, centre),
+  };
+}
+
 class LabelWorld : public testing::Test {
  protected:
   sim::SimWorld World{nullptr, 1};
@@ -81,17 +97,7 @@ TEST_F(LabelWorld, ThreeAreasGiveThreePairLabelsThenOneTriple) {
 
   ContactSystem::LabelAreaOverlaps(World);
 
-  const Vec2 half(SimScalar::Decimal("0.5"), SimScalar(1));
-  const Vec2 oneAndHalf(SimScalar::Decimal("1.5"), SimScalar(1));
-  // (1.5, 1) + (1, 0) + (0.5, 1) times a third truncated to raw 0x55555555.
-  const Vec2 centre(SimScalar::FromRaw(0xFFFFFFFF), SimScalar::FromRaw(0xAAAAAAAA));
-  const std::vector<SimEvent> expected = {
-      Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)),
-      Label(fire.Id, Element::Fire, storm.Id, Element::Storm, ReactedState::Plasma, half),
-      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Blizzard, oneAndHalf),
-      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Velmora, centre),
-  };
-  EXPECT_EQ(World.Events, expected);
+  EXPECT_EQ(World.Events, ThreeAreaLabels(fire, frost, storm));
   EXPECT_TRUE(ContactSystem::Labelled(World, 2, 0));
   EXPECT_TRUE(ContactSystem::Labelled(World, 1, 2));
 }
@@ -116,16 +122,7 @@ TEST_F(LabelWorld, EffectsThatAreNoLiveAreaBetweenTheAreasChangeNoLabel) {
 
   ContactSystem::LabelAreaOverlaps(World);
 
-  const Vec2 half(SimScalar::Decimal("0.5"), SimScalar(1));
-  const Vec2 oneAndHalf(SimScalar::Decimal("1.5"), SimScalar(1));
-  const Vec2 centre(SimScalar::FromRaw(0xFFFFFFFF), SimScalar::FromRaw(0xAAAAAAAA));
-  const std::vector<SimEvent> expected = {
-      Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)),
-      Label(fire.Id, Element::Fire, storm.Id, Element::Storm, ReactedState::Plasma, half),
-      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Blizzard, oneAndHalf),
-      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Velmora, centre),
-  };
-  EXPECT_EQ(World.Events, expected);
+  EXPECT_EQ(World.Events, ThreeAreaLabels(fire, frost, storm));
   EXPECT_EQ(fire.LabelledPartners, (std::vector<int>{frost.Id, storm.Id}));
   EXPECT_EQ(frost.LabelledPartners, std::vector<int>{storm.Id});
   for (const auto& effect : World.Effects) {
