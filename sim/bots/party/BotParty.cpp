@@ -244,14 +244,17 @@ void BotParty::Sense(const SimWorld& world) {
   _orderThreats.reserve(threats);
   _wadeThreats.reserve(threats);
   _shelterThreats.reserve(threats);
-  _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
   const BotOrder& order = _orders.Current;
-  if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))
+  _orderSpot = order.Callout == Callout::Careful && order.Obeyed(world.Tick);
+  _orderThreats.clear();
+  if (_orderSpot) {
+    _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
-  _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
+  }
+  _rescue.Refresh(world, *this, _navigation, _perception.Threats, OrderThreats(),
                   RallyBody(world, order));
   _forecast.Keep(world);
-  if (!_orderThreats.empty())
+  if (!OrderThreats().empty())
     _forecast.Refresh(world);
   else
     _forecast.ForgetWalks();  // so no kept walk outlives its tick, a replayed one included

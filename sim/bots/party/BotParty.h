@@ -151,6 +151,13 @@ class BotParty {
 
   // This tick's perceived threats.
   const std::vector<BotThreat>& Threats() const noexcept { return _perception.Threats; }
+  // The threats a careful order's seats heed: the perceived ones and, while
+  // the order is obeyed, its spot. Without that spot it is the perceived list
+  // itself, so a tick copies nothing.
+  std::span<const BotThreat> OrderThreats() const noexcept {
+    return _orderSpot ? std::span<const BotThreat>(_orderThreats)
+                      : std::span<const BotThreat>(_perception.Threats);
+  }
 
   // Ally spacing: the move the bot may make instead of the one it asks for.
   SimScalar SocialLookahead(const SimWorld& world, const PlayerState& player,
@@ -246,6 +253,7 @@ class BotParty {
   BotPerception _perception;
   BotOrderBook _orders;
   std::vector<BotThreat> _orderThreats;
+  bool _orderSpot = false;
   std::vector<BotThreat> _wadeThreats;
   std::vector<BotThreat> _shelterThreats;
   BotForecastGeometry _forecast;
