@@ -8,6 +8,7 @@
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/motion/BotGovernor.h"
+#include "sim/bots/survival/BotProtection.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
@@ -233,9 +234,17 @@ void BotParty::CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomou
     throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor), OutOfRange);
 }
 
+bool BotParty::CoverAt(std::int32_t tick, BotNovaCover& cover) const {
+  if (tick != _roundCover.Tick) return BotProtection::Cover(_perception.Threats, tick, cover);
+  cover = _roundCover.Cover;
+  return _roundCover.Covered;
+}
+
 void BotParty::Sense(const SimWorld& world) {
   _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
   _perception.Refresh(world);
+  _roundCover.Tick = world.Tick;
+  _roundCover.Covered = BotProtection::Cover(_perception.Threats, world.Tick, _roundCover.Cover);
   _aim.Observe(world);
 
   // As much room as the perceived threats' list has, and one for an order;
@@ -410,6 +419,7 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
 std::shared_ptr<BotPerceptionState> BotParty::CaptureControllerState(const SimWorld& world) {
   RefreshSteeringContext(world);
   _perception.Refresh(world);
+  _roundCover = {};
   _aim.Observe(world);
   const BotPerceptionState seen = _perception.Capture();
   return std::make_shared<BotPerceptionState>(
@@ -432,6 +442,7 @@ void BotParty::RestoreControllerState(const SimWorld& world, const BotPerception
       shortOf(state->Movement))
     throw IndexOutOfRangeException();
   _perception.Restore(world, *state);
+  _roundCover = {};
   RefreshSteeringContext(world);
   for (std::size_t i = 0; i < _seats.size(); ++i) {
     BotSeat& seat = _seats[i];

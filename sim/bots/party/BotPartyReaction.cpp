@@ -202,7 +202,7 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
       r.Move = Govern(world, player, r.Move, spacingActed, spacingActed || seat.Yielded, humans);
     r.Move = SteadyMove(world, player, r.Move);
   }
-  r.Covered = BotProtection::Cover(r.Perceived, tick, r.Cover);
+  r.Covered = CoverAt(tick, r.Cover);
   if (r.Covered)
     r.Move = BotProtection::CounterMove(world, player, r.Perceived, r.Position, r.Goal, r.Move,
                                         r.Walk, tick + 1);
