@@ -8,6 +8,7 @@
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/motion/BotGovernor.h"
+#include "sim/bots/survival/BotProtection.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
@@ -233,9 +234,17 @@ void BotParty::CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomou
     throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor), OutOfRange);
 }
 
+bool BotParty::CoverAt(std::int32_t tick, BotNovaCover& cover) const {
+  if (tick != _roundCover.Tick) return BotProtection::Cover(_perception.Threats, tick, cover);
+  cover = _roundCover.Cover;
+  return _roundCover.Covered;
+}
+
 void BotParty::Sense(const SimWorld& world) {
   _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
   _perception.Refresh(world);
+  _roundCover.Tick = world.Tick;
+  _roundCover.Covered = BotProtection::Cover(_perception.Threats, world.Tick, _roundCover.Cover);
   _aim.Observe(world);
 
   // As much room as the perceived threats' list has, and one for an order;
@@ -244,14 +253,17 @@ void BotParty::Sense(const SimWorld& world) {
   _orderThreats.reserve(threats);
   _wadeThreats.reserve(threats);
   _shelterThreats.reserve(threats);
-  _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
   const BotOrder& order = _orders.Current;
-  if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))
+  _orderSpot = order.Callout == Callout::Careful && order.Obeyed(world.Tick);
+  _orderThreats.clear();
+  if (_orderSpot) {
+    _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
-  _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
+  }
+  _rescue.Refresh(world, *this, _navigation, _perception.Threats, OrderThreats(),
                   RallyBody(world, order));
   _forecast.Keep(world);
-  if (!_orderThreats.empty())
+  if (!OrderThreats().empty())
     _forecast.Refresh(world);
   else
     _forecast.ForgetWalks();  // so no kept walk outlives its tick, a replayed one included
@@ -407,6 +419,7 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
 std::shared_ptr<BotPerceptionState> BotParty::CaptureControllerState(const SimWorld& world) {
   RefreshSteeringContext(world);
   _perception.Refresh(world);
+  _roundCover = {};
   _aim.Observe(world);
   const BotPerceptionState seen = _perception.Capture();
   return std::make_shared<BotPerceptionState>(
@@ -429,6 +442,7 @@ void BotParty::RestoreControllerState(const SimWorld& world, const BotPerception
       shortOf(state->Movement))
     throw IndexOutOfRangeException();
   _perception.Restore(world, *state);
+  _roundCover = {};
   RefreshSteeringContext(world);
   for (std::size_t i = 0; i < _seats.size(); ++i) {
     BotSeat& seat = _seats[i];

@@ -5,6 +5,7 @@
 // keeps its own memory, which is captured and restored with the world.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +26,7 @@
 #include "sim/bots/party/BotSightMemo.h"
 #include "sim/bots/perception/BotPerception.h"
 #include "sim/bots/seats/BotLoadout.h"
+#include "sim/bots/threat/BotNovaCover.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
@@ -151,6 +153,16 @@ class BotParty {
 
   // This tick's perceived threats.
   const std::vector<BotThreat>& Threats() const noexcept { return _perception.Threats; }
+  // The threats a careful order's seats heed: the perceived ones and, while
+  // the order is obeyed, its spot. Without that spot it is the perceived list
+  // itself, so a tick copies nothing.
+  std::span<const BotThreat> OrderThreats() const noexcept {
+    return _orderSpot ? std::span<const BotThreat>(_orderThreats)
+                      : std::span<const BotThreat>(_perception.Threats);
+  }
+  // The nova cover over the perceived threats at the tick: the one worked out
+  // as the round senses them when the tick is the round's, else found afresh.
+  bool CoverAt(std::int32_t tick, BotNovaCover& cover) const;
 
   // Ally spacing: the move the bot may make instead of the one it asks for.
   SimScalar SocialLookahead(const SimWorld& world, const PlayerState& player,
@@ -246,6 +258,15 @@ class BotParty {
   BotPerception _perception;
   BotOrderBook _orders;
   std::vector<BotThreat> _orderThreats;
+  bool _orderSpot = false;
+  // Every seat asks the same cover in a round, so it is found once. Tick is
+  // the round's, or the lowest int while no round's cover is kept.
+  struct RoundCover {
+    std::int32_t Tick = std::numeric_limits<std::int32_t>::min();
+    bool Covered = false;
+    BotNovaCover Cover{};
+  };
+  RoundCover _roundCover;
   std::vector<BotThreat> _wadeThreats;
   std::vector<BotThreat> _shelterThreats;
   BotForecastGeometry _forecast;

@@ -408,9 +408,10 @@ void BotParty::RescueAndShelter(const SimWorld& world, DecideWork& w) {
     }
   }
   Vec2 shelter{};
+  BotNovaCover cover;
   if (!_rescue.PreservesHold(world, w.Player) &&
-      BotSurvival::ShelterGoal(world, w.Player, _navigation, _perception.Threats, shelter,
-                               _botMask)) {
+      BotSurvival::ShelterGoal(world, w.Player, _navigation, _perception.Threats,
+                               CoverAt(world.Tick, cover), cover, shelter, _botMask)) {
     w.Goal = shelter;
     w.Intent = BotIntent::Shelter;
   }

@@ -202,7 +202,7 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
       r.Move = Govern(world, player, r.Move, spacingActed, spacingActed || seat.Yielded, humans);
     r.Move = SteadyMove(world, player, r.Move);
   }
-  r.Covered = BotProtection::Cover(r.Perceived, tick, r.Cover);
+  r.Covered = CoverAt(tick, r.Cover);
   if (r.Covered)
     r.Move = BotProtection::CounterMove(world, player, r.Perceived, r.Position, r.Goal, r.Move,
                                         r.Walk, tick + 1);
@@ -294,7 +294,7 @@ void BotParty::ChooseThreats(ReactWork& r) {
   const PlayerState& player = r.Player;
   r.Threats = r.Perceived;
   if (r.Intent != BotIntent::Shelter) {
-    if (CarefulFor(world, r.Actor)) r.Threats = _orderThreats;
+    if (CarefulFor(world, r.Actor)) r.Threats = OrderThreats();
     r.Wade = BotCombatPolicy::WadesThroughSlag(world, player, _botMask);
     return;
   }
@@ -426,7 +426,7 @@ void BotParty::ReleaseBeam(ReactWork& r, PlayerCommand& command) {
 bool BotParty::ContinuesSafely(const SimWorld& world, const PlayerState& player, Vec2 dodge,
                                std::span<const PlayerCommand> /*humans*/) {
   const std::span<const BotThreat> threats = CarefulFor(world, player.Id)
-                                                 ? std::span<const BotThreat>(_orderThreats)
+                                                 ? OrderThreats()
                                                  : std::span<const BotThreat>(_perception.Threats);
   BotSurvival::EscapePlan scratch{.Move = dodge};
   if (BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast, scratch,

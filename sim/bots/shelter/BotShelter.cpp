@@ -41,11 +41,19 @@ bool BotSurvival::WinterShelterLive(std::span<const BotThreat> threats, int tick
 bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
                               EnemyNavigation& navigation, std::span<const BotThreat> threats,
                               Vec2& goal, std::int32_t partyBots) {
+  BotNovaCover cover{};
+  const bool covered = BotProtection::Cover(threats, world.Tick, cover);
+  return ShelterGoal(world, player, navigation, threats, covered, cover, goal, partyBots);
+}
+
+bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
+                              EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                              bool covered, const BotNovaCover& cover, Vec2& goal,
+                              std::int32_t partyBots) {
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   goal = position;
-  BotNovaCover cover{};
-  if (BotProtection::Cover(threats, tick, cover)) {
+  if (covered) {
     // Each seat half a unit off the centre, so the bots do not stack.
     const Vec2 spot = cover.Dome + Directions()[static_cast<std::size_t>((2 * player.Id) % 8)] / 2;
     if (Fits(navigation, spot)) {

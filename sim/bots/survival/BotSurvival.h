@@ -143,6 +143,11 @@ class BotSurvival {
   static bool ShelterGoal(const SimWorld& world, const PlayerState& player,
                           EnemyNavigation& navigation, std::span<const BotThreat> threats,
                           Vec2& goal, std::int32_t partyBots);
+  // covered and cover: the nova cover over the threats at the world's tick.
+  static bool ShelterGoal(const SimWorld& world, const PlayerState& player,
+                          EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                          bool covered, const BotNovaCover& cover, Vec2& goal,
+                          std::int32_t partyBots);
   static bool WinterShelterFor(const SimWorld& world, const PlayerState& player,
                                EnemyNavigation& navigation, const BotThreat& threat,
                                SimScalar radius, std::int32_t partyBots, Vec2& point);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/HazardState.h"
@@ -24,7 +26,9 @@
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/StandVote.h"
+#include "tests/support/RecordFields.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace sim {
 namespace {
@@ -383,6 +387,56 @@ TEST(BotPartyOrders, ABotSentToTheShopStandsOnTheRingOutsideTheStall) {
   const Vec2 east = party.ServiceGoal(world, bot, At(10, 0));
   EXPECT_EQ(east.X, stall.Max.X + 1);
   EXPECT_LE(SimMath::Abs(east.Y), SimScalar(1) / 4);
+}
+
+// Over fights the bots play with a human seat calling care now and then, the
+// threats a careful seat heeds are this tick's perceived ones and, while the
+// order is obeyed, its spot: never a list left from an earlier tick.
+TEST(BotPartyOrders, OrderThreatsMatchAFreshListOverPlayedFights) {
+  const std::vector<ClassId> classes{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
+                                     ClassId::Pyromancer};
+  int rounds = 0;
+  int withSpot = 0;
+  int withThreats = 0;
+  for (const int seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    Simulation simulation(nullptr, seed);
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(4);
+    BotParty probe;
+    for (int tick = 0; tick < 9000 && !simulation.World().Run->Over; ++tick) {
+      const SimWorld& world = simulation.World();
+      const std::vector<PlayerCommand> commands = driver.Commands(world);
+      if (world.Run->Phase == RoomPhase::Fighting) {
+        for (const auto& player : world.Players)
+          if (player->Id != 1 && !probe.Contains(player->Id))
+            probe.Add(player->Id, BotLoadout(world.Run->For(player->Id)->Class, BotTheme::None));
+        const PlayerState* caller = world.FindPlayer(1);
+        if (tick % 240 == 0 && caller != nullptr && caller->Alive())
+          probe.IssueOrder(world, 1, Callout::Careful, caller->Position);
+        const std::span<const PlayerCommand> human(commands.data(), 1);
+        probe.Commands(world, human, -1);
+        std::vector<BotThreat> fresh(probe.Threats().begin(), probe.Threats().end());
+        const BotOrder& order = probe.Order();
+        if (order.Callout == Callout::Careful && order.Obeyed(world.Tick)) {
+          fresh.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
+          ++withSpot;
+        }
+        const std::span<const BotThreat> kept = probe.OrderThreats();
+        ASSERT_EQ(kept.size(), fresh.size()) << "tick " << world.Tick;
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+          ASSERT_TRUE(sim_testing::SameFields(kept[i], fresh[i])) << "tick " << world.Tick;
+        ++rounds;
+        if (!probe.Threats().empty()) ++withThreats;
+      }
+      simulation.Step(commands);
+    }
+  }
+  std::printf("order threats checked on %d rounds (%d with threats, %d with the spot)\n", rounds,
+              withThreats, withSpot);
+  EXPECT_GT(withSpot, 0);
+  EXPECT_GT(rounds, withSpot);
+  EXPECT_GT(withThreats, 0);
 }
 
 }  // namespace

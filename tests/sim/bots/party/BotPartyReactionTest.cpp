@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/bots/survival/BotProtection.h"
+#include "sim/bots/threat/BotNovaCover.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/RunEnums.h"
@@ -13,7 +16,9 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RecordFields.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -153,6 +158,42 @@ TEST_F(StoppedApproach, AThreatChangesTheCommandsOnlyFromItsSixthTick) {
     }
     EXPECT_EQ(released, lead < 6 ? BotParty::StoppedApproachConfirmTicks : 0);
   }
+}
+
+// Over three runs four bots play, Warden novas included: the cover a round
+// works out once matches a fresh search of the perceived threats at the
+// round's tick, and another tick's is searched afresh.
+TEST(BotPartyReaction, RoundCoverMatchesAFreshSearchOverPlayedRuns) {
+  const std::vector<ClassId> classes{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
+                                     ClassId::Pyromancer};
+  int rounds = 0;
+  int covered = 0;
+  int nextCovered = 0;
+  for (const int seed : {1, 2, 5}) {
+    SCOPED_TRACE(seed);
+    sim::Simulation simulation(nullptr, seed);
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(4);
+    for (int tick = 0; tick < 40000 && !simulation.World().Run->Over; ++tick) {
+      const sim::SimWorld& world = simulation.World();
+      const std::vector<PlayerCommand> commands = driver.Commands(world);
+      const BotParty& party = driver.Party();
+      for (const int at : {world.Tick, world.Tick + 1}) {
+        sim::BotNovaCover kept;
+        sim::BotNovaCover fresh;
+        const bool freshCovered = sim::BotProtection::Cover(party.Threats(), at, fresh);
+        ASSERT_EQ(party.CoverAt(at, kept), freshCovered) << "tick " << at;
+        ASSERT_TRUE(sim_testing::SameFields(kept, fresh)) << "tick " << at;
+        if (freshCovered) ++(at == world.Tick ? covered : nextCovered);
+      }
+      ++rounds;
+      simulation.Step(commands);
+    }
+  }
+  std::printf("round covers checked on %d rounds (%d covered, %d covered the tick after)\n", rounds,
+              covered, nextCovered);
+  EXPECT_GT(covered, 0);
+  EXPECT_GT(nextCovered, 0);
 }
 
 }  // namespace
