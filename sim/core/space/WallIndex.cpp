@@ -56,6 +56,42 @@ WallIndex::WallIndex(const std::vector<Box>& walls) {
   }
   Spread(_columnBits, _columns, _words);
   Spread(_rowBits, _rows, _words);
+  if (_words == 1) Cover(walls);
+}
+
+void WallIndex::Cover(const std::vector<Box>& walls) {
+  _unplacedOne = _unplaced[0];
+  const auto columns = static_cast<std::size_t>(_columns);
+  const auto rows = static_cast<std::size_t>(_rows);
+  std::vector<std::uint8_t> covered(columns * rows, 0);
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    if (!Placed(i)) continue;
+    const Box& w = walls[i];
+    for (int r = StripOf(w.Min.Y.Raw, _y0, _rows); r <= StripOf(w.Max.Y.Raw, _y0, _rows); ++r)
+      for (int c = StripOf(w.Min.X.Raw, _x0, _columns); c <= StripOf(w.Max.X.Raw, _x0, _columns);
+           ++c)
+        covered[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)] = 1;
+  }
+  const std::size_t gridColumns = columns + 2 * kPad;
+  const std::size_t gridRows = rows + 2 * kPad;
+  const auto fold = [](std::size_t cell, std::size_t strips) {
+    return cell < kPad ? 0 : std::min(cell - kPad, strips - 1);
+  };
+  // Prefix sums: corner (r, c) counts the covered cells of rows below r
+  // and columns below c; at most 160 x 160 cells, so a count fits 16 bits.
+  _covered.assign((gridRows + 1) * (gridColumns + 1), 0);
+  for (std::size_t r = 0; r < gridRows; ++r)
+    for (std::size_t c = 0; c < gridColumns; ++c) {
+      const std::size_t at = (r + 1) * (gridColumns + 1) + c + 1;
+      _covered[at] = static_cast<std::uint16_t>(
+          covered[fold(r, rows) * columns + fold(c, columns)] + _covered[at - 1] +
+          _covered[at - gridColumns - 1] - _covered[at - gridColumns - 2]);
+    }
+  const auto pad = std::uint64_t{kPad} << kShift;
+  _gridX = static_cast<std::uint64_t>(_x0) - pad;
+  _gridY = static_cast<std::uint64_t>(_y0) - pad;
+  _gridColumns = gridColumns;
+  _gridRows = gridRows;
 }
 
 void WallIndex::Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words) {

@@ -45,6 +45,23 @@ class WallIndex {
   // Inline: the walks over walls ask it once each, and it is short.
   [[gnu::always_inline]] bool Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX,
                                    std::int64_t highY, Set& set, std::size_t& words) const {
+    // Most queries lie on open floor: when no wall's strips meet the query's
+    // the answer is the unplaced walls alone, told by the count of covered
+    // cells in the query's strips. Wrapped offsets land past the grid.
+    const std::uint64_t c0 = (static_cast<std::uint64_t>(lowX) - _gridX) >> kShift;
+    const std::uint64_t c1 = (static_cast<std::uint64_t>(highX) - _gridX) >> kShift;
+    const std::uint64_t r0 = (static_cast<std::uint64_t>(lowY) - _gridY) >> kShift;
+    const std::uint64_t r1 = (static_cast<std::uint64_t>(highY) - _gridY) >> kShift;
+    if (c0 < _gridColumns && c1 < _gridColumns && r0 < _gridRows && r1 < _gridRows) {
+      const std::uint16_t* low = _covered.data() + r0 * (_gridColumns + 1);
+      const std::uint16_t* high = _covered.data() + (r1 + 1) * (_gridColumns + 1);
+      // Inverted queries whose count is not zero go on to the full answer.
+      if (high[c1 + 1] - high[c0] - low[c1 + 1] + low[c0] == 0) {
+        words = 1;
+        set[0] = _unplacedOne;
+        return true;
+      }
+    }
     // The usual room, one word, is answered here: a step asks this often.
     if (_words != 1 || !_narrows || lowX > highX || lowY > highY)
       return NearAny(lowX, lowY, highX, highY, set, words);
@@ -68,6 +85,9 @@ class WallIndex {
  private:
   static constexpr int kShift = 31;  // half a metre in raw units
   static constexpr int kMost = 128;  // strips per axis; the last holds the rest
+  // Strips the grid of covered cells reaches past the walls on each side;
+  // there a cell is covered as the edge strip it folds into is.
+  static constexpr std::size_t kPad = 16;
 
   static int StripOf(std::int64_t raw, std::int64_t origin, int count) {
     // Both clamps as selects, not branches: a query lands anywhere.
@@ -89,6 +109,8 @@ class WallIndex {
   // Level k of a table holds the union of 2^k strips from each strip on, so
   // any run of strips is the union of two entries.
   static void Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words);
+  // Builds the grid of covered cells for a one-word index.
+  void Cover(const std::vector<Box>& walls);
   void Union(const std::vector<std::uint64_t>& table, int strips, int first, int last,
              std::uint64_t* out) const;
 
@@ -102,6 +124,15 @@ class WallIndex {
   std::vector<std::uint64_t> _columnBits;  // _words per column and level
   std::vector<std::uint64_t> _rowBits;     // _words per row and level
   std::vector<std::uint64_t> _unplaced;
+  // For a one-word index: how many cells of the padded strip grid below and
+  // left of each corner some placed wall's strips cover, a row of
+  // _gridColumns + 1 corners each. Empty, with no columns, otherwise.
+  std::uint64_t _gridX = 0;  // raw origin of the padded grid, as unsigned
+  std::uint64_t _gridY = 0;
+  std::uint64_t _gridColumns = 0;
+  std::uint64_t _gridRows = 0;
+  std::uint64_t _unplacedOne = 0;
+  std::vector<std::uint16_t> _covered;
 };
 
 }  // namespace sim

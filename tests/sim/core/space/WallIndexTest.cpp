@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "sim/combat/Collision.h"
 #include "sim/core/space/RoomClearance.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/support/RawLcg.h"
 
 namespace sim {
@@ -81,6 +84,143 @@ TEST(WallIndexTest, WallsPastTheLastStripAreStillNear) {
     ExpectTouchingWallsNear(index, walls, a, b, 1);
     if (HasFatalFailure()) return;
   }
+}
+
+// The answer by a scan of the walls: a placed wall is near when the half-metre
+// strips its box covers meet the query's on both axes, strips counted from
+// the lowest placed wall and the last folding in the rest; an unplaced wall
+// is always near, and nothing else is near an inverted query.
+WallIndex::Set ScannedNear(const std::vector<Box>& walls, std::int64_t lowX, std::int64_t lowY,
+                           std::int64_t highX, std::int64_t highY) {
+  constexpr std::int64_t kFar = WallIndex::Far;
+  const auto placed = [&](const Box& w) {
+    for (const std::int64_t v : {w.Min.X.Raw, w.Min.Y.Raw, w.Max.X.Raw, w.Max.Y.Raw})
+      if (v > kFar || v < -kFar) return false;
+    return w.Min.X <= w.Max.X && w.Min.Y <= w.Max.Y;
+  };
+  std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for (const Box& w : walls) {
+    if (!placed(w)) continue;
+    x0 = any ? std::min(x0, w.Min.X.Raw) : w.Min.X.Raw;
+    y0 = any ? std::min(y0, w.Min.Y.Raw) : w.Min.Y.Raw;
+    x1 = any ? std::max(x1, w.Max.X.Raw) : w.Max.X.Raw;
+    y1 = any ? std::max(y1, w.Max.Y.Raw) : w.Max.Y.Raw;
+    any = true;
+  }
+  const auto strip = [](std::int64_t raw, std::int64_t origin, std::int64_t count) {
+    if (raw <= origin) return std::int64_t{0};
+    const auto s = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> 31);
+    return std::min(s, count - 1);
+  };
+  const std::int64_t columns = strip(x1, x0, 128) + 1;
+  const std::int64_t rows = strip(y1, y0, 128) + 1;
+  WallIndex::Set set{};
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    const Box& w = walls[i];
+    bool near = !placed(w);
+    if (!near && lowX <= highX && lowY <= highY)
+      near = strip(w.Min.X.Raw, x0, columns) <= strip(highX, x0, columns) &&
+             strip(lowX, x0, columns) <= strip(w.Max.X.Raw, x0, columns) &&
+             strip(w.Min.Y.Raw, y0, rows) <= strip(highY, y0, rows) &&
+             strip(lowY, y0, rows) <= strip(w.Max.Y.Raw, y0, rows);
+    if (near) set[i >> 6] |= std::uint64_t{1} << (i & 63);
+  }
+  return set;
+}
+
+// Query boxes over and around the walls: small and large, inside and well
+// outside, corners on strip edges and a raw unit either side, inverted,
+// and at the ends of the raw range.
+void ExpectNearAsScanned(const std::vector<Box>& walls, std::uint64_t seed) {
+  const WallIndex index(walls);
+  std::int64_t x0 = std::numeric_limits<std::int64_t>::max();
+  std::int64_t y0 = x0;
+  std::int64_t x1 = std::numeric_limits<std::int64_t>::min();
+  std::int64_t y1 = x1;
+  for (const Box& w : walls) {
+    if (!index.Placed(static_cast<std::size_t>(&w - walls.data()))) continue;
+    x0 = std::min(x0, w.Min.X.Raw);
+    y0 = std::min(y0, w.Min.Y.Raw);
+    x1 = std::max(x1, w.Max.X.Raw);
+    y1 = std::max(y1, w.Max.Y.Raw);
+  }
+  const std::size_t wordCount = (walls.size() + 63) / 64;
+  constexpr std::int64_t kStrip = std::int64_t{1} << 31;
+  Lcg rng{seed};
+  const auto coordinate = [&](std::int64_t low, std::int64_t high, std::int64_t origin) {
+    switch (rng.Next(0, 9)) {
+      case 0:
+        return origin + rng.Next(-24, 100) * kStrip + rng.Next(-1, 1);
+      case 1:
+        return rng.Next(0, 1) == 0 ? std::numeric_limits<std::int64_t>::min()
+                                   : std::numeric_limits<std::int64_t>::max();
+      case 2:
+        return rng.Next(-WallIndex::Far, WallIndex::Far);
+      default:
+        return rng.Next(low - 20 * kOne, high + 20 * kOne);
+    }
+  };
+  for (int q = 0; q < 20000; ++q) {
+    const std::int64_t lowX = coordinate(x0, x1, x0);
+    const std::int64_t lowY = coordinate(y0, y1, y0);
+    const std::int64_t reach = rng.Next(0, 9) == 0 ? 30 * kOne : 3 * kOne;
+    const auto span = [&](std::int64_t low) {
+      if (rng.Next(0, 19) == 0) return low - rng.Next(1, kOne);  // inverted
+      const std::int64_t room = std::numeric_limits<std::int64_t>::max() - low;
+      return low + std::min(room, rng.Next(0, reach));
+    };
+    const std::int64_t highX = rng.Next(0, 9) == 0 ? coordinate(x0, x1, x0) : span(lowX);
+    const std::int64_t highY = span(lowY);
+    WallIndex::Set set{};
+    std::size_t words = 0;
+    ASSERT_TRUE(index.Near(lowX, lowY, highX, highY, set, words));
+    ASSERT_EQ(words, wordCount);
+    const WallIndex::Set scanned = ScannedNear(walls, lowX, lowY, highX, highY);
+    for (std::size_t w = 0; w < words; ++w)
+      ASSERT_EQ(set[w], scanned[w]) << "query " << q << " [" << lowX << ", " << highX << "] x ["
+                                    << lowY << ", " << highY << "] word " << w;
+  }
+}
+
+// Every kind of the game's own rooms, doorways open and sealed.
+TEST(WallIndexTest, NearIsTheScannedAnswerInGeneratedRooms) {
+  int rooms = 0;
+  for (const std::int32_t seed : {1, 2, 3, 4, 5, 6})
+    for (const std::int32_t floor : {1, 2, 3})
+      for (const std::int32_t room : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << seed << " " << floor << " " << room);
+        const auto layout = RoomGen::Build(seed, floor, room, RoomSpec(RoomReward::None));
+        ExpectNearAsScanned(layout->Shape->Walls, static_cast<std::uint64_t>(seed * 131 + room));
+        if (HasFatalFailure()) return;
+        if (layout->SealedShape) ExpectNearAsScanned(layout->SealedShape->Walls, 77);
+        if (HasFatalFailure()) return;
+        ++rooms;
+      }
+  EXPECT_EQ(rooms, 54);
+}
+
+// Small fixtures where every wall is off the grid's edges, some unplaced,
+// and rooms of more than one word.
+TEST(WallIndexTest, NearIsTheScannedAnswerForScatteredWalls) {
+  struct Case {
+    std::size_t Count;
+    bool Unplaced;
+  };
+  for (const Case c : {Case{1, false}, Case{40, false}, Case{40, true}, Case{64, false},
+                       Case{65, true}, Case{150, false}}) {
+    SCOPED_TRACE(c.Count);
+    std::vector<Box> walls = ScatteredWalls(c.Count, c.Count);
+    if (c.Unplaced) {
+      walls[3] = Box(Vec2(5, 5), Vec2(4, 6));
+      walls[7] = Box(Vec2(0, 0), Vec2(SimScalar::FromRaw(std::int64_t{1} << 62), SimScalar::One));
+    }
+    ExpectNearAsScanned(walls, c.Count * 7);
+    if (HasFatalFailure()) return;
+  }
+  // Only unplaced walls: an empty grid still answers them.
+  ExpectNearAsScanned({Box(Vec2(5, 5), Vec2(4, 6))}, 9);
 }
 
 TEST(WallIndexTest, InvertedAndFarWallsAreInEveryAnswer) {
