@@ -50,9 +50,11 @@ void MarkBit(std::vector<std::uint64_t>& bits, std::size_t at, bool on) noexcept
   word = on ? word | bit : word & ~bit;
 }
 
-// Made again whenever the order's slots move (a merge, a compaction); the
-// room stays, so it allocates only as the order grows.
+// Made again whenever the order's slots move (a merge, a compaction). Its
+// room follows the order's own, so it grows only when the order's list does
+// and not at each further 64 slots.
 void MirrorMaybeLive(const std::vector<Slot>& ordered, std::vector<std::uint64_t>& bits) {
+  bits.reserve((ordered.capacity() + kSlotsPerWord - 1) / kSlotsPerWord);
   bits.assign((ordered.size() + kSlotsPerWord - 1) / kSlotsPerWord, 0);
   for (std::size_t i = 0; i < ordered.size(); ++i)
     if (ordered[i].MaybeLive) MarkBit(bits, i, true);
