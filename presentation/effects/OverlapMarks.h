@@ -144,8 +144,8 @@ class OverlapMarks {
     // A mark's node back, emptied, for the next mark.
     void Give(Marks::node_type node);
     void Insert(Marks& marks, const MarkKey& key, Mark mark);
-    // Views of the template the room holds, pooled or kept past the share
-    // (spares made ahead that no mark has taken yet are Views.SpareCount's).
+    // Views of the template the room holds, pooled or kept past the share;
+    // the spares made ahead and still waiting are counted by Views.SpareCount.
     int Held(const std::string& name) const noexcept {
       return Views.Held(name) + Views.PastShareCount(name);
     }
