@@ -619,6 +619,20 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     stop = to;
     return false;
   }
+  // Deep inside the bound with no wall near, the narrowed walk below tests
+  // no sample and stops only at a solid's hit, which lies at or before the
+  // last sample: its answer needs no count, and a deferred count is one that
+  // cannot fail, so none is taken.
+  const bool deep = narrowed && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
+                    lim.Raw < (std::int64_t{1} << 44) && DeepInBound(room, from, to, radius);
+  if (deferred && deep && nearCount == 0) {
+    if (best <= SimScalar::One) {
+      stop = from + d * best;
+      return true;
+    }
+    stop = to;
+    return false;
+  }
   if (deferred) k = PlainStepCount(Vec2::Distance(from, to), radius);
   const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
   // Whether the sample at p hits a wall.
@@ -638,8 +652,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     }
     return false;
   };
-  if (narrowed && k < (1 << 30) && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
-      lim.Raw < (std::int64_t{1} << 44) && DeepInBound(room, from, to, radius)) {
+  if (deep && k < (1 << 30)) {
     // No sample can reach the bound, and only the samples within a near
     // wall's window can hit it: the rest are passed over unseen.
     std::array<std::array<int, 2>, kNearWallCapacity> spans;

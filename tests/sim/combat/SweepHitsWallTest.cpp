@@ -130,6 +130,37 @@ TEST(SweepHitsWallTest, EqualsTestingEverySample) {
   }
 }
 
+// Short moves deep inside a round room whose few walls stand at its rim,
+// with and without a solid across them: the moves with no wall near are
+// answered by the solids alone, and must still be the ones every sample
+// gives, stopped at the solid's hit or not at all.
+TEST(SweepHitsWallTest, MovesFarFromEveryWallEqualTestingEverySample) {
+  const std::vector<Box> rim = {Box(Vec2(-16, -2), Vec2(-14, 2)), Box(Vec2(14, 8), Vec2(16, 9))};
+  const RoomShape round(rim, Circle(Vec2(0, 0), 18), {}, -1);
+  Lcg rng{73};
+  int stopped = 0;
+  int clear = 0;
+  for (int q = 0; q < 4000; ++q) {
+    const Vec2 from = rng.Point(-8 * kOne, 8 * kOne);
+    const Vec2 to = from + rng.Point(-3 * kOne, 3 * kOne);
+    const SimScalar radius = q % 3 == 0 ? SimScalar::Decimal("0.125") : rng.Scalar(kOne / 4, kOne);
+    std::vector<Obb> solids;
+    if (q % 2 == 0)
+      solids.emplace_back(from + (to - from) * kHalf + rng.Point(-2 * kOne, 2 * kOne),
+                          Vec2(SimScalar::Decimal("0.5"), SimScalar::FromRaw(3719550786)),
+                          SimScalar(2), SimScalar::Decimal("0.5"));
+    const bool leave = q % 4 < 2;
+    Vec2 stop;
+    Vec2 expected;
+    const bool hit = EverySample(round, from, to, radius, expected, leave, solids);
+    ASSERT_EQ(Collision::SweepHitsWall(round, from, to, radius, stop, leave, solids), hit) << q;
+    ASSERT_EQ(stop, expected) << q;
+    ++(hit ? stopped : clear);
+  }
+  EXPECT_GT(stopped, 600);
+  EXPECT_GT(clear, 2000);
+}
+
 // Moves of forty thousand past the walls with a radius of a half: over a
 // hundred thousand samples, so the sample windows' products pass a word and
 // are floored as wide ones.
