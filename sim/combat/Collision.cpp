@@ -503,7 +503,7 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
 bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
           std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids) {
   CheckCount(bodies, count);
-  if (Vec2::Distance(PushOutOfWalls(room, position, radius, solids), position) > kFitTolerance)
+  if (!(PushOutOfWalls(room, position, radius, solids) - position).LengthAtMost(kFitTolerance))
     return false;
   for (int i = 0; i < count; ++i) {
     const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
@@ -511,7 +511,7 @@ bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
     if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
     const SimScalar allowed =
         SimMath::Min(radius + body.Radius, Vec2::Distance(from, body.Position));
-    if (rel.Length() < allowed - BodySlack) return false;
+    if (rel.LengthBelow(allowed - BodySlack)) return false;
   }
   return true;
 }
@@ -522,7 +522,7 @@ bool Overlaps(Vec2 position, SimScalar radius, std::span<const CollisionBody> bo
     const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
     const SimScalar sum = radius + body.Radius;
     if (OutsideWindow(position - body.Position, sum + kBodyWindow)) continue;
-    if (Vec2::Distance(position, body.Position) < sum - BodySlack) return true;
+    if ((position - body.Position).LengthBelow(sum - BodySlack)) return true;
   }
   return false;
 }

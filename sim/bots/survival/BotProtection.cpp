@@ -434,7 +434,7 @@ bool SafeHoldPrepared(const SimWorld& world, const PlayerState& player, const Pl
       position = vent.Apply(world, position, t);
       position = tornado.Apply(world, position, t);
     }
-    const bool inReach = Vec2::Distance(position, body.Position) <= Tuning::RevivePickupRadius;
+    const bool inReach = (position - body.Position).LengthAtMost(Tuning::RevivePickupRadius);
     if (preserveHold && !inReach) return false;
     if (!inReach)
       held = 0;

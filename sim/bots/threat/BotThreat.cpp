@@ -31,7 +31,7 @@ BotThreat::Form Moving(std::int64_t id, Vec2 from, Vec2 to, SimScalar radius, Si
 }  // namespace
 
 bool BotNovaCover::Any(Vec2 point) const {
-  return Vec2::Distance(point, Dome) <= Tuning::NovaSafeRadius;
+  return (point - Dome).LengthAtMost(Tuning::NovaSafeRadius);
 }
 
 BotThreat::BotThreat(const Form& form)

@@ -495,6 +495,33 @@ TEST(Collision, OverlapsToleratesTheSlack) {
   EXPECT_FALSE(Collision::Overlaps(Vec2(0, 0), 1, bodies, 0));
 }
 
+// Off the axes, the bodies' tests still tell the gap as the rounded-down
+// length does: positions a few raw either side of the slack's edge in every
+// direction, against the plain comparisons of the length.
+TEST(Collision, OverlapsAndFitsTellTheGapAsTheLengthDoes) {
+  const RoomShape& open = *RoomShape::Empty();
+  const std::array<Body, 1> bodies = {Body(Vec2(Raw(3), Raw(-7)), Raw(kOne + 12345))};
+  const SimScalar radius = Raw(3 * kOne / 4 + 777);
+  const SimScalar sum = radius + bodies[0].Radius;
+  const SimScalar edge = sum - Collision::BodySlack;
+  sim_testing::RawLcg rng{91};
+  int overlapping = 0;
+  for (int q = 0; q < 4000; ++q) {
+    const SimScalar x = rng.Scalar(-edge.Raw, edge.Raw);
+    SimScalar y = SimMath::Sqrt(edge * edge - x * x) + rng.Scalar(-3, 3);
+    if (q % 2 == 1) y = -y;
+    const Vec2 at = bodies[0].Position + Vec2(x, y);
+    const SimScalar length = Vec2::Distance(at, bodies[0].Position);
+    ASSERT_EQ(Collision::Overlaps(at, radius, bodies, 1), length < edge) << q;
+    // From as far as the sum, the whole sum is allowed.
+    const Vec2 from = bodies[0].Position + Vec2(sum * 2, 0);
+    ASSERT_EQ(Collision::Fits(open, at, from, radius, bodies, 1), !(length < edge)) << q;
+    overlapping += length < edge ? 1 : 0;
+  }
+  EXPECT_GT(overlapping, 1000);
+  EXPECT_LT(overlapping, 3000);
+}
+
 TEST(Collision, MoveCircleAmongStopsAtTheLastSubStepThatFits) {
   // Walking right into a body pins the mover against it.
   const std::array<Body, 1> one = {Body(Vec2(3, 0), 1)};
