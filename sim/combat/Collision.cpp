@@ -181,11 +181,18 @@ bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
                std::array<const Box*, kNearWallCapacity>& near, std::size_t& count) {
   constexpr Wide kUnit = SimScalar::Scale;
   const Wide reach = Wide{lim.Raw} + kUnit;
-  const Wide lowX = Wide{std::min(from.X.Raw, to.X.Raw)} - reach;
-  const Wide highX = Wide{std::max(from.X.Raw, to.X.Raw)} + reach;
-  const Wide lowY = Wide{std::min(from.Y.Raw, to.Y.Raw)} - reach;
-  const Wide highY = Wide{std::max(from.Y.Raw, to.Y.Raw)} + reach;
-  if (lowX < INT64_MIN || lowY < INT64_MIN || highX > INT64_MAX || highY > INT64_MAX) return false;
+  const Wide wideLowX = Wide{std::min(from.X.Raw, to.X.Raw)} - reach;
+  const Wide wideHighX = Wide{std::max(from.X.Raw, to.X.Raw)} + reach;
+  const Wide wideLowY = Wide{std::min(from.Y.Raw, to.Y.Raw)} - reach;
+  const Wide wideHighY = Wide{std::max(from.Y.Raw, to.Y.Raw)} + reach;
+  if (wideLowX < INT64_MIN || wideLowY < INT64_MIN || wideHighX > INT64_MAX ||
+      wideHighY > INT64_MAX)
+    return false;
+  // Each side fits a word, so the walls are compared in one.
+  const auto lowX = static_cast<std::int64_t>(wideLowX);
+  const auto highX = static_cast<std::int64_t>(wideHighX);
+  const auto lowY = static_cast<std::int64_t>(wideLowY);
+  const auto highY = static_cast<std::int64_t>(wideHighY);
   count = 0;
   const auto consider = [&](const Box& box) {
     if (highX < box.Min.X.Raw || lowX > box.Max.X.Raw || highY < box.Min.Y.Raw ||
@@ -197,9 +204,7 @@ bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
   };
   WallIndex::Set set;
   std::size_t words = 0;
-  if (room.Index.Near(static_cast<std::int64_t>(lowX), static_cast<std::int64_t>(lowY),
-                      static_cast<std::int64_t>(highX), static_cast<std::int64_t>(highY), set,
-                      words)) {
+  if (room.Index.Near(lowX, lowY, highX, highY, set, words)) {
     return WallIndex::Each(set, words, [&](std::size_t i) { return consider(room.Walls[i]); });
   }
   for (const Box& box : room.Walls)
