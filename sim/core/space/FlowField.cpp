@@ -22,6 +22,58 @@ std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 int FloorInt(SimScalar x) { return static_cast<int>(SimMath::Floor(x)); }
 int CeilInt(SimScalar x) { return static_cast<int>(SimMath::Ceiling(x)); }
 
+// CanStep of every way of every cell, with each of the eight neighbours'
+// Open read once: a diagonal also needs both sides it passes between.
+std::vector<std::uint8_t> LinksOf(const std::vector<std::uint8_t>& cells, std::int32_t columns,
+                                  std::int32_t rows) {
+  static_assert(FlowField::StepX == std::array<std::int32_t, 8>{1, -1, 0, 0, 1, -1, 1, -1} &&
+                FlowField::StepY == std::array<std::int32_t, 8>{0, 0, 1, -1, 1, 1, -1, -1});
+  std::vector<std::uint8_t> links(At(columns * rows), 0);
+  const auto open = [&](std::int32_t column, std::int32_t row) {
+    return column >= 0 && column < columns && row >= 0 && row < rows &&
+           cells[At(column + row * columns)] == 0;
+  };
+  const auto edgeLinks = [&](std::int32_t column, std::int32_t row) {
+    const bool east = open(column + 1, row);
+    const bool west = open(column - 1, row);
+    const bool north = open(column, row + 1);
+    const bool south = open(column, row - 1);
+    const unsigned bits = (east ? 1u : 0u) | (west ? 2u : 0u) | (north ? 4u : 0u) |
+                          (south ? 8u : 0u) |
+                          (east && north && open(column + 1, row + 1) ? 16u : 0u) |
+                          (west && north && open(column - 1, row + 1) ? 32u : 0u) |
+                          (east && south && open(column + 1, row - 1) ? 64u : 0u) |
+                          (west && south && open(column - 1, row - 1) ? 128u : 0u);
+    links[At(column + row * columns)] = static_cast<std::uint8_t>(bits);
+  };
+  // A cell off the grid's edge has all eight neighbours inside: read
+  // straight, each once, and combined without a branch.
+  const std::uint8_t* const flags = cells.data();
+  std::uint8_t* const ways = links.data();
+  for (std::int32_t row = 0; row < rows; ++row) {
+    if (row == 0 || row == rows - 1 || columns < 3) {
+      for (std::int32_t column = 0; column < columns; ++column) edgeLinks(column, row);
+      continue;
+    }
+    edgeLinks(0, row);
+    for (std::int32_t column = 1; column < columns - 1; ++column) {
+      const std::uint8_t* const at = flags + column + row * columns;
+      const unsigned east = at[1] == 0 ? 1u : 0u;
+      const unsigned west = at[-1] == 0 ? 1u : 0u;
+      const unsigned north = at[columns] == 0 ? 1u : 0u;
+      const unsigned south = at[-columns] == 0 ? 1u : 0u;
+      const unsigned bits = east | west << 1 | north << 2 | south << 3 |
+                            (east & north & (at[columns + 1] == 0 ? 1u : 0u)) << 4 |
+                            (west & north & (at[columns - 1] == 0 ? 1u : 0u)) << 5 |
+                            (east & south & (at[-columns + 1] == 0 ? 1u : 0u)) << 6 |
+                            (west & south & (at[-columns - 1] == 0 ? 1u : 0u)) << 7;
+      ways[At(column + row * columns)] = static_cast<std::uint8_t>(bits);
+    }
+    edgeLinks(columns - 1, row);
+  }
+  return links;
+}
+
 }  // namespace
 
 FlowField::FlowField(const RoomShape& room) {
@@ -63,10 +115,12 @@ FlowField::FlowField(const RoomShape& room) {
 
   const SimScalar c = Tuning::FlowWallClearance;
   auto blocked = std::make_shared<std::vector<std::uint8_t>>(At(count), 0);
-  for (std::int32_t row = 0; row < _rows; ++row)
-    for (std::int32_t column = 0; column < _columns; ++column)
-      if (room.BodyBeyondBound(CellCentre(column, row), c))
-        (*blocked)[At(column + row * _columns)] = 1;
+  // Only a round bound puts a centre beyond it.
+  if (room.Bound)
+    for (std::int32_t row = 0; row < _rows; ++row)
+      for (std::int32_t column = 0; column < _columns; ++column)
+        if (room.BodyBeyondBound(CellCentre(column, row), c))
+          (*blocked)[At(column + row * _columns)] = 1;
   Vec2 push;
   for (const Box& box : room.Walls) {
     const int c0 = SimMath::Max(0, FloorInt((box.Min.X - c - _origin.X) / kCell - kHalf) - 1);
@@ -85,31 +139,7 @@ FlowField::FlowField(const RoomShape& room) {
   _blocked = blocked;
 
   for (int k = 0; k < 8; ++k) _stepOffsets[At(k)] = StepX[At(k)] + StepY[At(k)] * _columns;
-  auto links = std::make_shared<std::vector<std::uint8_t>>(At(count), 0);
-  // CanStep of every way, with each of the eight neighbours' Open read once:
-  // a diagonal also needs both sides it passes between.
-  static_assert(StepX == std::array<std::int32_t, 8>{1, -1, 0, 0, 1, -1, 1, -1} &&
-                StepY == std::array<std::int32_t, 8>{0, 0, 1, -1, 1, 1, -1, -1});
-  const std::vector<std::uint8_t>& cells = *blocked;
-  const auto open = [&](std::int32_t column, std::int32_t row) {
-    return column >= 0 && column < _columns && row >= 0 && row < _rows &&
-           cells[At(column + row * _columns)] == 0;
-  };
-  for (std::int32_t row = 0; row < _rows; ++row)
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      const bool east = open(column + 1, row);
-      const bool west = open(column - 1, row);
-      const bool north = open(column, row + 1);
-      const bool south = open(column, row - 1);
-      const unsigned bits = (east ? 1u : 0u) | (west ? 2u : 0u) | (north ? 4u : 0u) |
-                            (south ? 8u : 0u) |
-                            (east && north && open(column + 1, row + 1) ? 16u : 0u) |
-                            (west && north && open(column - 1, row + 1) ? 32u : 0u) |
-                            (east && south && open(column + 1, row - 1) ? 64u : 0u) |
-                            (west && south && open(column - 1, row - 1) ? 128u : 0u);
-      (*links)[At(column + row * _columns)] = static_cast<std::uint8_t>(bits);
-    }
-  _links = links;
+  _links = std::make_shared<const std::vector<std::uint8_t>>(LinksOf(*blocked, _columns, _rows));
 }
 
 FlowField::FlowField(const FlowField& source)
@@ -127,7 +157,13 @@ FlowField::FlowField(const FlowField& source)
 FlowField::~FlowField() = default;
 
 Vec2 FlowField::CellCentre(std::int32_t column, std::int32_t row) const {
-  return _origin + Vec2((SimScalar(column) + kHalf) * kCell, (SimScalar(row) + kHalf) * kCell);
+  // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws, the
+  // product the wide multiply gives without its cost.
+  static_assert(kCell == SimScalar::FromRaw(std::int64_t{1} << 31));
+  const auto offset = [](std::int32_t n) {
+    return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
+  };
+  return _origin + Vec2(offset(column), offset(row));
 }
 
 bool FlowField::CellOf(Vec2 point, std::int32_t& index) const {

@@ -153,24 +153,32 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
-  // Only a round bound puts a centre beyond it.
-  const bool bounded = room != nullptr && room->Bound;
-  _anyBeyondBound = false;
   // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
   const auto offset = [](std::int32_t n) {
     return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
   };
+  // Through locals: the stores may alias any member.
+  Vec2* const points = _points.data();
+  std::uint8_t* const beyond = _beyondBound.data();
   for (std::int32_t row = 0; row < _rows; ++row) {
     const SimScalar y = _origin.Y + offset(row);
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      const std::int32_t i = column + row * _columns;
-      const Vec2 centre(_origin.X + offset(column), y);
-      _points[At(i)] = centre;
-      _beyondBound[At(i)] = bounded && room->BodyBeyondBound(centre, c) ? 1 : 0;
-      _blocked[At(i)] = _beyondBound[At(i)];
-      _anyBeyondBound = _anyBeyondBound || _beyondBound[At(i)] != 0;
-    }
+    Vec2* const rowPoints = points + std::ptrdiff_t{row} * _columns;
+    for (std::int32_t column = 0; column < _columns; ++column)
+      rowPoints[column] = Vec2(_origin.X + offset(column), y);
   }
+  // Only a round bound puts a centre beyond it.
+  bool anyBeyond = false;
+  if (room != nullptr && room->Bound) {
+    for (std::int32_t i = 0; i < _count; ++i) {
+      const bool out = room->BodyBeyondBound(points[i], c);
+      beyond[i] = out ? 1 : 0;
+      anyBeyond = anyBeyond || out;
+    }
+  } else {
+    std::fill(beyond, beyond + _count, std::uint8_t{0});
+  }
+  _anyBeyondBound = anyBeyond;
+  std::copy(beyond, beyond + _count, _blocked.begin());
   BlockWalls(c);
   MarkWallNear(c);
   // What the room alone makes of the cells, kept for updates that move only

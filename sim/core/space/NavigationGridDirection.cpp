@@ -71,8 +71,10 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   std::int32_t best = -1;
   // The cheapest clear cell, the first in scan order among equals: the
   // candidates are tested cheapest first and the first clear one is it.
+  // The cost's raw orders as the cost does; a plain integer leaves the list
+  // unset until written, where a scalar would have every slot zeroed first.
   struct Candidate {
-    SimScalar Cost;
+    std::int64_t Cost;
     std::int32_t Cell;
   };
   std::array<Candidate, (2 * kQueryReach + 1) * (2 * kQueryReach + 1)> candidates;
@@ -109,7 +111,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
             SimScalar::FromRaw(std::int64_t{d} << 31) +
             (d0 < 0 ? Vec2::Distance(centre, from)
                     : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
-        candidates[count++] = {cost, i};
+        candidates[count++] = {cost.Raw, i};
       }
     }
     const auto before = [](const Candidate& a, const Candidate& b) {
@@ -158,8 +160,9 @@ Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, boo
   // The nearest cell passing every test, the first in scan order among
   // equals: the tests are pure, so the cells are tested nearest first and
   // the first to pass is it; the lanes of the farther ones go unasked.
+  // Raw squares, so the list is left unset until written (see Direction).
   struct Candidate {
-    SimScalar Squared;
+    std::int64_t Squared;
     std::int32_t Cell;
   };
   std::array<Candidate, (2 * kQueryReach + 1) * (2 * kQueryReach + 1)> candidates;
@@ -173,7 +176,7 @@ Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, boo
       if (squared <= slack2) continue;
       // Distance(centre, goal) < range, without the root.
       if ((centre - goal).LengthBelow(range)) continue;
-      candidates[count++] = {squared, i};
+      candidates[count++] = {squared.Raw, i};
     }
   for (std::size_t left = count; left > 0; --left) {
     std::size_t m = 0;

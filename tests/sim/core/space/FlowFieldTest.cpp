@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/FlowField.h"
@@ -315,6 +317,49 @@ TEST(FlowFieldGameRoomsTest, FloodsAlongEveryWayCanStepAllows) {
       }
   EXPECT_EQ(rooms, 72);
   EXPECT_GT(reached, 72 * 100);
+}
+
+// In the rooms the game makes, round ones too, every cell's centre is the
+// plain product and a cell is blocked exactly where the bound or a wall
+// keeps a walker's clearance off its centre.
+TEST(FlowFieldGameRoomsTest, BlocksTheCellsThePlainTestsBlock) {
+  int rooms = 0;
+  int bounded = 0;
+  int blocked = 0;
+  const auto check = [&](const RoomShape& shape) {
+    const FlowField field(shape);
+    const SimScalar c = Tuning::FlowWallClearance;
+    for (int row = 0; row < field.Rows(); ++row)
+      for (int column = 0; column < field.Columns(); ++column) {
+        const Vec2 centre =
+            field.Origin() +
+            Vec2((SimScalar(column) + SimScalar::Decimal("0.5")) * Tuning::FlowCellSize,
+                 (SimScalar(row) + SimScalar::Decimal("0.5")) * Tuning::FlowCellSize);
+        ASSERT_EQ(field.CellCentre(column, row), centre) << column << ", " << row;
+        bool expected = shape.BodyBeyondBound(centre, c);
+        Vec2 push;
+        for (const Box& wall : shape.Walls)
+          expected = expected || Geometry::CircleOverlapsBox(centre, c, wall, push);
+        ASSERT_EQ(field.Blocked(column + row * field.Columns()), expected) << column << ", " << row;
+        blocked += expected ? 1 : 0;
+      }
+    ++rooms;
+    bounded += shape.Bound ? 1 : 0;
+  };
+  for (int seed : {1, 2, 7, 19})
+    for (int floor : {1, 3, 6})
+      for (int room = 1; room <= 6; ++room) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor) + " room " +
+                     std::to_string(room));
+        const auto layout = RoomGen::Build(seed, floor, room, RoomSpec());
+        ASSERT_NE(layout->Shape, nullptr);
+        check(*layout->Shape);
+      }
+  check(RoomShape({}, Circle(Vec2(SimScalar(2), SimScalar(2)), SimScalar(2)), {}, -1));
+  std::printf("checked %d rooms (%d round), %d blocked cells\n", rooms, bounded, blocked);
+  EXPECT_EQ(rooms, 73);
+  EXPECT_GT(bounded, 0);
+  EXPECT_GT(blocked, 73 * 20);
 }
 
 }  // namespace
