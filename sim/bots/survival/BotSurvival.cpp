@@ -257,6 +257,18 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const std::optional<StillCapsule> still = StillCapsule::Of(threat, R + margin);
   BotThreat::Trail trail;
   std::optional<SimScalar> landed;
+  // A still capsule's depth where no cover is up is its point's alone: a
+  // walk standing, or held still, repeats its point, and takes it once.
+  std::optional<std::pair<Vec2, SimScalar>> repeated;
+  const auto stillDepth = [&](std::size_t at) {
+    const Vec2 point = walk.Points[at];
+    const BotNovaCover& cover = walk.StepCovers[at];
+    if (cover.Present()) return still->Depth(point, cover);
+    if (repeated.has_value() && repeated->first == point) return repeated->second;
+    const SimScalar depth = still->Depth(point, cover);
+    repeated.emplace(point, depth);
+    return depth;
+  };
   // Only the steps the threat is live at add to the sums: a one-tick
   // threat's from its own step on, any other's from its live tick to its
   // end; the walk is read at no other.
@@ -276,7 +288,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
         landed.has_value() ? *landed
         : threat.Tracks    ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
         : still.has_value()
-            ? still->Depth(walk.Points[at], walk.StepCovers[at])
+            ? stillDepth(at)
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
                                                  Element::None, walk.StepCovers[at], flight, trail);
     if (oneTick) landed = depth;
