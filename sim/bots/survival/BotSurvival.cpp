@@ -875,7 +875,9 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   Vec2 winner = best.Move;
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
-  if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
+  // The winner's risk is its whole sum, as no bound cut it, and its imminent
+  // sum takes only some of the same terms: none is risky where the whole is not.
+  if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) && winnerRisk > SimScalar::Zero &&
       w.Risk(AnyRisk(w.Walking(winner, true)), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
     bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);
