@@ -247,8 +247,9 @@ struct StillCapsule {
 // Any other threat is tested at every step of the walk it is live at; a
 // one-tick threat not yet live at the step it lands on, which reads that
 // step's point at its one tick from there on, so its depth is taken once.
+// The steps stop once the risk passes stopAbove, as the walk's sum does.
 void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
-                 const std::optional<SimScalar>& knownFlight, SimScalar& risk,
+                 const std::optional<SimScalar>& knownFlight, SimScalar stopAbove, SimScalar& risk,
                  SimScalar& advisory) {
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
@@ -293,10 +294,12 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
                                                  Element::None, walk.StepCovers[at], flight, trail);
     if (oneTick) landed = depth;
     if (depth <= SimScalar::Zero) continue;
-    if (threat.Advisory)
+    if (threat.Advisory) {
       advisory += depth * Weight(i);
-    else
+    } else {
       risk += depth * Weight(i);
+      if (risk > stopAbove) return;
+    }
   }
 }
 
@@ -355,7 +358,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
       if (!pulses.has_value()) pulses.emplace();
       anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
-      ThreatSteps(walk, threat, flight, risk, advisory);
+      ThreatSteps(walk, threat, flight, query.StopAbove, risk, advisory);
       // Every term is positive, so the sum only grows from here.
       if (risk > query.StopAbove) return risk;
     }
