@@ -280,6 +280,21 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const auto last =
       static_cast<int>(oneTick ? (end > live ? steps : 0)
                                : SimMath::Max(std::int64_t{0}, SimMath::Min(steps, end - 1)));
+  // A still capsule lasting over steps neither tracks nor travels: each
+  // step reads its own point, and the loop asks nothing else.
+  if (still.has_value() && !oneTick) {
+    for (int i = first; i <= last; ++i) {
+      const SimScalar depth = stillDepth(static_cast<std::size_t>(i));
+      if (depth <= SimScalar::Zero) continue;
+      if (threat.Advisory) {
+        advisory += depth * Weight(i);
+      } else {
+        risk += depth * Weight(i);
+        if (risk > stopAbove) return;
+      }
+    }
+    return;
+  }
   for (int i = first; i <= last; ++i) {
     const int f = oneTick ? static_cast<int>(live) : i;
     if (f > Imminent && walk.ImminentOnly && threat.IsTravellingRing()) continue;
