@@ -247,8 +247,9 @@ struct StillCapsule {
 // Any other threat is tested at every step of the walk it is live at; a
 // one-tick threat not yet live at the step it lands on, which reads that
 // step's point at its one tick from there on, so its depth is taken once.
+// The steps stop once the risk passes stopAbove, as the walk's sum does.
 void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
-                 const std::optional<SimScalar>& knownFlight, SimScalar& risk,
+                 const std::optional<SimScalar>& knownFlight, SimScalar stopAbove, SimScalar& risk,
                  SimScalar& advisory) {
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
@@ -257,6 +258,18 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const std::optional<StillCapsule> still = StillCapsule::Of(threat, R + margin);
   BotThreat::Trail trail;
   std::optional<SimScalar> landed;
+  // A still capsule's depth where no cover is up is its point's alone: a
+  // walk standing, or held still, repeats its point, and takes it once.
+  std::optional<std::pair<Vec2, SimScalar>> repeated;
+  const auto stillDepth = [&](std::size_t at) {
+    const Vec2 point = walk.Points[at];
+    const BotNovaCover& cover = walk.StepCovers[at];
+    if (cover.Present()) return still->Depth(point, cover);
+    if (repeated.has_value() && repeated->first == point) return repeated->second;
+    const SimScalar depth = still->Depth(point, cover);
+    repeated.emplace(point, depth);
+    return depth;
+  };
   // Only the steps the threat is live at add to the sums: a one-tick
   // threat's from its own step on, any other's from its live tick to its
   // end; the walk is read at no other.
@@ -267,6 +280,21 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   const auto last =
       static_cast<int>(oneTick ? (end > live ? steps : 0)
                                : SimMath::Max(std::int64_t{0}, SimMath::Min(steps, end - 1)));
+  // A still capsule lasting over steps neither tracks nor travels: each
+  // step reads its own point, and the loop asks nothing else.
+  if (still.has_value() && !oneTick) {
+    for (int i = first; i <= last; ++i) {
+      const SimScalar depth = stillDepth(static_cast<std::size_t>(i));
+      if (depth <= SimScalar::Zero) continue;
+      if (threat.Advisory) {
+        advisory += depth * Weight(i);
+      } else {
+        risk += depth * Weight(i);
+        if (risk > stopAbove) return;
+      }
+    }
+    return;
+  }
   for (int i = first; i <= last; ++i) {
     const int f = oneTick ? static_cast<int>(live) : i;
     if (f > Imminent && walk.ImminentOnly && threat.IsTravellingRing()) continue;
@@ -276,15 +304,17 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
         landed.has_value() ? *landed
         : threat.Tracks    ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
         : still.has_value()
-            ? still->Depth(walk.Points[at], walk.StepCovers[at])
+            ? stillDepth(at)
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
                                                  Element::None, walk.StepCovers[at], flight, trail);
     if (oneTick) landed = depth;
     if (depth <= SimScalar::Zero) continue;
-    if (threat.Advisory)
+    if (threat.Advisory) {
       advisory += depth * Weight(i);
-    else
+    } else {
       risk += depth * Weight(i);
+      if (risk > stopAbove) return;
+    }
   }
 }
 
@@ -343,7 +373,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
       if (!pulses.has_value()) pulses.emplace();
       anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
-      ThreatSteps(walk, threat, flight, risk, advisory);
+      ThreatSteps(walk, threat, flight, query.StopAbove, risk, advisory);
       // Every term is positive, so the sum only grows from here.
       if (risk > query.StopAbove) return risk;
     }
@@ -863,7 +893,9 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   Vec2 winner = best.Move;
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
-  if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
+  // The winner's risk is its whole sum, as no bound cut it, and its imminent
+  // sum takes only some of the same terms: none is risky where the whole is not.
+  if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) && winnerRisk > SimScalar::Zero &&
       w.Risk(AnyRisk(w.Walking(winner, true)), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
     bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);

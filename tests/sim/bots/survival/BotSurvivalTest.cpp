@@ -14,7 +14,9 @@
 #include "sim/Simulation.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/perception/BotPerception.h"
 #include "sim/bots/survival/BotProtection.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -24,6 +26,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace sim {
 namespace {
@@ -355,6 +358,93 @@ TEST(BotSurvivalTest, TwoSeatsScanFromDifferentDirections) {
 // move, then first in the seat's scan order. The rows put the walks nearest
 // the asked move in the blow, tie many risk-free walks, let the last dodge
 // lead, and leave no walk risk-free.
+// Over the fights four bots play, every few ticks, for each seat's walks in
+// every direction and its stand where a dash would land: a walk's imminent
+// sum is never above its whole sum (a plan weighs no dash after a risk-free
+// walk), and a sum asked to stop above a bound comes back above it exactly
+// when the whole sum is, and whole, with its advisory sum, when it is not.
+TEST(BotSurvivalTest, BoundedAndImminentSumsAgreeWithTheWholeOverPlayedFights) {
+  const std::vector<ClassId> classes{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
+                                     ClassId::Pyromancer};
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  const SimScalar dash =
+      Tuning::DashSpeed * Tuning::TickSeconds * Tuning::Ticks(Tuning::DashDuration);
+  int walks = 0;
+  int risky = 0;
+  int imminent = 0;
+  int cut = 0;
+  for (const int seed : {2, 5}) {
+    SCOPED_TRACE(seed);
+    Simulation simulation(nullptr, seed);
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(4);
+    BotPerception perception;
+    BotForecastGeometry geometry;
+    for (int tick = 0; tick < 36000 && !simulation.World().Run->Over; ++tick) {
+      const SimWorld& world = simulation.World();
+      const std::vector<PlayerCommand> commands = driver.Commands(world);
+      if (tick % 4 == 0 && world.Run->Phase == RoomPhase::Fighting) {
+        perception.Refresh(world);
+        const std::span<const BotThreat> threats = perception.Threats;
+        geometry.Refresh(world);
+        BotSurvival::Covers covers{};
+        BotSurvival::PrepareCovers(threats, world.Tick, covers);
+        for (const auto& held : world.Players) {
+          const PlayerState& player = *held;
+          if (!player.Alive() || threats.empty()) continue;
+          const SimScalar walk = BotSurvival::WalkOf(world, player);
+          for (std::size_t i = 0; i < 2 * directions.size(); ++i) {
+            const bool standing = i >= directions.size();
+            const Vec2 d = directions[i % directions.size()];
+            const BotSurvival::RiskQuery whole{
+                .Origin = standing ? player.Position + d * dash : player.Position,
+                .Move = standing ? Vec2::Zero : d,
+                .Speed = standing ? SimScalar::Zero : walk,
+                .Tick = world.Tick,
+                .UpCover = &covers[0]};
+            const auto sum = [&](BotSurvival::RiskQuery query, SimScalar& advisory) {
+              return BotSurvival::RiskPrepared(world, player, query, threats, geometry, &covers,
+                                               &advisory);
+            };
+            SimScalar advisory{};
+            const SimScalar risk = sum(whole, advisory);
+            BotSurvival::RiskQuery soon = whole;
+            soon.ImminentOnly = true;
+            SimScalar soonAdvisory{};
+            const SimScalar soonRisk = sum(soon, soonAdvisory);
+            ASSERT_LE(soonRisk, risk)
+                << "tick " << world.Tick << " player " << player.Id << " " << i;
+            ++walks;
+            if (risk > SimScalar::Zero) ++risky;
+            if (soonRisk > SimScalar::Zero) ++imminent;
+            for (const SimScalar bound : {SimScalar::Zero, risk / 2, risk - SimScalar::FromRaw(1),
+                                          risk, risk + SimScalar::One}) {
+              BotSurvival::RiskQuery bounded = whole;
+              bounded.StopAbove = bound;
+              SimScalar boundedAdvisory{};
+              const SimScalar boundedRisk = sum(bounded, boundedAdvisory);
+              ASSERT_EQ(boundedRisk > bound, risk > bound)
+                  << "tick " << world.Tick << " player " << player.Id << " " << i;
+              if (risk > bound) {
+                ++cut;
+              } else {
+                ASSERT_EQ(boundedRisk, risk);
+                ASSERT_EQ(boundedAdvisory, advisory);
+              }
+            }
+          }
+        }
+      }
+      simulation.Step(commands);
+    }
+  }
+  std::printf("walks %d (%d risky, %d imminently), %d bounded sums cut short\n", walks, risky,
+              imminent, cut);
+  EXPECT_GT(risky, 1000);
+  EXPECT_GT(imminent, 0);
+  EXPECT_LT(imminent, risky);
+}
+
 TEST(BotSurvivalTest, ThePlannedWalkIsTheWholeScansBest) {
   auto simulation = WorldBuilder().Player(At(0, 0)).Player(At(40, 0)).Build();
   const SimWorld& world = simulation->World();
