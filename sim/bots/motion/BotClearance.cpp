@@ -24,17 +24,7 @@ bool BodiesClear(const SimWorld& world, const PlayerState& player, Vec2 goal) {
   return true;
 }
 
-bool StepCrowds(Vec2 from, Vec2 to, Vec2 other, Vec2 travel, SimScalar contactSquared) {
-  const Vec2 start = from - other;
-  const Vec2 end = to - other - travel;
-  // The nearest point lies in the segment's box, so its square is at least
-  // the square of the box's distance from the other on either axis: a box
-  // as far as the contact cannot crowd, and needs no nearest point.
-  const auto gap = [](SimScalar a, SimScalar b) {
-    return SimMath::Max(SimScalar::Zero, SimMath::Max(SimMath::Min(a, b), -SimMath::Max(a, b)));
-  };
-  const SimScalar apart = SimMath::Max(gap(start.X, end.X), gap(start.Y, end.Y));
-  if (apart * apart >= contactSquared) return false;
+bool detail::StepCrowdsNear(Vec2 start, Vec2 end, SimScalar contactSquared) {
   const Vec2 nearest = Geometry::ClosestPointOnSegment(start, end, Vec2::Zero);
   return nearest.LengthSquared() + SimScalar(1) / 1000 <
          SimMath::Min(start.LengthSquared(), contactSquared);
