@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/QueryScratch.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -81,6 +83,23 @@ void LabelAreaOverlaps(SimWorld& world) {
     areas.push_back(i);
     shapes.push_back(effect.Shape());
   }
+  std::vector<LabelHazard>& hazards = world.Query.LabelHazards;
+  hazards.clear();
+  if (!areas.empty()) {
+    // The hazard tests every area would make alike, made once; the list
+    // keeps the hazards' order.
+    for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+      HazardState& hazard = *world.Hazards[k];
+      const sim::Element element = Partners::ElementOf(hazard);
+      if (element == sim::Element::None || !Partners::Live(hazard, world.Tick)) continue;
+      const Capsule shape = Partners::ShapeOf(hazard, world.Tick);
+      hazards.push_back(LabelHazard{.Hazard = &hazard,
+                                    .Shape = shape,
+                                    .Box = SegmentBox::Of(shape),
+                                    .Of = element,
+                                    .Lava = hazard.Kind == HazardKind::Lava});
+    }
+  }
   for (std::size_t p = 0; p < areas.size(); ++p) {
     const std::size_t i = areas[p];
     EffectState& a = *world.Effects[i];
@@ -94,7 +113,7 @@ void LabelAreaOverlaps(SimWorld& world) {
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
     }
-    LabelHazards(world, i);
+    LabelHazards(world, i, hazards);
   }
 }
 
@@ -161,26 +180,23 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
   return true;
 }
 
-void LabelHazards(SimWorld& world, std::size_t i) {
+void LabelHazards(SimWorld& world, std::size_t i, std::span<const LabelHazard> hazards) {
   const EffectState& a = *world.Effects[i];
   const sim::Element element = a.Element;
   if (element == sim::Element::None) return;
   // Labelling changes no effect's place or size, so the shape holds for
   // every partner.
   const Capsule shape = a.Shape();
-  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
-    HazardState& hazard = *world.Hazards[k];
-    const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (hazardElement == sim::Element::None || hazardElement == element ||
-        !Partners::Live(hazard, world.Tick))
-      continue;
+  const SegmentBox box = SegmentBox::Of(shape);
+  for (const LabelHazard& hazard : hazards) {
+    if (hazard.Of == element) continue;
     // LabelPartner's own first refusals, before the partner record is made:
-    // most hazards are labelled already or out of reach.
-    if (Holds(a.LabelledPartners, hazard.Id) ||
-        (hazard.Kind != HazardKind::Lava &&
-         ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick))))
+    // most hazards are out of reach or labelled already, and the reach is
+    // the cheaper question.
+    if ((!hazard.Lava && ReachBox::Apart(shape, box, hazard.Shape, hazard.Box)) ||
+        Holds(a.LabelledPartners, hazard.Hazard->Id))
       continue;
-    LabelPartner(world, i, Partner::Of(hazard), shape);
+    LabelPartner(world, i, Partner::Of(*hazard.Hazard), shape);
   }
   // Every ground partner has one element.
   if (Partners::GroundElement(world) != element)
