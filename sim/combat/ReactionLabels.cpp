@@ -72,16 +72,19 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y) {
 
 void LabelAreaOverlaps(SimWorld& world) {
   // Labelling changes no effect's life, body, place or size, so the live
-  // areas and their shapes are listed once for all their pairs.
+  // areas, their shapes and their boxes are listed once for all their pairs.
   std::vector<std::size_t>& areas = world.Query.LabelAreas;
   std::vector<Capsule>& shapes = world.Query.LabelAreaShapes;
+  std::vector<SegmentBox>& boxes = world.Query.LabelAreaBoxes;
   areas.clear();
   shapes.clear();
+  boxes.clear();
   for (std::size_t i = 0; i < world.Effects.size(); ++i) {
     const EffectState& effect = *world.Effects[i];
     if (!LiveArea(effect)) continue;
     areas.push_back(i);
     shapes.push_back(effect.Shape());
+    boxes.push_back(SegmentBox::Of(shapes.back()));
   }
   std::vector<LabelHazard>& hazards = world.Query.LabelHazards;
   hazards.clear();
@@ -106,14 +109,19 @@ void LabelAreaOverlaps(SimWorld& world) {
     for (std::size_t q = p + 1; q < areas.size(); ++q) {
       const std::size_t j = areas[q];
       const EffectState& b = *world.Effects[j];
-      if (b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
+      // Touch's own steps, with the held label asked between them: most
+      // pairs are out of reach, the cheapest question, and most in reach are
+      // labelled already, so the overlap is measured only for the rest.
+      if (b.Element == a.Element || ReachBox::Apart(shapes[p], boxes[p], shapes[q], boxes[q]) ||
+          Holds(a.LabelledPartners, b.Id))
+        continue;
       Vec2 contact{};
-      if (!ReachBox::Touch(shapes[p], shapes[q], contact)) continue;
+      if (!Geometry::Overlaps(shapes[p], shapes[q], contact)) continue;
       Insert(a.LabelledPartners, b.Id);
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
     }
-    LabelHazards(world, i, hazards);
+    LabelHazards(world, i, shapes[p], boxes[p], hazards);
   }
 }
 
@@ -180,14 +188,11 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
   return true;
 }
 
-void LabelHazards(SimWorld& world, std::size_t i, std::span<const LabelHazard> hazards) {
+void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const SegmentBox& box,
+                  std::span<const LabelHazard> hazards) {
   const EffectState& a = *world.Effects[i];
   const sim::Element element = a.Element;
   if (element == sim::Element::None) return;
-  // Labelling changes no effect's place or size, so the shape holds for
-  // every partner.
-  const Capsule shape = a.Shape();
-  const SegmentBox box = SegmentBox::Of(shape);
   for (const LabelHazard& hazard : hazards) {
     if (hazard.Of == element) continue;
     // LabelPartner's own first refusals, before the partner record is made:

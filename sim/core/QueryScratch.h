@@ -115,9 +115,11 @@ struct QueryScratch {
   std::array<int, 3> Recipients{};
   // Each effect's reactions before the tick's contact pass.
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(RoomEffects);
-  // The area labelling's live areas, as effect indices, and their shapes.
+  // The area labelling's live areas, as effect indices, and their shapes
+  // and boxes.
   std::vector<std::size_t> LabelAreas = ReservedList<std::size_t>(RoomEffects);
   std::vector<Capsule> LabelAreaShapes = ReservedList<Capsule>(RoomEffects);
+  std::vector<SegmentBox> LabelAreaBoxes = ReservedList<SegmentBox>(RoomEffects);
   // The hazards those areas may be labelled with, room for as many as a
   // room may hold.
   std::vector<LabelHazard> LabelHazards = ReservedList<LabelHazard>(RoomHazards);
