@@ -6,6 +6,7 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarWide.h"
+#include "sim/core/SegmentBox.h"
 #include "sim/core/Shapes.h"
 
 namespace sim::ReachBox {
@@ -52,6 +53,22 @@ inline bool BoxesApart(const Capsule& a, const Capsule& b) {
 // a point never crosses (its cross product is exactly zero).
 inline bool Apart(const Capsule& a, const Capsule& b) {
   if (!BoxesApart(a, b)) return false;
+  if (a.A == a.B || b.A == b.B) return true;
+  Vec2 crossing{};
+  return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);
+}
+
+// Apart(a, b) for shapes whose boxes were found before: where both are
+// narrow, BoxesApart's own narrow sums read from the boxes.
+inline bool Apart(const Capsule& a, const SegmentBox& boxA, const Capsule& b,
+                  const SegmentBox& boxB) {
+  if (!boxA.Narrow || !boxB.Narrow) return Apart(a, b);
+  const std::int64_t reach = boxA.Radius + boxB.Radius;
+  if (reach < 0) return false;
+  const std::int64_t far = reach + (std::int64_t{1} << 16);
+  if (std::max(boxB.MinX - boxA.MaxX, boxA.MinX - boxB.MaxX) < far &&
+      std::max(boxB.MinY - boxA.MaxY, boxA.MinY - boxB.MaxY) < far)
+    return false;
   if (a.A == a.B || b.A == b.B) return true;
   Vec2 crossing{};
   return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);

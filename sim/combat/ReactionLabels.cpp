@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/QueryScratch.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -70,16 +72,36 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y) {
 
 void LabelAreaOverlaps(SimWorld& world) {
   // Labelling changes no effect's life, body, place or size, so the live
-  // areas and their shapes are listed once for all their pairs.
+  // areas, their shapes and their boxes are listed once for all their pairs.
   std::vector<std::size_t>& areas = world.Query.LabelAreas;
   std::vector<Capsule>& shapes = world.Query.LabelAreaShapes;
+  std::vector<SegmentBox>& boxes = world.Query.LabelAreaBoxes;
   areas.clear();
   shapes.clear();
+  boxes.clear();
   for (std::size_t i = 0; i < world.Effects.size(); ++i) {
     const EffectState& effect = *world.Effects[i];
     if (!LiveArea(effect)) continue;
     areas.push_back(i);
     shapes.push_back(effect.Shape());
+    boxes.push_back(SegmentBox::Of(shapes.back()));
+  }
+  std::vector<LabelHazard>& hazards = world.Query.LabelHazards;
+  hazards.clear();
+  if (!areas.empty()) {
+    // The hazard tests every area would make alike, made once; the list
+    // keeps the hazards' order.
+    for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+      HazardState& hazard = *world.Hazards[k];
+      const sim::Element element = Partners::ElementOf(hazard);
+      if (element == sim::Element::None || !Partners::Live(hazard, world.Tick)) continue;
+      const Capsule shape = Partners::ShapeOf(hazard, world.Tick);
+      hazards.push_back(LabelHazard{.Hazard = &hazard,
+                                    .Shape = shape,
+                                    .Box = SegmentBox::Of(shape),
+                                    .Of = element,
+                                    .Lava = hazard.Kind == HazardKind::Lava});
+    }
   }
   for (std::size_t p = 0; p < areas.size(); ++p) {
     const std::size_t i = areas[p];
@@ -87,14 +109,19 @@ void LabelAreaOverlaps(SimWorld& world) {
     for (std::size_t q = p + 1; q < areas.size(); ++q) {
       const std::size_t j = areas[q];
       const EffectState& b = *world.Effects[j];
-      if (b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
+      // Touch's own steps, with the held label asked between them: most
+      // pairs are out of reach, the cheapest question, and most in reach are
+      // labelled already, so the overlap is measured only for the rest.
+      if (b.Element == a.Element || ReachBox::Apart(shapes[p], boxes[p], shapes[q], boxes[q]) ||
+          Holds(a.LabelledPartners, b.Id))
+        continue;
       Vec2 contact{};
-      if (!ReachBox::Touch(shapes[p], shapes[q], contact)) continue;
+      if (!Geometry::Overlaps(shapes[p], shapes[q], contact)) continue;
       Insert(a.LabelledPartners, b.Id);
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
     }
-    LabelHazards(world, i);
+    LabelHazards(world, i, shapes[p], boxes[p], hazards);
   }
 }
 
@@ -161,26 +188,20 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
   return true;
 }
 
-void LabelHazards(SimWorld& world, std::size_t i) {
+void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const SegmentBox& box,
+                  std::span<const LabelHazard> hazards) {
   const EffectState& a = *world.Effects[i];
   const sim::Element element = a.Element;
   if (element == sim::Element::None) return;
-  // Labelling changes no effect's place or size, so the shape holds for
-  // every partner.
-  const Capsule shape = a.Shape();
-  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
-    HazardState& hazard = *world.Hazards[k];
-    const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (hazardElement == sim::Element::None || hazardElement == element ||
-        !Partners::Live(hazard, world.Tick))
-      continue;
+  for (const LabelHazard& hazard : hazards) {
+    if (hazard.Of == element) continue;
     // LabelPartner's own first refusals, before the partner record is made:
-    // most hazards are labelled already or out of reach.
-    if (Holds(a.LabelledPartners, hazard.Id) ||
-        (hazard.Kind != HazardKind::Lava &&
-         ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick))))
+    // most hazards are out of reach or labelled already, and the reach is
+    // the cheaper question.
+    if ((!hazard.Lava && ReachBox::Apart(shape, box, hazard.Shape, hazard.Box)) ||
+        Holds(a.LabelledPartners, hazard.Hazard->Id))
       continue;
-    LabelPartner(world, i, Partner::Of(hazard), shape);
+    LabelPartner(world, i, Partner::Of(*hazard.Hazard), shape);
   }
   // Every ground partner has one element.
   if (Partners::GroundElement(world) != element)

@@ -2,9 +2,11 @@
 // Labels of areas, hazards and orbs of different elements that overlap: they
 // change nothing, so that players see the combination where it happens. Each
 // pair is labelled once in the life of the labelled effect or orbit.
+#include <span>
 #include <vector>
 
 #include "sim/combat/Partners.h"
+#include "sim/core/QueryScratch.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
@@ -26,7 +28,11 @@ bool Labelled(const SimWorld& world, std::size_t x, std::size_t y);
 
 void LabelAreaOverlaps(SimWorld& world);
 void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact);
-void LabelHazards(SimWorld& world, std::size_t i);
+// shape and box: the effect's own, which labelling changes for no partner;
+// hazards: the tick's live hazards with an element, in the world's order, as
+// LabelAreaOverlaps lists them.
+void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const SegmentBox& box,
+                  std::span<const LabelHazard> hazards);
 // The shape is the effect's own.
 void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner, const Capsule& shape);
 int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact, bool strike);

@@ -13,6 +13,7 @@
 
 #include "sim/core/CrowdLists.h"
 #include "sim/core/ListPool.h"
+#include "sim/core/SegmentBox.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -38,6 +39,17 @@ struct HazardReactor {
   Element Of;
   bool Lasting;
   bool Changed;
+};
+
+// A live hazard with an element, as the area labelling tests it against
+// every live area of a tick: labelling changes no hazard, so its shape and
+// box hold for all of them.
+struct LabelHazard {
+  HazardState* Hazard;
+  Capsule Shape;
+  SegmentBox Box;
+  Element Of;
+  bool Lava;
 };
 
 template <class T>
@@ -79,6 +91,7 @@ struct QueryScratch {
   // effect is made as long, so only a tick busier than that grows it, once:
   // the room it grew is kept.
   static constexpr std::size_t RoomEffects = 128;
+  static constexpr std::size_t RoomHazards = 256;
 
   // Only valid within the call that filled them; the lists own nothing.
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
@@ -102,9 +115,14 @@ struct QueryScratch {
   std::array<int, 3> Recipients{};
   // Each effect's reactions before the tick's contact pass.
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(RoomEffects);
-  // The area labelling's live areas, as effect indices, and their shapes.
+  // The area labelling's live areas, as effect indices, and their shapes
+  // and boxes.
   std::vector<std::size_t> LabelAreas = ReservedList<std::size_t>(RoomEffects);
   std::vector<Capsule> LabelAreaShapes = ReservedList<Capsule>(RoomEffects);
+  std::vector<SegmentBox> LabelAreaBoxes = ReservedList<SegmentBox>(RoomEffects);
+  // The hazards those areas may be labelled with, room for as many as a
+  // room may hold.
+  std::vector<LabelHazard> LabelHazards = ReservedList<LabelHazard>(RoomHazards);
   // Hazard reactions' labelling: the hazards that may react this tick and
   // the Velmora trios already labelled, as hazard ids, and the pair loop's
   // bit masks, a word per 64 hazards. A room's start gives the reactors and

@@ -46,6 +46,9 @@ void ExpectSame(const Capsule& a, const Capsule& b, int& apart) {
     ++apart;
     ASSERT_FALSE(touches) << a.A.X.Raw << " " << a.A.Y.Raw << " " << b.A.X.Raw << " " << b.A.Y.Raw;
   }
+  // Boxes found before give Apart's very answer.
+  ASSERT_EQ(ReachBox::Apart(a, sim::SegmentBox::Of(a), b, sim::SegmentBox::Of(b)),
+            ReachBox::Apart(a, b));
   Vec2 fast{};
   ASSERT_EQ(ReachBox::Touch(a, b, fast), touches);
   if (touches) {
@@ -129,6 +132,10 @@ TEST(ReachBox, BoxesApartAlikeWithinAndBeyondSixtyFourBitSums) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReachBox::BoxesApart(c.A, c.B), c.Apart) << c.Name;
     EXPECT_EQ(ReachBox::BoxesApart(c.B, c.A), c.Apart) << c.Name;
+    const sim::SegmentBox a = sim::SegmentBox::Of(c.A);
+    const sim::SegmentBox b = sim::SegmentBox::Of(c.B);
+    EXPECT_EQ(ReachBox::Apart(c.A, a, c.B, b), ReachBox::Apart(c.A, c.B)) << c.Name;
+    EXPECT_EQ(ReachBox::Apart(c.B, b, c.A, a), ReachBox::Apart(c.B, c.A)) << c.Name;
   }
 }
 
