@@ -192,10 +192,15 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   const std::span<const Obb> solids = RoomSolids::Live(world, RoomSolids::Empty);
   _roundSolids.assign(solids.begin(), solids.end());
   _solidsWorld = &world;
+  _roundEligible = false;
   struct ForgetSolids {
     const SimWorld*& World;
-    ~ForgetSolids() { World = nullptr; }
-  } const forgetSolids{_solidsWorld};
+    bool& Eligible;
+    ~ForgetSolids() {
+      World = nullptr;
+      Eligible = false;
+    }
+  } const forgetSolids{_solidsWorld, _roundEligible};
   // What the round learnt of its walking speeds goes with it.
   struct ForgetWalks {
     std::array<std::optional<SimScalar>, Actors>& Walks;

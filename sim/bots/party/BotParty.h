@@ -311,6 +311,17 @@ class BotParty {
     const EnemyState* Enemy;
   };
   std::vector<TargetCandidate> _targetCandidates;
+  // The enemies Target may choose, in the world's order, with what it reads
+  // of each: every seat of a round chooses among the same ones, so the
+  // round's are found by its first choice; outside a round, by every one.
+  struct EligibleEnemy {
+    Vec2 Position;
+    std::int32_t Id;
+    const EnemyState* Enemy;
+  };
+  std::vector<EligibleEnemy> _eligibleEnemies;
+  bool _roundEligible = false;  // whether _eligibleEnemies holds the round's
+  const std::vector<EligibleEnemy>& EligibleEnemies(const SimWorld& world, bool tomeWindow);
   BotBuildPolicy::LearnScratch _learnScratch;
   // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
