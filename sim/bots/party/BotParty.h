@@ -126,8 +126,9 @@ class BotParty {
   static constexpr std::int32_t ReasonAllySpace = 1;
   static constexpr std::int32_t ReasonExits = 2;
   static constexpr int ExitLegTicks = 15;
+  // distance: the bot's to its target, Vec2::Distance(player.Position, target.Position).
   Vec2 CombatManeuver(const SimWorld& world, const PlayerState& player, const EnemyState& target,
-                      SimScalar range, Vec2 heading);
+                      SimScalar range, Vec2 heading, SimScalar distance);
   bool ManeuverSafe(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                     SimScalar range, Vec2 goal);
   bool ManeuverSafeUnculled(const SimWorld& world, const PlayerState& player,

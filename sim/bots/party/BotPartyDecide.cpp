@@ -338,7 +338,7 @@ void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const Comb
   } else if (glacial) {
     state.GoalTarget = 0;
   } else {
-    w.Heading = CombatManeuver(world, player, target, c.Band.Near, w.Heading);
+    w.Heading = CombatManeuver(world, player, target, c.Band.Near, w.Heading, c.Distance);
   }
 
   // New positioning memory, then the goal.
