@@ -278,6 +278,7 @@ void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> h
                          std::int32_t autonomousDoor) {
   _roundThemes = Themes(world);
   _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
+  _roundRanks = Ranks(world);
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);

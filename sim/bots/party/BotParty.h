@@ -240,7 +240,8 @@ class BotParty {
     return column;
   }
   bool IsBot(std::int32_t id) const noexcept;
-  std::int32_t RankOf(const SimWorld& world, std::int32_t actor) const;
+  // Each seat's rank among the world's bots, by id: how many have a lower one.
+  std::array<std::int32_t, Actors> Ranks(const SimWorld& world) const;
   bool Clear(Vec2 point);
   bool ClearStep(Vec2 from, Vec2 step);
   bool Reachable(Vec2 from, Vec2 point);
@@ -329,6 +330,8 @@ class BotParty {
   std::array<BotTheme, Actors> _roundThemes{};
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
+  // Every seat's rank, as Ranks gives them; the round's, for its decisions.
+  std::array<std::int32_t, Actors> _roundRanks{};
   // Each seat's walking speed in the round's world, as its travel is
   // measured, for its reaction after; none outside a round.
   std::array<std::optional<SimScalar>, Actors> _roundWalks{};
