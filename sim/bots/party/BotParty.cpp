@@ -372,14 +372,14 @@ void BotParty::SelectApproaches(const SimWorld& world) {
     const std::int32_t targetId = _seats[At(actor)].CombatTarget;
     const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
     Vec2 seat{};
-    const bool eligible =
-        player != nullptr && player->Alive() && !Rallied(world, actor) &&
-        state.PositioningTarget == 0 && decision.Intent == BotIntent::Combat && target != nullptr &&
-        !BotCombatPolicy::PunishSeatFor(world, *player, seat, _botMask) &&
-        world.Tick >= player->RootedUntilTick && player->DashEndTick < world.Tick &&
-        player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0 &&
-        command.AimPoint == target->Position &&
-        Closing(actor, targetId, Vec2::Distance(player->Position, target->Position));
+    const bool eligible = player != nullptr && player->Alive() && !Rallied(world, actor) &&
+                          state.PositioningTarget == 0 && decision.Intent == BotIntent::Combat &&
+                          target != nullptr &&
+                          !BotCombatPolicy::PunishSeatFor(world, *player, seat, _botMask) &&
+                          world.Tick >= player->RootedUntilTick &&
+                          player->DashEndTick < world.Tick && player->PushVelocity == Vec2::Zero &&
+                          player->ChannelEffectId == 0 && command.AimPoint == target->Position &&
+                          Closing(actor, targetId, player->Position, target->Position);
     _seats[At(actor)].ApproachEligible = eligible;
     if (!eligible) _seats[At(actor)].ApproachTarget = 0;
   }

@@ -102,6 +102,8 @@ class BotParty {
   static bool ApproachBand(BotMovementState& state, const EnemyState& target, SimScalar distance,
                            const BotCombatPolicy::EngagementBand& band) noexcept;
   bool Closing(std::int32_t actor, std::int32_t target, SimScalar distance) const;
+  // Closing at Vec2::Distance(from, centre).
+  bool Closing(std::int32_t actor, std::int32_t target, Vec2 from, Vec2 centre) const;
   Vec2 Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                 SimScalar range, Vec2 fallback);
   bool Rallied(const SimWorld& world, std::int32_t actor) const;

@@ -206,6 +206,15 @@ bool BotParty::Closing(std::int32_t actor, std::int32_t target, SimScalar distan
           distance > _seats[At(actor)].ApproachStop);
 }
 
+bool BotParty::Closing(std::int32_t actor, std::int32_t target, Vec2 from, Vec2 centre) const {
+  if (!InActors(actor)) return false;
+  // A distance beyond a bound is a length not at most it: no root is taken.
+  const Vec2 offset = from - centre;
+  return !offset.LengthAtMost(_seats[At(actor)].ApproachStart) ||
+         (target == _seats[At(actor)].Movement.ApproachTarget &&
+          !offset.LengthAtMost(_seats[At(actor)].ApproachStop));
+}
+
 Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                         SimScalar range, Vec2 fallback) {
   const std::size_t self = At(player.Id);
@@ -226,8 +235,7 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
   for (const auto& held : world.Players) {
     const std::int32_t id = held->Id;
     if (!InActors(id) || !_seats[At(id)].ApproachEligible ||
-        _seats[At(id)].CombatTarget != target.Id ||
-        !Closing(id, target.Id, Vec2::Distance(held->Position, centre)))
+        _seats[At(id)].CombatTarget != target.Id || !Closing(id, target.Id, held->Position, centre))
       continue;
     const SimScalar s = _seats[At(id)].ApproachStop;
     if (_seats[At(id)].ApproachTarget == target.Id) {
