@@ -183,7 +183,7 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
   Buttons alwaysAllowed = Buttons::Primary;
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
     const bool channel = player.ChannelEffectId != 0 && player.ChannelSlot == slot;
-    if (RecastRules::TargetId(&world, &player, slot) != 0 || channel)
+    if (look.RecastTarget(world, player, slot) != 0 || channel)
       alwaysAllowed = alwaysAllowed | PlayerState::ButtonFor(slot);
   }
   OpeningCandidates offered;

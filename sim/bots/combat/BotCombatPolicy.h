@@ -85,6 +85,11 @@ struct SharedLook {
   const void* Asker = nullptr;
   // RemainingEnemies of the world, or -1 before it is counted.
   int Remaining = -1;
+  // Each slot's live recast target (RecastRules::TargetId), once a look or
+  // the opening has asked it.
+  std::array<int, 4> RecastTargets{};
+  std::array<bool, 4> RecastsKnown{};
+  int RecastTarget(const SimWorld& world, const PlayerState& player, int slot);
 };
 
 // target may be null: nothing to fight. May move aimPoint and set recasts.

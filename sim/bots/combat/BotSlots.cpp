@@ -53,6 +53,17 @@ int UltimateReach(const SimWorld& world, const PlayerState& player, AbilityId ul
 
 }  // namespace
 
+static_assert(std::tuple_size_v<decltype(SharedLook::RecastTargets)> == PlayerState::SlotCount);
+
+int SharedLook::RecastTarget(const SimWorld& world, const PlayerState& player, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  if (!RecastsKnown[index]) {
+    RecastTargets[index] = RecastRules::TargetId(&world, &player, slot);
+    RecastsKnown[index] = true;
+  }
+  return RecastTargets[index];
+}
+
 int RemainingEnemies(const SimWorld& world) {
   int count = 0;
   for (const auto& enemy : world.Enemies)
@@ -121,23 +132,16 @@ struct SlotLook {
   int Remaining;
   Vec2 TargetPoint;
   Vec2 PrimaryAim;
+  // The looks' shared facts, the recast targets among them: they hold for
+  // every look of one decision, not only this one.
+  SharedLook& Shared;
   Vec2 ChosenAim{};
   bool AreaAimTaken = false;
   std::array<bool, PlayerState::SlotCount> Patient{};
-  // Each slot's ability, and its live recast's target once asked: every step
-  // reads them, and neither changes within one look.
+  // Each slot's ability: every step reads it, and it does not change within one look.
   std::array<const AbilityDef*, PlayerState::SlotCount> Defs{};
-  std::array<int, PlayerState::SlotCount> Recasts{};
-  std::array<bool, PlayerState::SlotCount> RecastsKnown{};
 
-  int RecastTarget(int slot) {
-    const auto index = static_cast<std::size_t>(slot);
-    if (!RecastsKnown[index]) {
-      Recasts[index] = RecastRules::TargetId(&World, &Player, slot);
-      RecastsKnown[index] = true;
-    }
-    return Recasts[index];
-  }
+  int RecastTarget(int slot) { return Shared.RecastTarget(World, Player, slot); }
 };
 
 // An area slot's best point and hits, from this tick's cache when it has one.
@@ -323,8 +327,10 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
   if (sight && basic != nullptr && basic->Body == Body::Projectile)
     primaryAim = LeadProjectile(player.Position, target->Position, memory.VelocityOf(target->Id),
                                 basic->Speed);
-  SlotLook look{world,       player, target,    memory,      sheet,     allowed,
-                targetValid, sight,  remaining, targetPoint, primaryAim};
+  SharedLook own;
+  SlotLook look{world,     player,      target,      memory,
+                sheet,     allowed,     targetValid, sight,
+                remaining, targetPoint, primaryAim,  shared != nullptr ? *shared : own};
   look.ChosenAim = primaryAim;
   look.Defs[0] = basic;
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot)

@@ -192,10 +192,15 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   const std::span<const Obb> solids = RoomSolids::Live(world, RoomSolids::Empty);
   _roundSolids.assign(solids.begin(), solids.end());
   _solidsWorld = &world;
+  _roundEligible = false;
   struct ForgetSolids {
     const SimWorld*& World;
-    ~ForgetSolids() { World = nullptr; }
-  } const forgetSolids{_solidsWorld};
+    bool& Eligible;
+    ~ForgetSolids() {
+      World = nullptr;
+      Eligible = false;
+    }
+  } const forgetSolids{_solidsWorld, _roundEligible};
   // What the round learnt of its walking speeds goes with it.
   struct ForgetWalks {
     std::array<std::optional<SimScalar>, Actors>& Walks;
@@ -273,6 +278,7 @@ void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> h
                          std::int32_t autonomousDoor) {
   _roundThemes = Themes(world);
   _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
+  _roundRanks = Ranks(world);
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);
@@ -366,14 +372,14 @@ void BotParty::SelectApproaches(const SimWorld& world) {
     const std::int32_t targetId = _seats[At(actor)].CombatTarget;
     const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
     Vec2 seat{};
-    const bool eligible =
-        player != nullptr && player->Alive() && !Rallied(world, actor) &&
-        state.PositioningTarget == 0 && decision.Intent == BotIntent::Combat && target != nullptr &&
-        !BotCombatPolicy::PunishSeatFor(world, *player, seat, _botMask) &&
-        world.Tick >= player->RootedUntilTick && player->DashEndTick < world.Tick &&
-        player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0 &&
-        command.AimPoint == target->Position &&
-        Closing(actor, targetId, Vec2::Distance(player->Position, target->Position));
+    const bool eligible = player != nullptr && player->Alive() && !Rallied(world, actor) &&
+                          state.PositioningTarget == 0 && decision.Intent == BotIntent::Combat &&
+                          target != nullptr &&
+                          !BotCombatPolicy::PunishSeatFor(world, *player, seat, _botMask) &&
+                          world.Tick >= player->RootedUntilTick &&
+                          player->DashEndTick < world.Tick && player->PushVelocity == Vec2::Zero &&
+                          player->ChannelEffectId == 0 && command.AimPoint == target->Position &&
+                          Closing(actor, targetId, player->Position, target->Position);
     _seats[At(actor)].ApproachEligible = eligible;
     if (!eligible) _seats[At(actor)].ApproachTarget = 0;
   }

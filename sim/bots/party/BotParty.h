@@ -102,6 +102,8 @@ class BotParty {
   static bool ApproachBand(BotMovementState& state, const EnemyState& target, SimScalar distance,
                            const BotCombatPolicy::EngagementBand& band) noexcept;
   bool Closing(std::int32_t actor, std::int32_t target, SimScalar distance) const;
+  // Closing at Vec2::Distance(from, centre).
+  bool Closing(std::int32_t actor, std::int32_t target, Vec2 from, Vec2 centre) const;
   Vec2 Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                 SimScalar range, Vec2 fallback);
   bool Rallied(const SimWorld& world, std::int32_t actor) const;
@@ -126,8 +128,9 @@ class BotParty {
   static constexpr std::int32_t ReasonAllySpace = 1;
   static constexpr std::int32_t ReasonExits = 2;
   static constexpr int ExitLegTicks = 15;
+  // distance: the bot's to its target, Vec2::Distance(player.Position, target.Position).
   Vec2 CombatManeuver(const SimWorld& world, const PlayerState& player, const EnemyState& target,
-                      SimScalar range, Vec2 heading);
+                      SimScalar range, Vec2 heading, SimScalar distance);
   bool ManeuverSafe(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                     SimScalar range, Vec2 goal);
   bool ManeuverSafeUnculled(const SimWorld& world, const PlayerState& player,
@@ -239,7 +242,8 @@ class BotParty {
     return column;
   }
   bool IsBot(std::int32_t id) const noexcept;
-  std::int32_t RankOf(const SimWorld& world, std::int32_t actor) const;
+  // Each seat's rank among the world's bots, by id: how many have a lower one.
+  std::array<std::int32_t, Actors> Ranks(const SimWorld& world) const;
   bool Clear(Vec2 point);
   bool ClearStep(Vec2 from, Vec2 step);
   bool Reachable(Vec2 from, Vec2 point);
@@ -311,12 +315,25 @@ class BotParty {
     const EnemyState* Enemy;
   };
   std::vector<TargetCandidate> _targetCandidates;
+  // The enemies Target may choose, in the world's order, with what it reads
+  // of each: every seat of a round chooses among the same ones, so the
+  // round's are found by its first choice; outside a round, by every one.
+  struct EligibleEnemy {
+    Vec2 Position;
+    std::int32_t Id;
+    const EnemyState* Enemy;
+  };
+  std::vector<EligibleEnemy> _eligibleEnemies;
+  bool _roundEligible = false;  // whether _eligibleEnemies holds the round's
+  const std::vector<EligibleEnemy>& EligibleEnemies(const SimWorld& world, bool tomeWindow);
   BotBuildPolicy::LearnScratch _learnScratch;
   // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
   std::array<BotTheme, Actors> _roundThemes{};
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
+  // Every seat's rank, as Ranks gives them; the round's, for its decisions.
+  std::array<std::int32_t, Actors> _roundRanks{};
   // Each seat's walking speed in the round's world, as its travel is
   // measured, for its reaction after; none outside a round.
   std::array<std::optional<SimScalar>, Actors> _roundWalks{};

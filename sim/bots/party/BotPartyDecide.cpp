@@ -55,11 +55,12 @@ bool Glacial(const SimWorld& world, const PlayerState& player) {
 
 }  // namespace
 
-std::int32_t BotParty::RankOf(const SimWorld& world, std::int32_t actor) const {
-  std::int32_t rank = 0;
+std::array<std::int32_t, BotParty::Actors> BotParty::Ranks(const SimWorld& world) const {
+  std::array<std::int32_t, Actors> ranks{};
   for (const auto& held : world.Players)
-    if (Contains(held->Id) && held->Id < actor) ++rank;
-  return rank;
+    if (Contains(held->Id))
+      for (std::int32_t above = held->Id + 1; above < Actors; ++above) ++ranks[At(above)];
+  return ranks;
 }
 
 // The working values of one decision, reset on every call; the steps below
@@ -119,7 +120,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
   const BotTheme theme = _roundThemes[At(actor)];
-  const std::int32_t rank = RankOf(world, actor);
+  const std::int32_t rank = _roundRanks[At(actor)];
   DecideWork w{player,
                *run,
                *member,
@@ -338,7 +339,7 @@ void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const Comb
   } else if (glacial) {
     state.GoalTarget = 0;
   } else {
-    w.Heading = CombatManeuver(world, player, target, c.Band.Near, w.Heading);
+    w.Heading = CombatManeuver(world, player, target, c.Band.Near, w.Heading, c.Distance);
   }
 
   // New positioning memory, then the goal.

@@ -113,19 +113,20 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
   // a heap to hand out in turn: no need to sort them all.
   const EnemyState* focus = nullptr;
   const EnemyState* best = nullptr;
+  std::int32_t bestId = 0;
   SimScalar bestDistance{};
   // Room for every enemy the world has room for, made on any call, so that
   // the first hidden nearest of a fight does not allocate.
   std::vector<TargetCandidate>& candidates = _targetCandidates;
   if (candidates.capacity() < world.Enemies.capacity())
     candidates.reserve(world.Enemies.capacity());
-  for (const auto& held : world.Enemies) {
-    const EnemyState& enemy = *held;
-    if (!Eligible(enemy, tomeWindow)) continue;
-    if (enemy.Id == state.FocusTarget) focus = &enemy;
+  const std::vector<EligibleEnemy>& eligible = EligibleEnemies(world, tomeWindow);
+  for (const EligibleEnemy& enemy : eligible) {
+    if (enemy.Id == state.FocusTarget) focus = enemy.Enemy;
     const SimScalar d = (enemy.Position - player.Position).LengthSquared();
-    if (best == nullptr || d < bestDistance || (d == bestDistance && enemy.Id < best->Id)) {
-      best = &enemy;
+    if (best == nullptr || d < bestDistance || (d == bestDistance && enemy.Id < bestId)) {
+      best = enemy.Enemy;
+      bestId = enemy.Id;
       bestDistance = d;
     }
   }
@@ -136,11 +137,9 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
       return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
     };
     candidates.clear();
-    for (const auto& held : world.Enemies) {
-      const EnemyState& enemy = *held;
-      if (&enemy == best || !Eligible(enemy, tomeWindow)) continue;
-      candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
-    }
+    for (const EligibleEnemy& enemy : eligible)
+      if (enemy.Enemy != best)
+        candidates.push_back({(enemy.Position - player.Position).LengthSquared(), enemy.Enemy});
     std::make_heap(candidates.begin(), candidates.end(), farther);
     for (auto end = candidates.end(); end != candidates.begin(); --end) {
       const EnemyState* nearest = candidates.front().Enemy;
@@ -170,6 +169,21 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
   return chosen;
 }
 
+const std::vector<BotParty::EligibleEnemy>& BotParty::EligibleEnemies(const SimWorld& world,
+                                                                      bool tomeWindow) {
+  const bool round = &world == _solidsWorld;
+  if (round && _roundEligible) return _eligibleEnemies;
+  if (_eligibleEnemies.capacity() < world.Enemies.capacity())
+    _eligibleEnemies.reserve(world.Enemies.capacity());
+  _eligibleEnemies.clear();
+  for (const auto& held : world.Enemies) {
+    const EnemyState& enemy = *held;
+    if (Eligible(enemy, tomeWindow)) _eligibleEnemies.push_back({enemy.Position, enemy.Id, &enemy});
+  }
+  _roundEligible = round;
+  return _eligibleEnemies;
+}
+
 bool BotParty::ApproachBand(BotMovementState& state, const EnemyState& target, SimScalar distance,
                             const BotCombatPolicy::EngagementBand& band) noexcept {
   if (distance > band.ApproachStart) {
@@ -192,6 +206,15 @@ bool BotParty::Closing(std::int32_t actor, std::int32_t target, SimScalar distan
           distance > _seats[At(actor)].ApproachStop);
 }
 
+bool BotParty::Closing(std::int32_t actor, std::int32_t target, Vec2 from, Vec2 centre) const {
+  if (!InActors(actor)) return false;
+  // A distance beyond a bound is a length not at most it: no root is taken.
+  const Vec2 offset = from - centre;
+  return !offset.LengthAtMost(_seats[At(actor)].ApproachStart) ||
+         (target == _seats[At(actor)].Movement.ApproachTarget &&
+          !offset.LengthAtMost(_seats[At(actor)].ApproachStop));
+}
+
 Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                         SimScalar range, Vec2 fallback) {
   const std::size_t self = At(player.Id);
@@ -212,8 +235,7 @@ Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const 
   for (const auto& held : world.Players) {
     const std::int32_t id = held->Id;
     if (!InActors(id) || !_seats[At(id)].ApproachEligible ||
-        _seats[At(id)].CombatTarget != target.Id ||
-        !Closing(id, target.Id, Vec2::Distance(held->Position, centre)))
+        _seats[At(id)].CombatTarget != target.Id || !Closing(id, target.Id, held->Position, centre))
       continue;
     const SimScalar s = _seats[At(id)].ApproachStop;
     if (_seats[At(id)].ApproachTarget == target.Id) {

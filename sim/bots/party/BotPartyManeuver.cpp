@@ -265,13 +265,13 @@ bool BotParty::PickStrafePoint(const SimWorld& world, const PlayerState& player,
 }
 
 Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
-                              const EnemyState& target, SimScalar range, Vec2 heading) {
+                              const EnemyState& target, SimScalar range, Vec2 heading,
+                              SimScalar d) {
   const std::int32_t actor = player.Id;
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   BotMovementState& state = _seats[At(actor)].Movement;
   const SimScalar personal = PersonalSpace + (CarefulFor(world, actor) ? 1 : 0);
-  const SimScalar d = Vec2::Distance(position, target.Position);
   if (!Free(world, player) || _seats[At(actor)].CombatTarget == 0 || d < range - 1 ||
       d > _seats[At(actor)].FarRange + Half) {
     state.GoalTarget = 0;

@@ -154,7 +154,9 @@ const sim::EnemyState* ChoiceBySort(const sim::SimWorld& world, const sim::Playe
 
 // Over the fights four bots play, from crowds to bosses: the choice matches
 // its definition, focus memory and all, and a line asked with the solids read
-// as the round starts matches one that reads them afresh after the round.
+// as the round starts matches one that reads them afresh after the round. The
+// seats' own choices, made in their rounds among the enemies the round found
+// eligible once, match it too (a reaction that leaves the fight drops the focus).
 TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
   const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
                                           sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
@@ -163,6 +165,7 @@ TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
   int focusKept = 0;
   int lines = 0;
   int solidLines = 0;
+  int roundChoices = 0;
   for (const int seed : {1, 2, 5}) {
     SCOPED_TRACE(seed);
     sim::Simulation simulation(nullptr, seed);
@@ -177,7 +180,22 @@ TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
       }
       const std::span<const sim::Obb> live = sim::RoomSolids::Live(world, sim::RoomSolids::Empty);
       const std::vector<sim::Obb> solids(live.begin(), live.end());
+      std::vector<std::pair<std::int32_t, std::int32_t>> roundExpected;  // seat, target id
+      for (const auto& held : world.Players) {
+        if (!held->Alive()) continue;
+        bool visible = false;
+        bool hidden = false;
+        const sim::EnemyState* expected =
+            ChoiceBySort(world, *held, driver.Party().MovementOf(held->Id), visible, hidden);
+        roundExpected.emplace_back(held->Id, expected != nullptr ? expected->Id : 0);
+      }
       const std::vector<sim::PlayerCommand> commands = driver.Commands(world);
+      for (const auto& [seat, expected] : roundExpected) {
+        const std::int32_t focus = driver.Party().MovementOf(seat).FocusTarget;
+        ASSERT_TRUE(focus == expected || focus == 0)
+            << "tick " << world.Tick << " seat " << seat << " focus " << focus;
+        if (focus != 0) ++roundChoices;
+      }
       for (const auto& held : world.Players) {
         const sim::PlayerState& player = *held;
         if (!player.Alive()) continue;
@@ -209,13 +227,14 @@ TEST(BotPartyTarget, MatchesAFullSortAndAFreshSightOverPlayedFights) {
     }
   }
   std::printf(
-      "target choices %d (%d past a hidden nearest, %d keeping the focus), lines %d (%d past "
-      "solids)\n",
-      choices, hiddenNearest, focusKept, lines, solidLines);
+      "target choices %d (%d past a hidden nearest, %d keeping the focus), %d in the seats' "
+      "rounds, lines %d (%d past solids)\n",
+      choices, hiddenNearest, focusKept, roundChoices, lines, solidLines);
   EXPECT_GT(choices, 10000);
   EXPECT_GT(hiddenNearest, 0);
   EXPECT_GT(focusKept, 0);
   EXPECT_GT(solidLines, 0);
+  EXPECT_GT(roundChoices, 10000);
 }
 
 }  // namespace
