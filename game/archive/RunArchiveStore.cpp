@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -188,27 +189,55 @@ struct Found {
   Record Value;
 };
 
-std::vector<Found> ListRecords(bool withPending) {
-  std::vector<Found> found;
-  std::vector<fs::path> folders{RunArchiveStore::DirectoryPath()};
-  if (withPending) folders.push_back(RunArchiveStore::PendingDirectoryPath());
-  for (const fs::path& folder : folders) {
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) continue;
-    for (const fs::path& file : platform::Files::List(folder, "*.json"))
-      if (std::optional<Record> record = ReadRecord(file))
-        found.push_back(Found{file, std::move(*record)});
+// The records of the archive folder and of the pending one, each file read
+// once, in the order the folders list them; pruning keeps them as the files
+// it leaves, so one operation reads what is stored only once.
+struct Stored {
+  std::vector<Found> Archive;
+  std::vector<Found> Pending;
+
+  const Found* Find(const fs::path& path) const {
+    for (const std::vector<Found>* list : {&Archive, &Pending})
+      for (const Found& found : *list)
+        if (found.Path == path) return &found;
+    return nullptr;
   }
+  std::size_t CountPending() const {
+    std::size_t count = 0;
+    for (const std::vector<Found>* list : {&Archive, &Pending})
+      for (const Found& found : *list)
+        if (found.Value.Pending) ++count;
+    return count;
+  }
+};
+
+std::vector<Found> ReadFolder(const fs::path& folder) {
+  std::vector<Found> found;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return found;
+  for (const fs::path& file : platform::Files::List(folder, "*.json"))
+    if (std::optional<Record> record = ReadRecord(file))
+      found.push_back(Found{file, std::move(*record)});
   return found;
 }
 
-void WriteRecord(const fs::path& path, const Record& record) {
-  const std::string text = RunArchiveStore::Serialize(record);
+Stored ReadStored() {
+  Stored stored;
+  stored.Pending = ReadFolder(RunArchiveStore::PendingDirectoryPath());
+  stored.Archive = ReadFolder(RunArchiveStore::DirectoryPath());
+  return stored;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
   if (text.size() > RunArchiveStore::MaximumFileBytes)
     ThrowIo("This run report exceeds the local archive size limit.");
   // Written beside the target, flushed and renamed over it; a failure takes
   // the temporary away again.
   platform::Files::ReplaceAtomically(path, text);
+}
+
+void WriteRecord(const fs::path& path, const Record& record) {
+  WriteText(path, RunArchiveStore::Serialize(record));
 }
 
 // The record of a run id: in the archive folder, else in the pending one; a
@@ -227,21 +256,36 @@ bool NewerFirst(const Found& a, const Found& b) {
   return a.Value.Report->RunId < b.Value.Report->RunId;
 }
 
+// The archive's records newest first, as indices into it: sorted as the
+// records themselves would be, ties and all.
+std::vector<std::size_t> NewestFirst(const std::vector<Found>& records) {
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return NewerFirst(records[a], records[b]); });
+  return order;
+}
+
 std::string RawJson(const net::RunReport& report) { return net::RunReportJson::Write(report); }
 
-void Prune(std::size_t keep) {
-  const fs::path pendingFolder = RunArchiveStore::PendingDirectoryPath();
-  std::error_code error;
-  if (fs::is_directory(pendingFolder, error)) {
-    for (const fs::path& file : platform::Files::List(pendingFolder, "*.json")) {
-      const std::optional<Record> record = ReadRecord(file);
-      if (record && !record->Pending) platform::Files::Delete(file);
-    }
+// Drops the pending folder's records that are no longer queued, and keeps
+// the `keep` newest in the archive folder: an older one leaves it, to the
+// pending folder if it is still queued. `stored` is left as the folders are.
+void Prune(Stored& stored, std::size_t keep) {
+  std::vector<Found> queued;
+  for (Found& found : stored.Pending) {
+    if (found.Value.Pending)
+      queued.push_back(std::move(found));
+    else
+      platform::Files::Delete(found.Path);
   }
-  std::vector<Found> records = ListRecords(false);
-  std::sort(records.begin(), records.end(), NewerFirst);
-  for (std::size_t i = keep; i < records.size(); ++i) {
-    const Found& older = records[i];
+  stored.Pending = std::move(queued);
+  const fs::path pendingFolder = RunArchiveStore::PendingDirectoryPath();
+  const std::vector<std::size_t> order = NewestFirst(stored.Archive);
+  std::vector<bool> gone(stored.Archive.size(), false);
+  for (std::size_t i = keep; i < order.size(); ++i) {
+    Found& older = stored.Archive[order[i]];
+    gone[order[i]] = true;
     if (!older.Value.Pending) {
       platform::Files::Delete(older.Path);
       continue;
@@ -256,24 +300,50 @@ void Prune(std::size_t keep) {
       continue;
     }
     platform::Files::MoveWithoutReplacing(older.Path, target);
+    Found moved{target, std::move(older.Value)};
+    const auto at = std::lower_bound(
+        stored.Pending.begin(), stored.Pending.end(), moved.Path,
+        [](const Found& found, const fs::path& path) { return found.Path < path; });
+    stored.Pending.insert(at, std::move(moved));
   }
+  std::vector<Found> kept;
+  for (std::size_t i = 0; i < stored.Archive.size(); ++i)
+    if (!gone[i]) kept.push_back(std::move(stored.Archive[i]));
+  stored.Archive = std::move(kept);
 }
 
-void PruneRecordings() {
+Stored Prune(std::size_t keep) {
+  Stored stored = ReadStored();
+  Prune(stored, keep);
+  return stored;
+}
+
+// `saved` names a run just written whose record reads back.
+void PruneRecordings(const Stored& stored, const std::string* saved) {
   try {
     std::set<std::string> keep;
-    for (const Found& found : ListRecords(true)) keep.insert(found.Value.Report->RunId);
+    for (const std::vector<Found>* list : {&stored.Archive, &stored.Pending})
+      for (const Found& found : *list) keep.insert(found.Value.Report->RunId);
+    if (saved != nullptr) keep.insert(*saved);
     RunRecordingFiles(RunArchiveStore::RecordingsFolder()).Prune(keep, std::chrono::hours(1));
   } catch (const std::exception& failure) {
     platform::Log::Warning("", std::string("Could not prune run recordings: ") + failure.what());
   }
 }
 
-std::size_t CountPending() {
-  std::size_t count = 0;
-  for (const Found& found : ListRecords(true))
-    if (found.Value.Pending) ++count;
-  return count;
+RunArchiveServiceState StateOf(const Record& record) {
+  if (!record.Status.empty()) return {record.Status, record.Reason, record.Rank};
+  if (record.Rejection.empty()) return {record.Pending ? "pending" : "local", "", 0};
+  return {"rejected", record.Rejection, 0};
+}
+
+// A non-finite float is written as null, which no report field reads.
+bool AllFinite(const platform::Json& json) {
+  if (json.is_number_float()) return std::isfinite(json.get<double>());
+  if (json.is_structured())
+    for (const platform::Json& inner : json)
+      if (!AllFinite(inner)) return false;
+  return true;
 }
 
 bool Eligible(const net::RunReport& report, RunArchiveUpload upload) {
@@ -332,7 +402,9 @@ void RunArchiveStore::SetClockForTests(std::function<std::int64_t()> now) {
   ClockOverride() = std::move(now);
 }
 
-std::string RunArchiveStore::Serialize(const Record& record) {
+namespace {
+
+platform::Json RecordJson(const Record& record) {
   platform::Json json = platform::Json::object();
   json["Report"] = record.Report ? net::RunReportJson::ToJson(*record.Report) : platform::Json();
   json["Pending"] = record.Pending;
@@ -346,28 +418,36 @@ std::string RunArchiveStore::Serialize(const Record& record) {
   json["Title"] = record.Title;
   json["Earns"] = platform::Json::array();
   for (const std::string& id : record.Earns) json["Earns"].push_back(id);
-  return platform::WriteJson(json, platform::JsonStyle::Compact);
+  return json;
 }
 
-void RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload,
-                           std::int32_t claimActor, std::string_view title,
-                           const std::vector<std::string>& earns) {
+}  // namespace
+
+std::string RunArchiveStore::Serialize(const Record& record) {
+  return platform::WriteJson(RecordJson(record), platform::JsonStyle::Compact);
+}
+
+RunArchiveServiceState RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload,
+                                             std::int32_t claimActor, std::string_view title,
+                                             const std::vector<std::string>& earns) {
   std::lock_guard lock(Lock());
   platform::Files::CreateFolders(DirectoryPath());
   const FileHold processes(LockPath(), true);
-  Prune(KeepHistory);
+  Stored stored = Prune(KeepHistory);
   const fs::path path = RecordPath(report.RunId);
-  if (const std::optional<Record> existing = ReadRecord(path)) {
-    if (RawJson(*existing->Report) != RawJson(report))
+  // Every readable record of either folder is in `stored`: a file at the
+  // path that is not is one the store reads as absent.
+  if (const Found* existing = stored.Find(path)) {
+    if (RawJson(*existing->Value.Report) != RawJson(report))
       throw sim::InvalidOperationException("A different report already uses this run ID.");
-    return;
+    return StateOf(existing->Value);
   }
   const bool queued = Eligible(report, upload);
-  if (queued && CountPending() >= static_cast<std::size_t>(Capacity))
+  if (queued && stored.CountPending() >= static_cast<std::size_t>(Capacity))
     ThrowIo(
         "The local upload queue is full. Retry publishing pending runs before queuing more "
         "reports.");
-  Prune(KeepHistory - 1);
+  Prune(stored, KeepHistory - 1);
   Record record;
   record.Report = report;
   record.Pending = queued;
@@ -377,18 +457,23 @@ void RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload
   record.Status = queued ? "pending" : "local";
   record.Title = std::string(title);
   record.Earns = earns;
-  WriteRecord(path, record);
-  PruneRecordings();
+  const platform::Json json = RecordJson(record);
+  WriteText(path, platform::WriteJson(json, platform::JsonStyle::Compact));
+  // Within the size limit and of whole JSON, the record reads back unless a
+  // float of it was written as null or its schema is another.
+  const bool readsBack = report.Schema == net::RunReport::CurrentSchema && AllFinite(json);
+  PruneRecordings(stored, readsBack ? &report.RunId : nullptr);
+  if (!readsBack) return {"local", "", 0};
+  return StateOf(record);
 }
 
 std::vector<net::RunReport> RunArchiveStore::List() {
   const Held held;
-  Prune(KeepHistory);
-  std::vector<Found> records = ListRecords(false);
-  std::sort(records.begin(), records.end(), NewerFirst);
+  Stored stored = Prune(KeepHistory);
+  const std::vector<std::size_t> order = NewestFirst(stored.Archive);
   std::vector<net::RunReport> reports;
-  for (std::size_t i = 0; i < records.size() && i < static_cast<std::size_t>(KeepHistory); ++i)
-    reports.push_back(std::move(*records[i].Value.Report));
+  for (std::size_t i = 0; i < order.size() && i < static_cast<std::size_t>(KeepHistory); ++i)
+    reports.push_back(std::move(*stored.Archive[order[i]].Value.Report));
   return reports;
 }
 
@@ -401,8 +486,10 @@ std::optional<net::RunReport> RunArchiveStore::Load(std::string_view runId) {
 
 std::vector<RunArchiveQueued> RunArchiveStore::Pending() {
   const Held held;
-  Prune(KeepHistory);
-  std::vector<Found> records = ListRecords(true);
+  Stored stored = Prune(KeepHistory);
+  // The archive folder's records, then the pending folder's, as listed.
+  std::vector<Found> records = std::move(stored.Archive);
+  for (Found& found : stored.Pending) records.push_back(std::move(found));
   std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) {
     return a.Value.SavedUtcTicks < b.Value.SavedUtcTicks;
   });

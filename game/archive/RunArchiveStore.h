@@ -81,8 +81,11 @@ class RunArchiveStore {
   // 1 to 96 letters, digits, '_' or '-': an id that may name a record file.
   static bool ValidLocalId(std::string_view runId) noexcept;
 
-  static void Save(const net::RunReport& report, RunArchiveUpload upload, std::int32_t claimActor,
-                   std::string_view title, const std::vector<std::string>& earns);
+  // Reads what is stored once; answers what ServiceStatus would now say of
+  // the run, without reading its record back.
+  static RunArchiveServiceState Save(const net::RunReport& report, RunArchiveUpload upload,
+                                     std::int32_t claimActor, std::string_view title,
+                                     const std::vector<std::string>& earns);
   static std::vector<net::RunReport> List();
   static std::optional<net::RunReport> Load(std::string_view runId);
   static std::vector<RunArchiveQueued> Pending();

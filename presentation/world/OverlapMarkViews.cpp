@@ -43,8 +43,7 @@ void OverlapMarkViews::KeepAhead(const game::GameLoop& loop, const EffectLibrary
     _aheadUntil = world.Tick + AheadTicks;
   }
   if (world.Tick > _aheadUntil) return;
-  const int least =
-      OverlapMarks::KeptRoom::PerCaster * std::max(1, static_cast<int>(world.Players.size()));
+  const int least = AheadPerCaster * std::max(1, static_cast<int>(world.Players.size()));
   _scratch.Room.KeepAhead(library, least, AheadPerFrame);
   _room.KeepAhead(library, least, AheadPerFrame);
 }

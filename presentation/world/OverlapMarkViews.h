@@ -46,8 +46,10 @@ class OverlapMarkViews {
   // Ticks from a fight room's first frame in which views are made ahead,
   // and how many things each pass makes a frame, so the room's start
   // spreads them rather than halting on them.
-  static constexpr int AheadTicks = 15;
+  static constexpr int AheadTicks = 30;
   static constexpr int AheadPerFrame = 64;
+  // The least of each reaction each pass makes ahead, per caster.
+  static constexpr int AheadPerCaster = 16;
 
   void KeepAhead(const game::GameLoop& loop, const EffectLibrary& library);
 

@@ -645,8 +645,8 @@ void ScreensView::SaveReport(const net::RunReport& report, RunArchiveUpload uplo
                                                         : 0;
     title = game::PlayerAchievements::Title();
     const auto earns = game::PlayerAchievements::PendingEarns(report, actor);
-    RunArchiveStore::Save(report, upload, claimActor, title, earns);
-    const std::string status = RunArchiveStore::ServiceStatus(runId).Status;
+    const std::string status =
+        RunArchiveStore::Save(report, upload, claimActor, title, earns).Status;
     SetStatus(status == "pending" ? UploadingText : LedgerText);
     if (status != "pending") return;
   } catch (const std::exception& error) {

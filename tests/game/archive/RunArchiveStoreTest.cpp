@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -229,6 +230,50 @@ TEST_F(RunArchiveStoreTest, OversizedDamagedAndForeignFilesAreAbsentAndStay) {
   // A later save of the same run takes the place of the damaged file.
   SaveClaim(2);
   EXPECT_EQ(RunArchiveStore::Load(IdOf(2))->Seed, 2);
+}
+
+// A save reads each stored record once (a damaged one is warned of once),
+// and answers what the service status then says of its run, including for a
+// record that cannot be read back.
+TEST_F(RunArchiveStoreTest, ASaveReadsWhatIsStoredOnceAndAnswersItsRunsStatus) {
+  platform::Files::CreateFolders(RunArchiveStore::PendingDirectoryPath());
+  platform::Files::ReplaceAtomically(RunArchiveStore::DirectoryPath() / (IdOf(90) + ".json"),
+                                     "{\"Report\":");
+  platform::Files::ReplaceAtomically(RunArchiveStore::PendingDirectoryPath() / (IdOf(91) + ".json"),
+                                     "[");
+  SaveClaim(1);
+  EXPECT_THAT(Warnings,
+              ::testing::ElementsAre("Could not read saved run report: " + IdOf(91) + ".json",
+                                     "Could not read saved run report: " + IdOf(90) + ".json"));
+  Warnings.clear();
+
+  net::RunReport unreadable = ReportOf(3);
+  unreadable.Players.resize(1);
+  unreadable.Players[0].Damage = std::numeric_limits<float>::infinity();
+  net::RunReport foreign = ReportOf(4);
+  foreign.Schema = net::RunReport::CurrentSchema + 1;
+  struct Case {
+    const char* What;
+    net::RunReport Report;
+    RunArchiveUpload Upload;
+  };
+  const std::vector<Case> cases = {
+      {"queued", ReportOf(2), RunArchiveUpload::Claim},
+      {"queued again", ReportOf(2), RunArchiveUpload::Claim},
+      {"local", ReportOf(5, false), RunArchiveUpload::Claim},
+      {"a float written as null", unreadable, RunArchiveUpload::Claim},
+      {"another schema", foreign, RunArchiveUpload::None},
+  };
+  for (const Case& c : cases) {
+    const game::RunArchiveServiceState saved = RunArchiveStore::Save(c.Report, c.Upload, 2, "", {});
+    EXPECT_EQ(saved, RunArchiveStore::ServiceStatus(c.Report.RunId)) << c.What;
+  }
+  EXPECT_EQ(RunArchiveStore::Save(ReportOf(2), RunArchiveUpload::Claim, 2, "", {}).Status,
+            "pending");
+  // A record marked since answers its mark when saved again.
+  RunArchiveStore::MarkStatus(IdOf(1), "ranked", "fast", 7);
+  EXPECT_EQ(RunArchiveStore::Save(ReportOf(1), RunArchiveUpload::Claim, 2, "", {}),
+            (game::RunArchiveServiceState{"ranked", "fast", 7}));
 }
 
 TEST_F(RunArchiveStoreTest, AFailedWriteLeavesNoTemporaryAndAnIdMustNameAFile) {

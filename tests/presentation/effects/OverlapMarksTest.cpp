@@ -778,33 +778,40 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
 }
 
 // The world view's marks make their rooms' spares, states and nodes in each
-// fight room's first half second, a budget a frame: what the budget leaves
-// waits for the next room once the half second has gone.
-TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstHalfSecondOnly) {
+// fight room's first second, a budget a frame: what the budget leaves waits
+// for the next room once the second has gone.
+TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstSecondOnly) {
   OverlapMarkViews overlaps(nullptr);
   const std::map<int, platform::Ref<EffectView>> none;
   overlaps.Update(*loop, *library, none);
   const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
   const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
-  // One caster: the world pass holds four of each reaction and wants eight,
-  // with a state and a node for each (80 things); the player pass has its
-  // four spares of each and wants their 16 states and nodes.
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{4, 4, 4, 4}));
-  EXPECT_EQ(world.States.size(), 32u);
-  EXPECT_EQ(world.Nodes.size(), 16u) << "the frame's budget spent";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{4, 4, 4, 4}));
+  // One caster: each pass wants 16 of each reaction, with a state and a node
+  // for each (the world pass holds four of each, the player pass has four
+  // spares of each); the frame's 64 go to spares first, then states.
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 12}));
+  EXPECT_EQ(world.States.size(), 16u);
+  EXPECT_EQ(world.Nodes.size(), 0u) << "the frame's budget spent";
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{16, 16, 16, 16}));
   EXPECT_EQ(players.States.size(), 16u);
+  EXPECT_EQ(players.Nodes.size(), 0u);
+
+  simulation->World().Tick += 29;
+  overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(world.States.size(), 64u) << "still in the room's first second";
+  EXPECT_EQ(world.Nodes.size(), 16u);
+  EXPECT_EQ(players.States.size(), 64u);
   EXPECT_EQ(players.Nodes.size(), 16u);
 
-  simulation->World().Tick += 16;
+  simulation->World().Tick += 2;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.Nodes.size(), 16u) << "past the room's first half second";
+  EXPECT_EQ(world.Nodes.size(), 16u) << "past the room's first second";
 
   simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
       std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.Nodes.size(), 32u) << "the next room makes the rest";
-  EXPECT_EQ(world.Views.SpareCount(), 16);
+  EXPECT_EQ(world.Nodes.size(), 64u) << "the next room makes the rest";
+  EXPECT_EQ(world.Views.SpareCount(), 48);
   overlaps.Clear();
 }
 
