@@ -15,11 +15,58 @@ namespace platform {
 
 const std::string& Transform::Name() const { return _owner->Name(); }
 
+namespace {
+
+// A matrix's column as four lanes side by side: each lane takes the steps
+// glm's vector operations take for that row, to the bit, in one operation
+// for all four (the products of a crowd's bones, worked out every frame).
+using Lanes = float __attribute__((vector_size(16)));
+
+struct Columns {
+  Lanes c[4];
+};
+
+Columns ColumnsOf(const Matrix4& m) noexcept {
+  Columns out;
+  for (int i = 0; i < 4; ++i) out.c[i] = Lanes{m[i].x, m[i].y, m[i].z, m[i].w};
+  return out;
+}
+
+// The product as glm's operator* makes it: each column of the result is
+// ((a0 b0 + a1 b1) + a2 b2) + a3 b3, each product rounded on its own.
+Columns Times(const Columns& a, const Columns& b) noexcept {
+  Columns out;
+  for (int i = 0; i < 4; ++i)
+    out.c[i] = a.c[0] * b.c[i][0] + a.c[1] * b.c[i][1] + a.c[2] * b.c[i][2] + a.c[3] * b.c[i][3];
+  return out;
+}
+
+// glm::translate(Matrix4(1), position) * glm::mat4_cast(rotation) *
+// glm::scale(Matrix4(1), scale), each made as glm makes it, the ones and
+// zeros of the identity multiplied in as glm multiplies them.
+Columns LocalMatrix(Vector3 position, Quaternion rotation, Vector3 scale) noexcept {
+  constexpr Lanes e0{1.0f, 0.0f, 0.0f, 0.0f}, e1{0.0f, 1.0f, 0.0f, 0.0f},
+      e2{0.0f, 0.0f, 1.0f, 0.0f}, e3{0.0f, 0.0f, 0.0f, 1.0f};
+  const Columns moved{{e0, e1, e2, e0 * position.x + e1 * position.y + e2 * position.z + e3}};
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  const Columns turned{{Lanes{r[0].x, r[0].y, r[0].z, 0.0f}, Lanes{r[1].x, r[1].y, r[1].z, 0.0f},
+                        Lanes{r[2].x, r[2].y, r[2].z, 0.0f}, e3}};
+  const Columns scaled{{e0 * scale.x, e1 * scale.y, e2 * scale.z, e3}};
+  return Times(Times(moved, turned), scaled);
+}
+
+Matrix4 MatrixOf(const Columns& m) noexcept {
+  Matrix4 out;
+  for (int i = 0; i < 4; ++i) out[i] = Vector4(m.c[i][0], m.c[i][1], m.c[i][2], m.c[i][3]);
+  return out;
+}
+
+}  // namespace
+
 Matrix4 Transform::LocalToWorld() const {
   if (_worldKept) return _world;
-  Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                  glm::scale(Matrix4(1.0f), _localScale);
-  _world = _parent != nullptr ? _parent->LocalToWorld() * local : local;
+  const Columns local = LocalMatrix(_localPosition, _localRotation, _localScale);
+  _world = MatrixOf(_parent != nullptr ? Times(ColumnsOf(_parent->LocalToWorld()), local) : local);
   _worldKept = true;
   return _world;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -167,6 +168,48 @@ TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) 
     EXPECT_EQ(std::memcmp(&place, &position, sizeof place), 0) << change.Change;
     EXPECT_TRUE(SameBits(h.WorldToLocal(), glm::inverse(Unkept(h)))) << change.Change;
   }
+}
+
+// Awkward locals under an awkward parent: the world matrix worked out is
+// glm's own product, bit for bit, signed zeros, infinities and NaNs included.
+TEST_F(TransformTest, WorldMatricesAreGlmsProductToTheBitForAwkwardValues) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float tiny = std::numeric_limits<float>::denorm_min();
+  const struct {
+    const char* Case;
+    Vector3 Position;
+    Quaternion Rotation;
+    Vector3 Scale;
+  } cases[] = {
+      {"identity", {0.0f, 0.0f, 0.0f}, IdentityRotation, {1.0f, 1.0f, 1.0f}},
+      {"negative zeros", {-0.0f, 0.0f, -0.0f}, {-1.0f, -0.0f, 0.0f, -0.0f}, {-0.0f, 1.0f, -1.0f}},
+      {"mirrored and turned",
+       {3.5f, -2.25f, 1e-7f},
+       Euler(10.0f, 200.0f, -35.0f),
+       {-1.0f, 2.0f, 0.5f}},
+      {"zero scale", {1.0f, 2.0f, 3.0f}, Euler(0.0f, 90.0f, 0.0f), {0.0f, 0.0f, 0.0f}},
+      {"denormals", {tiny, -tiny, tiny}, {1.0f, tiny, -tiny, 0.0f}, {tiny, 1.0f, -tiny}},
+      {"huge", {3e38f, -3e38f, 1e30f}, Euler(45.0f, 45.0f, 45.0f), {1e20f, 1e-20f, 3e38f}},
+      {"infinite position", {inf, -inf, 0.0f}, Euler(0.0f, 30.0f, 0.0f), {1.0f, 1.0f, 1.0f}},
+      {"infinite scale", {1.0f, 0.0f, 0.0f}, IdentityRotation, {inf, 1.0f, -inf}},
+      {"NaN rotation", {0.0f, 1.0f, 0.0f}, {nan, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+      {"NaN position", {nan, 0.0f, -0.0f}, Euler(5.0f, 6.0f, 7.0f), {2.0f, 2.0f, 2.0f}},
+  };
+  Transform& parent = _parent.Transform();
+  Transform& child = _child.Transform();
+  for (const auto& under : cases)
+    for (const auto& at : cases) {
+      parent.SetLocalPosition(under.Position);
+      parent.SetLocalRotation(under.Rotation);
+      parent.SetLocalScale(under.Scale);
+      child.SetLocalPosition(at.Position);
+      child.SetLocalRotation(at.Rotation);
+      child.SetLocalScale(at.Scale);
+      EXPECT_TRUE(SameBits(parent.LocalToWorld(), Unkept(parent))) << under.Case;
+      EXPECT_TRUE(SameBits(child.LocalToWorld(), Unkept(child)))
+          << at.Case << " under " << under.Case;
+    }
 }
 
 }  // namespace

@@ -511,6 +511,71 @@ TEST(SubmeshDraws, EachRendererItemsShareItsPathAndLightsAndNoOthers) {
   }
 }
 
+// A crowd's draws in the list's order: opaque before transparent, then by
+// queue, sorting order and distance (opaque front to back, transparent back
+// to front), ties in the order the renderers were made. Hundreds of draws
+// at a few distances, queues and orders (negative ones too), in two frames
+// with some moved between them.
+TEST(DrawOrder, ACrowdSortsByQueueOrderAndDistanceTiesInCreationOrder) {
+  Platform host;
+  const std::array<int, 4> queues = {2000, 2450, 3000, 3100};
+  std::vector<MaterialPtr> materials;
+  for (const int queue : queues) {
+    materials.push_back(std::make_shared<Material>("Velmora/Unlit", "Q" + std::to_string(queue)));
+    materials.back()->SetQueue(queue);
+  }
+  struct Placed {
+    std::string Name;
+    int Queue;
+    int Order;
+    float Distance;
+    int Made;
+  };
+  std::vector<Placed> placed;
+  std::vector<GameObject*> objects;
+  constexpr int kCrowd = 300;
+  for (int i = 0; i < kCrowd; ++i) {
+    const std::string name = "D" + std::to_string(i);
+    GameObject& object = GameObject::Create(name);
+    const float distance = static_cast<float>(3 + (i * 7) % 5);
+    object.Transform().SetPosition({0.0f, 0.0f, distance});
+    const std::size_t which = static_cast<std::size_t>((i * 5) % 4);
+    auto& renderer = object.AddComponent<MeshRenderer>(MeshBuilders::Box(), materials[which]);
+    const int order = (i * 3) % 7 - 3;
+    renderer.SetSortingOrder(order);
+    placed.push_back({name, queues[which], order, distance, i});
+    objects.push_back(&object);
+  }
+  GameObject::Create("Main Camera").AddComponent<Camera>();
+  const auto expected = [&] {
+    std::vector<Placed> sorted = placed;
+    std::sort(sorted.begin(), sorted.end(), [](const Placed& a, const Placed& b) {
+      const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
+      if (ta != tb) return tb;
+      if (a.Queue != b.Queue) return a.Queue < b.Queue;
+      if (a.Order != b.Order) return a.Order < b.Order;
+      if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
+      return a.Made < b.Made;
+    });
+    std::vector<std::string> names;
+    for (const Placed& p : sorted) names.push_back(p.Name);
+    return names;
+  };
+  const auto drawn = [&] {
+    std::vector<std::string> names;
+    for (const DrawRecord& record : host.DrawRecords()) names.push_back(record.Path);
+    return names;
+  };
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(drawn(), expected());
+  for (int i = 0; i < kCrowd; i += 3) {
+    placed[static_cast<std::size_t>(i)].Distance = 9.0f;
+    objects[static_cast<std::size_t>(i)]->Transform().SetPosition({0.0f, 0.0f, 9.0f});
+  }
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(drawn(), expected());
+}
+
 TEST(FrameDraws, OneOffDrawsLastOneFrameAndSubmeshesTakeTheirMaterials) {
   Platform host;
   auto red = std::make_shared<Material>("Velmora/Unlit", "Red");
