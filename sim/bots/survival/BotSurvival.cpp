@@ -270,6 +270,15 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
     repeated.emplace(point, depth);
     return depth;
   };
+  // A step's depth goes to its sum; true once the risk has passed stopAbove.
+  const auto add = [&](int i, SimScalar depth) {
+    if (threat.Advisory) {
+      advisory += depth * Weight(i);
+      return false;
+    }
+    risk += depth * Weight(i);
+    return risk > stopAbove;
+  };
   // Only the steps the threat is live at add to the sums: a one-tick
   // threat's from its own step on, any other's from its live tick to its
   // end; the walk is read at no other.
@@ -285,13 +294,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   if (still.has_value() && !oneTick) {
     for (int i = first; i <= last; ++i) {
       const SimScalar depth = stillDepth(static_cast<std::size_t>(i));
-      if (depth <= SimScalar::Zero) continue;
-      if (threat.Advisory) {
-        advisory += depth * Weight(i);
-      } else {
-        risk += depth * Weight(i);
-        if (risk > stopAbove) return;
-      }
+      if (depth > SimScalar::Zero && add(i, depth)) return;
     }
     return;
   }
@@ -308,13 +311,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
             : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
                                                  Element::None, walk.StepCovers[at], flight, trail);
     if (oneTick) landed = depth;
-    if (depth <= SimScalar::Zero) continue;
-    if (threat.Advisory) {
-      advisory += depth * Weight(i);
-    } else {
-      risk += depth * Weight(i);
-      if (risk > stopAbove) return;
-    }
+    if (depth > SimScalar::Zero && add(i, depth)) return;
   }
 }
 

@@ -273,12 +273,10 @@ TEST_F(FlowFieldTest, PointQueriesFloodPrivateCopies) {
   EXPECT_EQ(field.DirectionToPoint(CentreOf(4, 2), Vec2(SimScalar(-5), SimScalar(0))), Vec2::Zero);
 }
 
-// The links a field keeps for its flood are its CanStep ways: in the rooms
-// the game makes, a flood from seeds across the room gives every cell the
-// distance a search over CanStep gives.
-TEST(FlowFieldGameRoomsTest, FloodsAlongEveryWayCanStepAllows) {
-  int rooms = 0;
-  int reached = 0;
+// The 72 rooms the game makes for seeds 1, 2, 7 and 19 on floors 1, 3 and 6,
+// each handed to `visit` under a trace of where it came from.
+template <class Visit>
+void ForEachGameRoom(Visit&& visit) {
   for (int seed : {1, 2, 7, 19})
     for (int floor : {1, 3, 6})
       for (int room = 1; room <= 6; ++room) {
@@ -286,35 +284,46 @@ TEST(FlowFieldGameRoomsTest, FloodsAlongEveryWayCanStepAllows) {
                      std::to_string(room));
         const auto layout = RoomGen::Build(seed, floor, room, RoomSpec());
         ASSERT_NE(layout->Shape, nullptr);
-        FlowField field(*layout->Shape);
-        const int columns = field.Columns();
-        const int count = field.CellCount();
-        std::vector<std::int32_t> seeds;
-        for (std::int32_t cell = 0; cell < count; cell += 53)
-          if (!field.Blocked(cell)) seeds.push_back(cell);
-        ASSERT_FALSE(seeds.empty());
-        field.RestoreSeeds(0, &seeds);
-
-        std::vector<std::int32_t> expected(static_cast<std::size_t>(count), -1);
-        std::vector<std::int32_t> queue = seeds;
-        for (const std::int32_t cell : seeds) expected[static_cast<std::size_t>(cell)] = 0;
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-          const std::int32_t cell = queue[head];
-          for (int k = 0; k < 8; ++k) {
-            if (!field.CanStep(cell % columns, cell / columns, k)) continue;
-            const std::int32_t next = cell + FlowField::StepX[static_cast<std::size_t>(k)] +
-                                      FlowField::StepY[static_cast<std::size_t>(k)] * columns;
-            if (expected[static_cast<std::size_t>(next)] >= 0) continue;
-            expected[static_cast<std::size_t>(next)] = expected[static_cast<std::size_t>(cell)] + 1;
-            queue.push_back(next);
-          }
-        }
-        for (std::int32_t cell = 0; cell < count; ++cell) {
-          ASSERT_EQ(field.Distance(cell), expected[static_cast<std::size_t>(cell)]) << cell;
-          reached += expected[static_cast<std::size_t>(cell)] > 0 ? 1 : 0;
-        }
-        ++rooms;
+        visit(*layout->Shape);
       }
+}
+
+// The links a field keeps for its flood are its CanStep ways: in the rooms
+// the game makes, a flood from seeds across the room gives every cell the
+// distance a search over CanStep gives.
+TEST(FlowFieldGameRoomsTest, FloodsAlongEveryWayCanStepAllows) {
+  int rooms = 0;
+  int reached = 0;
+  ForEachGameRoom([&](const RoomShape& shape) {
+    FlowField field(shape);
+    const int columns = field.Columns();
+    const int count = field.CellCount();
+    std::vector<std::int32_t> seeds;
+    for (std::int32_t cell = 0; cell < count; cell += 53)
+      if (!field.Blocked(cell)) seeds.push_back(cell);
+    ASSERT_FALSE(seeds.empty());
+    field.RestoreSeeds(0, &seeds);
+
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(count), -1);
+    std::vector<std::int32_t> queue = seeds;
+    for (const std::int32_t cell : seeds) expected[static_cast<std::size_t>(cell)] = 0;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::int32_t cell = queue[head];
+      for (int k = 0; k < 8; ++k) {
+        if (!field.CanStep(cell % columns, cell / columns, k)) continue;
+        const std::int32_t next = cell + FlowField::StepX[static_cast<std::size_t>(k)] +
+                                  FlowField::StepY[static_cast<std::size_t>(k)] * columns;
+        if (expected[static_cast<std::size_t>(next)] >= 0) continue;
+        expected[static_cast<std::size_t>(next)] = expected[static_cast<std::size_t>(cell)] + 1;
+        queue.push_back(next);
+      }
+    }
+    for (std::int32_t cell = 0; cell < count; ++cell) {
+      ASSERT_EQ(field.Distance(cell), expected[static_cast<std::size_t>(cell)]) << cell;
+      reached += expected[static_cast<std::size_t>(cell)] > 0 ? 1 : 0;
+    }
+    ++rooms;
+  });
   EXPECT_EQ(rooms, 72);
   EXPECT_GT(reached, 72 * 100);
 }
@@ -346,15 +355,7 @@ TEST(FlowFieldGameRoomsTest, BlocksTheCellsThePlainTestsBlock) {
     ++rooms;
     bounded += shape.Bound ? 1 : 0;
   };
-  for (int seed : {1, 2, 7, 19})
-    for (int floor : {1, 3, 6})
-      for (int room = 1; room <= 6; ++room) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor) + " room " +
-                     std::to_string(room));
-        const auto layout = RoomGen::Build(seed, floor, room, RoomSpec());
-        ASSERT_NE(layout->Shape, nullptr);
-        check(*layout->Shape);
-      }
+  ForEachGameRoom(check);
   check(RoomShape({}, Circle(Vec2(SimScalar(2), SimScalar(2)), SimScalar(2)), {}, -1));
   std::printf("checked %d rooms (%d round), %d blocked cells\n", rooms, bounded, blocked);
   EXPECT_EQ(rooms, 73);
