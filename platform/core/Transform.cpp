@@ -20,6 +20,8 @@ namespace {
 // A matrix's column as four lanes side by side: each lane takes the steps
 // glm's vector operations take for that row, to the bit, in one operation
 // for all four (the products of a crowd's bones, worked out every frame).
+// Only a NaN may differ: of two NaN operands, which one a product passes on
+// is the compiler's choice, here as in glm.
 using Lanes = float __attribute__((vector_size(16)));
 
 struct Columns {

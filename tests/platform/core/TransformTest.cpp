@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -100,6 +101,19 @@ Matrix4 Unkept(const Transform& at) {
 
 bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Equal to the bit, but for which NaN: of two NaN operands a product passes
+// one on, and which one is the compiler's choice of operand order.
+bool SameValues(const Matrix4& a, const Matrix4& b) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const float x = a[i][j];
+      const float y = b[i][j];
+      if (std::isnan(x) && std::isnan(y)) continue;
+      if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+    }
+  return true;
+}
+
 // Every way to move an object or one above it, each after the whole chain's
 // world matrices were read and kept: the deepest object's next answer is the
 // fresh one, bit for bit, and so are its world position and the points it
@@ -171,7 +185,8 @@ TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) 
 }
 
 // Awkward locals under an awkward parent: the world matrix worked out is
-// glm's own product, bit for bit, signed zeros, infinities and NaNs included.
+// glm's own product, bit for bit, signed zeros and infinities included, and
+// NaN wherever glm's is.
 TEST_F(TransformTest, WorldMatricesAreGlmsProductToTheBitForAwkwardValues) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -206,8 +221,8 @@ TEST_F(TransformTest, WorldMatricesAreGlmsProductToTheBitForAwkwardValues) {
       child.SetLocalPosition(at.Position);
       child.SetLocalRotation(at.Rotation);
       child.SetLocalScale(at.Scale);
-      EXPECT_TRUE(SameBits(parent.LocalToWorld(), Unkept(parent))) << under.Case;
-      EXPECT_TRUE(SameBits(child.LocalToWorld(), Unkept(child)))
+      EXPECT_TRUE(SameValues(parent.LocalToWorld(), Unkept(parent))) << under.Case;
+      EXPECT_TRUE(SameValues(child.LocalToWorld(), Unkept(child)))
           << at.Case << " under " << under.Case;
     }
 }
