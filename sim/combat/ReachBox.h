@@ -48,14 +48,18 @@ inline bool BoxesApart(const Capsule& a, const Capsule& b) {
          gap(a.A.Y.Raw, a.B.Y.Raw, b.A.Y.Raw, b.B.Y.Raw) >= far;
 }
 
-// True only where Geometry::Overlaps(a, b, ·) is false. Past BoxesApart the
-// end distance exceeds the reach, so only crossing segments can still touch;
-// a point never crosses (its cross product is exactly zero).
-inline bool Apart(const Capsule& a, const Capsule& b) {
-  if (!BoxesApart(a, b)) return false;
+// Past BoxesApart the end distance exceeds the reach, so only crossing
+// segments can still touch; a point never crosses (its cross product is
+// exactly zero).
+inline bool ApartPastBoxes(const Capsule& a, const Capsule& b) {
   if (a.A == a.B || b.A == b.B) return true;
   Vec2 crossing{};
   return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);
+}
+
+// True only where Geometry::Overlaps(a, b, ·) is false.
+inline bool Apart(const Capsule& a, const Capsule& b) {
+  return BoxesApart(a, b) && ApartPastBoxes(a, b);
 }
 
 // Apart(a, b) for shapes whose boxes were found before: where both are
@@ -69,9 +73,7 @@ inline bool Apart(const Capsule& a, const SegmentBox& boxA, const Capsule& b,
   if (std::max(boxB.MinX - boxA.MaxX, boxA.MinX - boxB.MaxX) < far &&
       std::max(boxB.MinY - boxA.MaxY, boxA.MinY - boxB.MaxY) < far)
     return false;
-  if (a.A == a.B || b.A == b.B) return true;
-  Vec2 crossing{};
-  return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);
+  return ApartPastBoxes(a, b);
 }
 
 // True only where Apart(shape, Capsule::Circle(p, hitRadius)) holds for
