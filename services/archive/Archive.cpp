@@ -330,10 +330,12 @@ bool Archive::Budget(httplib::Response& response, const std::string& player,
 }
 
 void Archive::AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now) {
-  // Every route: the token, then the player's budget, then the request itself.
+  // Every route: its body counted in (an upload's rate ends there), the token, then the player's
+  // budget, then the request itself.
   const auto route = [this, keys, now](auto handler) {
     return
         [this, keys, now, handler](const httplib::Request& request, httplib::Response& response) {
+          UploadBodyIn(request);
           const auto player = Authorize(request, response, keys.Token, now);
           if (!player) return;
           if (!Budget(response, *player, now())) return;

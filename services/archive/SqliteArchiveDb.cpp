@@ -77,7 +77,20 @@ constexpr const char* RunColumns =
 class SqliteArchiveDb final : public ArchiveDb {
  public:
   explicit SqliteArchiveDb(sqlite3* db) : _db(db) {}
-  ~SqliteArchiveDb() override { sqlite3_close(_db); }
+  ~SqliteArchiveDb() override {
+    sqlite3_close(_reader);
+    sqlite3_close(_db);
+  }
+
+  // Reads then go through a connection of their own: in WAL mode a reader sees the last commit
+  // without waiting for a writer, so the board and a run's detail answer while an upload's row
+  // is being synced to a slow disk.
+  void OpenReader(const std::filesystem::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK)
+      throw SqliteError(_reader != nullptr ? sqlite3_errmsg(_reader) : "out of memory");
+    sqlite3_busy_timeout(_reader, 5000);
+  }
 
   void Exec(const char* sql) {
     char* error = nullptr;
@@ -109,8 +122,8 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   std::optional<ArchiveRun> Find(const std::string& id) override {
-    std::lock_guard lock(_mutex);
-    Statement select(_db,
+    std::lock_guard lock(_readMutex);
+    Statement select(_reader,
                      (std::string("SELECT ") + RunColumns + " FROM runs WHERE id = ?").c_str());
     if (!select.Bind(id).Step()) return std::nullopt;
     ArchiveRun run = ReadRun(select);
@@ -284,12 +297,13 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   std::vector<ArchiveRun> Board(std::int32_t limit) override {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, (std::string("SELECT ") + RunColumns +
-                           " FROM runs WHERE status = 'verified' AND outcome <> 'In progress' "
-                           "ORDER BY cleared_floor DESC, "
-                           "cleared_room DESC, elapsed_ticks ASC, verified_ms ASC, id ASC LIMIT ?")
-                              .c_str());
+    std::lock_guard lock(_readMutex);
+    Statement select(_reader,
+                     (std::string("SELECT ") + RunColumns +
+                      " FROM runs WHERE status = 'verified' AND outcome <> 'In progress' "
+                      "ORDER BY cleared_floor DESC, "
+                      "cleared_room DESC, elapsed_ticks ASC, verified_ms ASC, id ASC LIMIT ?")
+                         .c_str());
     select.Bind(limit);
     std::vector<ArchiveRun> runs;
     while (select.Step()) runs.push_back(ReadRun(select));
@@ -298,9 +312,9 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   std::int32_t Rank(const std::string& id) override {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_readMutex);
     Statement select(
-        _db,
+        _reader,
         "SELECT COUNT(*) + 1 FROM runs o, runs r WHERE r.id = ? AND r.status = 'verified' AND "
         "o.status = 'verified' AND o.outcome <> 'In progress' AND (o.cleared_floor > "
         "r.cleared_floor OR (o.cleared_floor = "
@@ -308,7 +322,7 @@ class SqliteArchiveDb final : public ArchiveDb {
         "AND (o.elapsed_ticks < r.elapsed_ticks OR (o.elapsed_ticks = r.elapsed_ticks AND "
         "(o.verified_ms < r.verified_ms OR (o.verified_ms = r.verified_ms AND o.id < r.id))))))))");
     Statement verified(
-        _db,
+        _reader,
         "SELECT 1 FROM runs WHERE id = ? AND status = 'verified' AND outcome <> 'In progress'");
     if (!verified.Bind(id).Step()) return 0;
     return select.Bind(id).Step() ? select.Int32(0) : 0;
@@ -328,8 +342,8 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   std::vector<ArchiveEarned> Achievements(const std::string& player) override {
-    std::lock_guard lock(_mutex);
-    Statement select(_db,
+    std::lock_guard lock(_readMutex);
+    Statement select(_reader,
                      "SELECT id, run_id, earned_ms FROM achievements WHERE player = ? "
                      "ORDER BY earned_ms, id");
     select.Bind(player);
@@ -360,8 +374,9 @@ class SqliteArchiveDb final : public ArchiveDb {
     return run;
   }
 
+  // Read under _readMutex.
   std::vector<ArchiveSeat> Seats(const std::string& id) {
-    Statement select(_db,
+    Statement select(_reader,
                      "SELECT seat_id, actor_id, kind, cls, name, player, title, seated FROM seats "
                      "WHERE run_id = ? ORDER BY seat_id");
     select.Bind(id);
@@ -395,7 +410,9 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   sqlite3* _db;
-  std::mutex _mutex;
+  std::mutex _mutex;  // the writing connection's
+  sqlite3* _reader = nullptr;
+  std::mutex _readMutex;
 };
 
 }  // namespace
@@ -424,6 +441,7 @@ std::unique_ptr<ArchiveDb> OpenSqliteArchive(const std::filesystem::path& file,
     archive->Exec("PRAGMA foreign_keys = ON");
     sqlite3_busy_timeout(db, 5000);
     archive->Migrate();
+    archive->OpenReader(file);
   } catch (const std::exception& error) {
     reason = "archive database " + file.string() + ": " + error.what();
     return nullptr;

@@ -166,6 +166,14 @@ void ConnectionGuard::Upload(const std::string& address, int port) {
     _uploads[{address, port}] = Marked{SteadyMs(), deadline};
 }
 
+void ConnectionGuard::BodyIn(const std::string& address, int port) {
+  std::lock_guard lock(_mutex);
+  if (const auto found = _open.find({address, port}); found != _open.end())
+    found->second.BodyIn = true;
+  else if (const auto marked = _uploads.find({address, port}); marked != _uploads.end())
+    marked->second.BodyIn = true;
+}
+
 void ConnectionGuard::Sweep(std::int64_t nowMs) {
   const std::vector<Accepted> accepted = AcceptedOn(_port);
   std::vector<std::pair<Accepted, std::string>> closing;
@@ -180,6 +188,7 @@ void ConnectionGuard::Sweep(std::int64_t nowMs) {
         connection = Connection{one.Fd, nowMs};
         if (const auto marked = _uploads.find(at->first); marked != _uploads.end()) {
           connection.UploadMs = marked->second.UploadMs;
+          connection.BodyIn = marked->second.BodyIn;
           _uploads.erase(marked);
         }
         fresh.push_back(&one);
@@ -190,7 +199,7 @@ void ConnectionGuard::Sweep(std::int64_t nowMs) {
         connection.Closed = true;
         closing.emplace_back(one,
                              "its request took longer than " + std::to_string(limit / 1000) + " s");
-      } else if (!connection.Closed && connection.UploadMs > 0 &&
+      } else if (!connection.Closed && connection.UploadMs > 0 && !connection.BodyIn &&
                  TooSlow(one.Fd, nowMs - connection.SinceMs - UploadGraceMs,
                          _limits.UploadBytesPerSecond)) {
         connection.Closed = true;

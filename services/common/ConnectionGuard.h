@@ -4,7 +4,8 @@
 // would keep its thread for good, and a few hundred such connections would hold
 // every thread: a watcher closes a connection once it has lived past its deadline
 // (the head and a small body by the request deadline; an admitted upload by the
-// upload deadline, or once its body comes in slower than the least upload rate)
+// upload deadline, or once its body comes in slower than the least upload rate while it
+// is still coming in)
 // and closes at once those of an address (an IPv6 network's /64) that already
 // holds as many as it may. Closing shuts the socket down, which ends the
 // thread's read.
@@ -40,6 +41,10 @@ class ConnectionGuard {
   // The connection from address:port carries an upload: it has the upload deadline, and is closed
   // once its bytes come in slower than the least upload rate.
   void Upload(const std::string& address, int port);
+  // The upload on address:port is wholly in: from now on only its deadline holds. What the
+  // server does with it (a file and a row written, on a disk that may be slow) is not the
+  // client's rate.
+  void BodyIn(const std::string& address, int port);
   // Seconds until an address whose upload came in too slowly may upload again; 0 when it may.
   std::int64_t SlowedSeconds(const std::string& address);
 
@@ -51,6 +56,7 @@ class ConnectionGuard {
     int Fd = -1;
     std::int64_t SinceMs = 0;
     std::int64_t UploadMs = 0;  // an upload's own deadline; 0 for any other request
+    bool BodyIn = false;        // an upload's body wholly read: its rate no longer counts
     bool Seen = false;
     bool Closed = false;  // shut down, its thread not done with it yet
   };
@@ -60,6 +66,7 @@ class ConnectionGuard {
   std::map<std::pair<std::string, int>, Connection> _open;  // by peer address and port
   struct Marked {
     std::int64_t AtMs = 0, UploadMs = 0;
+    bool BodyIn = false;
   };
   std::map<std::pair<std::string, int>, Marked> _uploads;  // marked before first seen
   std::map<std::string, std::int64_t> _slowed;  // by address key: when an upload was too slow

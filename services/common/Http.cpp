@@ -104,9 +104,11 @@ namespace {
 // What the request this thread serves holds; a thread serves one request at a time.
 thread_local std::vector<std::pair<InProgress*, std::string>> Held;
 thread_local Serving* HeldServing = nullptr;
+thread_local ConnectionGuard* UploadGuard = nullptr;  // while an admitted upload is served
 
 void ReleaseHeld() {
   ReleaseRequestHolds();
+  UploadGuard = nullptr;
   if (HeldServing != nullptr) std::exchange(HeldServing, nullptr)->Give();
 }
 
@@ -121,6 +123,11 @@ void Refuse(httplib::Response& response, int status, std::string_view code,
 void ReleaseRequestHolds() {
   for (auto& [counts, key] : Held) counts->Release(key);
   Held.clear();
+}
+
+void UploadBodyIn(const httplib::Request& request) {
+  if (UploadGuard != nullptr)
+    std::exchange(UploadGuard, nullptr)->BodyIn(request.remote_addr, request.remote_port);
 }
 
 bool HoldForRequest(InProgress& counts, const std::string& key) {
@@ -168,6 +175,7 @@ std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
                 return Result::Handled;
               }
               guard->Upload(request.remote_addr, request.remote_port);
+              UploadGuard = guard.get();
               return Result::Unhandled;
             }
             ReleaseRequestHolds();

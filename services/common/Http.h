@@ -81,5 +81,9 @@ bool HoldForRequest(InProgress& counts, const std::string& key);
 // Lets go of what HoldForRequest holds once the handler is done, before its response is written:
 // the client may send its next request as soon as it reads the answer.
 void ReleaseRequestHolds();
+// Tells the connection guard that the upload this thread serves is wholly read, so the time its
+// handler takes is not held against the client's rate. The handler of a route the gate admits
+// calls it first; for any other request it does nothing.
+void UploadBodyIn(const httplib::Request& request);
 
 }  // namespace services

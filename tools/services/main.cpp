@@ -78,8 +78,8 @@ rates are per minute, and 0 lifts a rate limit)
   --upload-seconds N      the same for an upload to the archive (default 300)
   --upload-bytes-per-second N
                           the least rate an upload's body comes in at after its first
-                          second; a slower one is closed, and its address may upload again
-                          only after 30 s (default 16384)
+                          second, until it is wholly in; a slower one is closed, and its
+                          address may upload again only after 30 s (default 16384)
   --signins-per-minute N  sign-ins and token renewals per address (default 30)
   --sessions-per-minute N session creations per player, and per address (default 10)
   --joins-per-minute N    joins per player, and per address (default 30)
