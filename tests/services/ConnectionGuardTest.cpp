@@ -84,8 +84,7 @@ TEST(ConnectionGuard, HoldsAnUploadToTheLeastRateOnlyWhileItsBodyComesIn) {
     guard.Watch(link.Port);
     guard.Stop();
     const std::string body(4'000, 'x');
-    ASSERT_EQ(::send(link.Client, body.data(), body.size(), 0),
-              static_cast<ssize_t>(body.size()));
+    ASSERT_EQ(::send(link.Client, body.data(), body.size(), 0), static_cast<ssize_t>(body.size()));
     guard.Upload("127.0.0.1", link.ClientPort);
     if (c.BodyIn == In::BeforeItIsSeen) guard.BodyIn("127.0.0.1", link.ClientPort);
     const std::int64_t start = NowMs();
