@@ -440,9 +440,7 @@ int RunWindow(const Options& options) {
                            .Width = static_cast<int>(options.Width),
                            .Height = static_cast<int>(options.Height),
                            .ShaderDirectory = VELMORA_SHADER_DIR});
-  // After the window: it resets the mixer for its device.
   std::optional<platform::MixRecording> wav;
-  if (!options.Wav.empty()) wav.emplace(options.Wav);
   velmora_tool::RegisterGame({.Arguments = options.Arguments,
                               .Window = true,
                               .HubView = true,
@@ -450,6 +448,8 @@ int RunWindow(const Options& options) {
                               .BotsGateFile = options.Party.GateFile,
                               .Touch = options.Touch});
   if (options.Party.Any()) {
+    // After the window: it resets the mixer for its device.
+    if (!options.Wav.empty()) wav.emplace(options.Wav);
     PlayPartyInWindow(window, options);
     game::Preferences::Save();
     if (!SoundWritten(wav, options)) return 1;
@@ -467,6 +467,9 @@ int RunWindow(const Options& options) {
   window.Start(std::string(options.Stress       ? game::SimRunner::StressSceneName
                            : options.StyleGuide ? ui::UiKitView::SceneName
                                                 : game::SimRunner::HubSceneName));
+  // Once the first scene is built: the device pulls silence while it loads, which nothing drains
+  // into the file until the first frame, and on a slow machine that wait outgrows the tap's ring.
+  if (!options.Wav.empty()) wav.emplace(options.Wav);
   if (options.StyleGuide)
     platform::GameObject::Create("Style Guide Pages").AddComponent<ui::GuidePages>();
   if (!options.RecordFolder.empty())
