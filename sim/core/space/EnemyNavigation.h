@@ -429,6 +429,10 @@ class EnemyNavigation {
                              const std::span<const std::int32_t>* solids = nullptr) const;
 
   static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+  // ClearBox(point, point, r, box, false) of a point within r of the box on
+  // both axes, which that call's first test would let by on neither: the
+  // grid builds ask it of every centre near a wall.
+  static bool ClearPointNearBox(Vec2 point, SimScalar r, const Box& box);
   static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
   static SimScalar PointBox(Vec2 p, const Box& box);
   static void BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX, SimScalar maxX,

@@ -593,7 +593,7 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         // A centre on the box (edges included) meets it whatever the radius.
         const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
                         centre.Y <= box.Max.Y;
-        if (on || !ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
+        if (on || !ClearPointNearBox(centre, c, box)) _blocked[At(i)] = 1;
       }
   }
 }
