@@ -609,6 +609,11 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
 
 }  // namespace
 
+// Flattened, so the lane's two ends fold into one point.
+[[gnu::flatten]] bool EnemyNavigation::ClearPointNearBox(Vec2 point, SimScalar r, const Box& box) {
+  return ClearBoxInSwept(point, point, r, box, false);
+}
+
 SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquared(p, box); }
 
 void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,

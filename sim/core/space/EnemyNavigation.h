@@ -152,6 +152,9 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
+    // The same build made from the room's walls and bound alone, as if no
+    // basis were kept: what a build from the basis must equal.
+    void BuildAlone(SimScalar radius, std::int32_t revision);
     // Sizes every list a build and the fields of a grid of this many cells
     // use (the room's solids and bodies up to kRoomSolids), so building and
     // using one allocates nothing more.
@@ -200,6 +203,10 @@ class EnemyNavigation {
     static constexpr std::uint8_t NearStep = 1;
     static constexpr std::uint8_t NearWide = 2;
     void MarkWallNear(SimScalar clearance);
+    // Whether a cell's centre lies beyond the room's bound for this radius.
+    bool PastBound(std::int32_t cell) const {
+      return _beyondBound[static_cast<std::size_t>(cell)] != 0;
+    }
     // The same bits for the solid boxes and obstacle bodies, of the cells
     // given.
     void MarkSolidNear(SimScalar clearance, const CellSpan& cells);
@@ -305,6 +312,7 @@ class EnemyNavigation {
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
     void KeepBuiltSolids();
+    void BuildFrom(SimScalar radius, std::int32_t revision, bool fromBasis);
     // The cells given that an obstacle blocks.
     void BlockObstacles(SimScalar clearance, const CellSpan& cells);
     // The open ways and the links known without a test of the cells given,
@@ -421,6 +429,10 @@ class EnemyNavigation {
                              const std::span<const std::int32_t>* solids = nullptr) const;
 
   static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+  // ClearBox(point, point, r, box, false) of a point within r of the box on
+  // both axes, which that call's first test would let by on neither: the
+  // grid builds ask it of every centre near a wall.
+  static bool ClearPointNearBox(Vec2 point, SimScalar r, const Box& box);
   static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
   static SimScalar PointBox(Vec2 p, const Box& box);
   static void BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX, SimScalar maxX,
@@ -449,6 +461,19 @@ class EnemyNavigation {
   // Holds every one of those bounds; none without a solid or body.
   Box _solidsBound{};
   std::array<std::unique_ptr<Grid>, 8> _grids;
+  // Of a round room taken and its rectangle, what its cells are whatever
+  // a walker's radius: each centre's squared distance from the bound's
+  // centre and whether an opening holds it, so each grid of them tells the
+  // centres beyond the bound by a comparison.
+  struct CellBasis {
+    std::int64_t Room = -1;
+    Vec2 Origin{};
+    std::int32_t Columns = 0;
+    std::int32_t Rows = 0;
+    std::vector<SimScalar> BoundSquared;
+    std::vector<std::uint8_t> InOpening;
+  };
+  CellBasis _basis;
   // Made with the navigation, so no lane test in a fight allocates it.
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
@@ -472,6 +497,10 @@ class EnemyNavigation {
     if (_countQueries) ++QueryCount;
   }
   void ComputeRectangle();
+  // The basis of the round room and rectangle as they are now, made if it
+  // is not.
+  const CellBasis& Basis();
+  void ReserveBasis();
   void ComputeSolidBounds();
   void RefreshWallTiles();
 };

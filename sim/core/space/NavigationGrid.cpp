@@ -139,7 +139,65 @@ std::int32_t EnemyNavigation::Grid::DistanceAt(const Field& field, std::int32_t 
   return (field.Planes[At(word)] & mask) != 0 ? field.Distance[At(column + row * _columns)] : -1;
 }
 
+namespace {
+
+// (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
+SimScalar CentreOffset(std::int32_t n) {
+  return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
+}
+
+// The cell centres of a grid of the rectangle given, row after row.
+void FillCentres(Vec2* points, Vec2 origin, std::int32_t columns, std::int32_t rows) {
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const SimScalar y = origin.Y + CentreOffset(row);
+    Vec2* const rowPoints = points + std::ptrdiff_t{row} * columns;
+    for (std::int32_t column = 0; column < columns; ++column)
+      rowPoints[column] = Vec2(origin.X + CentreOffset(column), y);
+  }
+}
+
+}  // namespace
+
+void EnemyNavigation::ReserveBasis() {
+  if (!_room || !_room->Bound) return;
+  const std::int32_t count = _columns * _rows;
+  GrowTo(_basis.BoundSquared, count);
+  GrowTo(_basis.InOpening, count);
+}
+
+const EnemyNavigation::CellBasis& EnemyNavigation::Basis() {
+  CellBasis& basis = _basis;
+  if (basis.Room == _roomSerial && basis.Origin == _origin && basis.Columns == _columns &&
+      basis.Rows == _rows)
+    return basis;
+  basis.Room = _roomSerial;
+  basis.Origin = _origin;
+  basis.Columns = _columns;
+  basis.Rows = _rows;
+  ReserveBasis();
+  const RoomShape& room = *_room;
+  const Vec2 centre = room.Bound->Centre;
+  for (std::int32_t row = 0; row < _rows; ++row) {
+    const SimScalar y = _origin.Y + CentreOffset(row);
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      const Vec2 point(_origin.X + CentreOffset(column), y);
+      const auto i = At(column + row * _columns);
+      basis.BoundSquared[i] = (point - centre).LengthSquared();
+      basis.InOpening[i] = room.InOpening(point) ? 1 : 0;
+    }
+  }
+  return basis;
+}
+
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
+  BuildFrom(radius, revision, true);
+}
+
+void EnemyNavigation::Grid::BuildAlone(SimScalar radius, std::int32_t revision) {
+  BuildFrom(radius, revision, false);
+}
+
+void EnemyNavigation::Grid::BuildFrom(SimScalar radius, std::int32_t revision, bool fromBasis) {
   Radius = radius;
   Revision = revision;
   ++_builds;
@@ -153,22 +211,28 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
-  // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
-  const auto offset = [](std::int32_t n) {
-    return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
-  };
   // Through locals: the stores may alias any member.
   Vec2* const points = _points.data();
   std::uint8_t* const beyond = _beyondBound.data();
-  for (std::int32_t row = 0; row < _rows; ++row) {
-    const SimScalar y = _origin.Y + offset(row);
-    Vec2* const rowPoints = points + std::ptrdiff_t{row} * _columns;
-    for (std::int32_t column = 0; column < _columns; ++column)
-      rowPoints[column] = Vec2(_origin.X + offset(column), y);
-  }
+  FillCentres(points, _origin, _columns, _rows);
   // Only a round bound puts a centre beyond it.
   bool anyBeyond = false;
-  if (room != nullptr && room->Bound) {
+  if (room != nullptr && room->Bound && fromBasis) {
+    // BodyBeyondBound of each centre, its square and opening as the basis
+    // holds them.
+    const CellBasis& basis = _owner->Basis();
+    const SimScalar r = room->Bound->Radius - c;
+    if (r > SimScalar::Zero) {
+      const SimScalar r2 = r * r;
+      for (std::int32_t i = 0; i < _count; ++i) {
+        const bool out = basis.BoundSquared[At(i)] > r2 && basis.InOpening[At(i)] == 0;
+        beyond[i] = out ? 1 : 0;
+        anyBeyond = anyBeyond || out;
+      }
+    } else {
+      std::fill(beyond, beyond + _count, std::uint8_t{0});
+    }
+  } else if (room != nullptr && room->Bound) {
     for (std::int32_t i = 0; i < _count; ++i) {
       const bool out = room->BodyBeyondBound(points[i], c);
       beyond[i] = out ? 1 : 0;
@@ -529,7 +593,7 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         // A centre on the box (edges included) meets it whatever the radius.
         const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
                         centre.Y <= box.Max.Y;
-        if (on || !ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
+        if (on || !ClearPointNearBox(centre, c, box)) _blocked[At(i)] = 1;
       }
   }
 }

@@ -121,11 +121,13 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   ComputeSolidBounds();
   // Every grid slot is made and sized as a room (or a wider rectangle)
   // comes, so a walker of a new size mid-fight builds without allocating.
-  if (taken || _columns != columns || _rows != rows)
+  if (taken || _columns != columns || _rows != rows) {
     for (auto& grid : _grids) {
       if (!grid) grid = std::make_unique<Grid>(this);
       grid->Reserve(_columns, _rows);
     }
+    ReserveBasis();
+  }
 }
 
 void EnemyNavigation::ComputeRectangle() {
