@@ -99,8 +99,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 position) {
-  _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
-  Moved();
+  Write(_localPosition, _parent != nullptr ? _parent->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::Rotation() const {
@@ -108,8 +107,8 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-  _localRotation = _parent != nullptr ? glm::inverse(_parent->Rotation()) * rotation : rotation;
-  Moved();
+  Write(_localRotation,
+        _parent != nullptr ? glm::inverse(_parent->Rotation()) * rotation : rotation);
 }
 
 Vector3 Transform::LossyScale() const {

@@ -2,8 +2,10 @@
 // Where a game object is: local position, rotation and scale under its
 // parent, the world values derived from them, and the children in order.
 // The world matrix is kept once worked out and forgotten by every setter of
-// this object or of any above it, so a chain of views reading one bone pays
-// for the walk up its parents once per change, not once per read.
+// this object or of any above it that changes what it holds, so a chain of
+// views reading one bone pays for the walk up its parents once per change,
+// not once per read.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +25,11 @@ class Transform final : public Object {
   platform::GameObject& GameObject() const noexcept { return *_owner; }
 
   Vector3 LocalPosition() const noexcept { return _localPosition; }
-  void SetLocalPosition(Vector3 position) noexcept {
-    _localPosition = position;
-    Moved();
-  }
+  void SetLocalPosition(Vector3 position) noexcept { Write(_localPosition, position); }
   Quaternion LocalRotation() const noexcept { return _localRotation; }
-  void SetLocalRotation(Quaternion rotation) noexcept {
-    _localRotation = rotation;
-    Moved();
-  }
+  void SetLocalRotation(Quaternion rotation) noexcept { Write(_localRotation, rotation); }
   Vector3 LocalScale() const noexcept { return _localScale; }
-  void SetLocalScale(Vector3 scale) noexcept {
-    _localScale = scale;
-    Moved();
-  }
+  void SetLocalScale(Vector3 scale) noexcept { Write(_localScale, scale); }
 
   // World values.
   Vector3 Position() const;
@@ -84,6 +77,16 @@ class Transform final : public Object {
     if (_worldKept) ForgetWorld();
   }
   void ForgetWorld() noexcept;
+  // Views set their places every frame, often to what they were: a write
+  // of the very bits held leaves the same local matrix, so the kept world
+  // matrices here and below stay true. Compared as bits, not values: a
+  // signed zero or a NaN's payload can change the product's bits.
+  template <class Value>
+  void Write(Value& held, const Value& value) noexcept {
+    if (std::memcmp(&held, &value, sizeof value) == 0) return;
+    held = value;
+    Moved();
+  }
 
   platform::GameObject* _owner;
   Transform* _parent = nullptr;

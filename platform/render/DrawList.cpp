@@ -749,6 +749,11 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
 // material's resolution. Without a map, only the names are checked (strict
 // mode may have come on since the map was written).
 void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap* into) {
+  // The block's values and the map's entries lie in name order alike, so
+  // each value's entry is looked for from past the last one found, then
+  // before it: the map names each once, so it is the one find finds.
+  PropertyMap::iterator from{};
+  if (into != nullptr) from = into->begin();
   for (const auto& [id, value] : block.Values()) {
     const ShaderProperty* property = shader.Find(id);
     if (property == nullptr) {
@@ -757,12 +762,21 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
       continue;
     }
     if (into == nullptr || !Fits(value, property->Type)) continue;
+    const auto named = [&](const PropertyEntry& entry) { return entry.first == id; };
+    auto at = std::find_if(from, into->end(), named);
+    if (at == into->end()) {
+      at = std::find_if(into->begin(), from, named);
+      if (at == from) at = into->end();
+    }
     // A block over a resolution names values the map holds: written where
     // they lie, with no copy of the value on the way.
-    if (const auto at = into->find(id); at != into->end())
+    if (at != into->end()) {
       at->second = value;
-    else
+      from = std::next(at);
+    } else {
       into->insert_or_assign(id, value);
+      from = into->begin();
+    }
   }
 }
 

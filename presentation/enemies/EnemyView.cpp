@@ -1103,13 +1103,17 @@ void EnemyView::SetFlash(float amount, Colour colour) {
   if (amount == _shownFlash && colour == _shownFlashColour) return;
   _shownFlash = amount;
   _shownFlashColour = colour;
+  // Named once: a crowd's bodies flash part by part in every frame of a
+  // fight, and naming looks the name up in the shared table under its lock.
+  static const platform::PropertyId kFlashColor("_FlashColor");
+  static const platform::PropertyId kFlashAmount("_FlashAmount");
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
     platform::PropertyBlock block;
     renderer->SwapPropertyBlock(block);
-    block.SetColor("_FlashColor", colour);
-    block.SetFloat("_FlashAmount", amount);
+    block.SetColor(kFlashColor, colour);
+    block.SetFloat(kFlashAmount, amount);
     renderer->SwapPropertyBlock(block);
   }
 }

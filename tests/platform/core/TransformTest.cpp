@@ -117,7 +117,7 @@ bool SameValues(const Matrix4& a, const Matrix4& b) {
 // Every way to move an object or one above it, each after the whole chain's
 // world matrices were read and kept: the deepest object's next answer is the
 // fresh one, bit for bit, and so are its world position and the points it
-// turns to world.
+// turns to world. So too after writes that change no bit, which keep them.
 TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) {
   GameObject& top = GameObject::Create("Top");
   GameObject& other = GameObject::Create("Other");
@@ -171,6 +171,9 @@ TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) 
        [&] {
          t.SetLocalPosition({9.0f, 9.0f, 9.0f});
        }},
+      {"hand local position written as it is", [&] { h.SetLocalPosition(h.LocalPosition()); }},
+      {"parent world rotation written as it is", [&] { p.SetRotation(p.Rotation()); }},
+      {"child world position written as it is", [&] { c.SetPosition(c.Position()); }},
   };
   for (const auto& change : changes) {
     for (const Transform* at : {&t, &other.Transform(), &p, &c, &h}) (void)at->LocalToWorld();
@@ -184,9 +187,10 @@ TEST_F(TransformTest, AKeptWorldMatrixIsForgottenByEveryChangeToItOrAnyAboveIt) 
   }
 }
 
-// Awkward locals under an awkward parent: the world matrix worked out is
-// glm's own product, bit for bit, signed zeros and infinities included, and
-// NaN wherever glm's is.
+// Awkward locals under an awkward parent: the locals read back as written,
+// to the bit (a negative zero written over a zero is a change), and the
+// world matrix worked out is glm's own product, bit for bit, signed zeros
+// and infinities included, and NaN wherever glm's is.
 TEST_F(TransformTest, WorldMatricesAreGlmsProductToTheBitForAwkwardValues) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -221,6 +225,12 @@ TEST_F(TransformTest, WorldMatricesAreGlmsProductToTheBitForAwkwardValues) {
       child.SetLocalPosition(at.Position);
       child.SetLocalRotation(at.Rotation);
       child.SetLocalScale(at.Scale);
+      const Vector3 position = child.LocalPosition();
+      const Quaternion rotation = child.LocalRotation();
+      const Vector3 scale = child.LocalScale();
+      EXPECT_EQ(std::memcmp(&position, &at.Position, sizeof position), 0) << at.Case;
+      EXPECT_EQ(std::memcmp(&rotation, &at.Rotation, sizeof rotation), 0) << at.Case;
+      EXPECT_EQ(std::memcmp(&scale, &at.Scale, sizeof scale), 0) << at.Case;
       EXPECT_TRUE(SameValues(parent.LocalToWorld(), Unkept(parent))) << under.Case;
       EXPECT_TRUE(SameValues(child.LocalToWorld(), Unkept(child)))
           << at.Case << " under " << under.Case;

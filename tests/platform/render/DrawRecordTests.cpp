@@ -165,6 +165,59 @@ TEST_F(SceneDraws, KeptListsFollowEachChangeInEveryCamera) {
   EXPECT_THAT(colours("Pillar"), ElementsAre(lit, lit));
 }
 
+// A block over its material, whichever of the schema's values it sets (a
+// value of the wrong type among them), draws what resolving the two afresh
+// gives, frame after frame as the block changes.
+TEST_F(SceneDraws, ABlockOverItsMaterialDrawsWhatResolvingThemAfreshGives) {
+  MeshRenderer* pillar = nullptr;
+  for (MeshRenderer* renderer : Objects::FindAll<MeshRenderer>())
+    if (renderer->GameObject().Name() == "Pillar") pillar = renderer;
+  ASSERT_NE(pillar, nullptr);
+  const Material& material = *pillar->SharedMaterial();
+  const std::vector<ShaderProperty>& schema = material.Shader().Properties();
+  ASSERT_GE(schema.size(), 4u);
+  const struct {
+    const char* Case;
+    std::size_t First, Every;
+    bool Mistyped;
+  } blocks[] = {
+      {"every value", 0, 1, false},
+      {"every other value", 1, 2, false},
+      {"every third value, vectors given floats", 0, 3, true},
+      {"the last value alone", schema.size() - 1, schema.size(), false},
+      {"every value again", 0, 1, false},
+  };
+  float made = 0.0f;
+  for (const auto& b : blocks) {
+    PropertyBlock block;
+    // Set last first: the block keeps its own order whatever the setting's.
+    for (std::size_t i = schema.size(); i-- > b.First;) {
+      if ((i - b.First) % b.Every != 0) continue;
+      const ShaderProperty& property = schema[i];
+      // Blending stays as it is, so the pillar keeps its place in the list.
+      if (property.Name.starts_with("_SrcBlend") || property.Name.starts_with("_DstBlend") ||
+          property.Name == "_ZWrite" || property.Name == "_Cull")
+        continue;
+      made += 0.125f;
+      if (property.Type == PropertyType::Float ||
+          (b.Mistyped && property.Type != PropertyType::Texture))
+        block.SetFloat(property.Name, made);
+      else if (property.Type != PropertyType::Texture)
+        block.SetVector(property.Name, Vector4(made, 0.5f, 0.25f, 1.0f));
+    }
+    pillar->SetPropertyBlock(block);
+    host.Step(1.0 / 60.0);
+    const PropertyMap fresh = ResolveProperties(material, &block);
+    int drawn = 0;
+    for (const DrawRecord& r : Of("Main Camera"))
+      if (r.Path == "Pillar") {
+        ++drawn;
+        EXPECT_TRUE(r.Properties == fresh) << b.Case;
+      }
+    EXPECT_EQ(drawn, 1) << b.Case;
+  }
+}
+
 TEST_F(SceneDraws, TrailFollowsTheMovingObject) {
   const auto before = Of("Main Camera");
   host.Step(1.0 / 60.0, 20);
