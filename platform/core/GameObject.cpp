@@ -56,7 +56,11 @@ void GameObject::Attach(std::unique_ptr<Component> component, int order) {
   Lifecycle::Attach(*this, std::move(component), order);
 }
 
-void GameObject::OutliveLoads() noexcept { _transform.Root().GameObject()._scene = 0; }
+void GameObject::OutliveLoads() noexcept {
+  class GameObject& root = _transform.Root().GameObject();
+  Lifecycle::NoteRootChange(root);
+  root._scene = 0;
+}
 
 bool GameObject::OutlivesLoads() const noexcept {
   const platform::Transform* root = &_transform;

@@ -93,6 +93,17 @@ struct State {
   // Whether destruction has left a gone slot or object since the last
   // compaction: most frames destroy nothing, and need not walk the lists.
   bool Tombstones = false;
+  // The root watch: its scene, and each noted object with whether it was
+  // one of that scene's roots when noted (the first note of an object tells
+  // its state when the watch began).
+  struct RootNote {
+    const GameObject* Object;
+    std::size_t Order;
+    bool WasRoot;
+  };
+  bool Watching = false;
+  int WatchedScene = 0;
+  std::vector<RootNote> RootNotes;
 };
 
 State& S() {
@@ -266,7 +277,9 @@ void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
 
 GameObject& Lifecycle::Adopt(std::unique_ptr<GameObject> object) {
   GameObject& adopted = *object;
-  adopted._scene = S().ActiveScene;
+  State& s = S();
+  if (s.Watching) s.RootNotes.push_back({&adopted, s.RootNotes.size(), false});
+  adopted._scene = s.ActiveScene;
   adopted._index = S().Objects.size();
   S().Objects.push_back(std::move(object));
   return adopted;
@@ -400,6 +413,12 @@ void Lifecycle::DestroyNow(GameObject& object) {
     for (const auto& component : member->_components) Forget(*component);
     member->_components.clear();
   }
+  // A freed object's address may be taken by one made later in the watch,
+  // whose own note must not be read as the freed one's.
+  if (s.Watching)
+    std::erase_if(s.RootNotes, [&](const State::RootNote& note) {
+      return std::find(tree.begin(), tree.end(), note.Object) != tree.end();
+    });
   for (GameObject* member : tree) s.Objects[member->_index].reset();
   s.Tombstones = true;
 }
@@ -523,6 +542,49 @@ void Lifecycle::RootObjects(std::vector<GameObject*>& into) {
       continue;
     if (object->_scene == s.ActiveScene) into.push_back(object);
   }
+}
+
+void Lifecycle::WatchRoots() {
+  State& s = S();
+  s.Watching = true;
+  s.WatchedScene = s.ActiveScene;
+  s.RootNotes.clear();
+}
+
+void Lifecycle::NoteRootChange(const GameObject& object) {
+  State& s = S();
+  if (!s.Watching) return;
+  const bool root = !object.Destroying() && object._transform._parent == nullptr &&
+                    object._scene == s.WatchedScene;
+  s.RootNotes.push_back({&object, s.RootNotes.size(), root});
+}
+
+void Lifecycle::RootsSinceWatch(std::vector<GameObject*>& into) {
+  State& s = S();
+  s.Watching = false;
+  // Another scene's roots were none of the watched one's.
+  if (s.ActiveScene != s.WatchedScene) {
+    RootObjects(into);
+    return;
+  }
+  into.clear();
+  std::vector<State::RootNote>& notes = s.RootNotes;
+  // An object's first note holds its state when the watch began.
+  std::sort(notes.begin(), notes.end(), [](const State::RootNote& a, const State::RootNote& b) {
+    return a.Object != b.Object ? std::less<>()(a.Object, b.Object) : a.Order < b.Order;
+  });
+  const GameObject* last = nullptr;
+  for (const State::RootNote& note : notes) {
+    if (note.Object == last) continue;
+    last = note.Object;
+    const GameObject& object = *note.Object;
+    if (!note.WasRoot && !object.Destroying() && object._transform._parent == nullptr &&
+        object._scene == s.ActiveScene)
+      into.push_back(s.Objects[object._index].get());
+  }
+  notes.clear();
+  std::sort(into.begin(), into.end(),
+            [](const GameObject* a, const GameObject* b) { return a->_index < b->_index; });
 }
 
 void Lifecycle::BeginBuild() noexcept { ++S().Building; }

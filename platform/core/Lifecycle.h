@@ -97,6 +97,19 @@ class Lifecycle {
   // The active scene's live root objects in creation order, into a list the
   // caller keeps (cleared first).
   static void RootObjects(std::vector<GameObject*>& into);
+  // From WatchRoots to RootsSinceWatch, every change that can make an object
+  // a root of the active scene (its making, a change of parent, leaving the
+  // scene's loads) is noted with whether the object was such a root just
+  // before, so what joined the roots meanwhile is found from the notes
+  // rather than by walking every object twice. One watch at a time.
+  static void WatchRoots();
+  // The active scene's live roots that were not its roots when the watch
+  // began, in creation order, into a list the caller keeps (cleared first);
+  // ends the watch.
+  static void RootsSinceWatch(std::vector<GameObject*>& into);
+  // Notes `object`'s state before a change that may make it a root or
+  // unmake it (only while a watch is on).
+  static void NoteRootChange(const GameObject& object);
 
   // Called before (false) and after (true) every hook a component runs, for
   // a benchmark that files the frame's time by component; null, the default,

@@ -89,6 +89,10 @@ int ActiveSerial() noexcept { return Lifecycle::ActiveScene(); }
 
 void RootObjects(std::vector<GameObject*>& into) { Lifecycle::RootObjects(into); }
 
+void WatchRoots() { Lifecycle::WatchRoots(); }
+
+void RootsSinceWatch(std::vector<GameObject*>& into) { Lifecycle::RootsSinceWatch(into); }
+
 void Reset() { S() = SceneState{}; }
 
 }  // namespace Scenes

@@ -33,6 +33,12 @@ int ActiveSerial() noexcept;
 // The active scene's live root objects (not those that outlive loads), in
 // creation order, into a list the caller keeps.
 void RootObjects(std::vector<GameObject*>& into);
+// The roots that appear between the two calls, found without walking every
+// object: WatchRoots begins a watch (one at a time), RootsSinceWatch ends it
+// and answers the active scene's live roots that were not its roots when the
+// watch began, in creation order, into a list the caller keeps.
+void WatchRoots();
+void RootsSinceWatch(std::vector<GameObject*>& into);
 // Forgets every builder and the active scene (for a fresh platform run).
 void Reset();
 

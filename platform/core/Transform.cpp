@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   // A tree on its way out keeps its shape until it goes.
   if (Destroying()) return;
   Lifecycle::Scope scope;
+  Lifecycle::NoteRootChange(*_owner);
   const Vector3 position = Position();
   const Quaternion rotation = Rotation();
   const Vector3 scale = LossyScale();

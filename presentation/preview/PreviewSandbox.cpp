@@ -501,9 +501,7 @@ void PreviewSandbox::Step(float seconds) {
   if (_camera != nullptr) _camera->SetEnabled(Live || !_rendered);
   if (!Live) return;
   const std::int64_t started = platform::Stopwatch::Timestamp();
-  platform::Scenes::RootObjects(_roots);
-  _before.assign(_roots.begin(), _roots.end());
-  std::sort(_before.begin(), _before.end());
+  platform::Scenes::WatchRoots();
 
   _world->Advance(seconds);
   _summonMarks.BeginFrame();
@@ -515,11 +513,9 @@ void PreviewSandbox::Step(float seconds) {
   SyncOrbits();
   SyncStorm();
 
-  platform::Scenes::RootObjects(_roots);
+  platform::Scenes::RootsSinceWatch(_roots);
   for (platform::GameObject* root : _roots)
-    if (!std::binary_search(_before.begin(), _before.end(), root) &&
-        OnStage(root->Transform().Position()))
-      Adopt(root);
+    if (OnStage(root->Transform().Position())) Adopt(root);
   UpdateMs += MillisecondsSince(started);
   ++UpdateCount;
 }

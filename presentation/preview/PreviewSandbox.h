@@ -264,9 +264,8 @@ class PreviewSandbox final : public platform::Component {
   OrbitView::CentreOf _orbitCentre;
   OrbitView::AlphaOf _orbitAlpha;
   std::vector<platform::Ref<platform::GameObject>> _owned;
+  // Kept so a step allocates nothing.
   std::vector<platform::GameObject*> _roots;
-  // The roots before a step, sorted; kept so a step allocates nothing.
-  std::vector<platform::GameObject*> _before;
   std::unique_ptr<PreviewAudio> _audio;
   std::unique_ptr<UltimateFacetLooks> _facetLooks;
   double _renderStart = 0.0;

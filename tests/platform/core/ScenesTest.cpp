@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Transform.h"
 #include "tests/platform/core/LogCapture.h"
 #include "tests/platform/core/Probe.h"
 
@@ -132,6 +136,49 @@ TEST_F(ScenesTest, AnUnknownSceneIsLoggedAndChangesNothingOrThrowsWhenStrict) {
   } catch (const UnknownNameError& error) {
     EXPECT_STREQ(error.what(), "Unknown scene 'Dungeon'.");
   }
+}
+
+TEST_F(ScenesTest, AWatchAnswersTheRootsAWalkBeforeAndAfterFindsNew) {
+  _platform.Start("Hub");
+  GameObject& a = GameObject::Create("A");
+  GameObject& b = GameObject::Create("B");
+  GameObject& child = GameObject::Create("Child", &a.Transform());
+  GameObject& keeperChild = Keeper->Transform().Find("KeeperChild")->GameObject();
+  std::vector<GameObject*> before;
+  Scenes::RootObjects(before);
+  std::sort(before.begin(), before.end());
+
+  Scenes::WatchRoots();
+  GameObject::Create("Fresh");
+  GameObject::Create("FreshChild", &a.Transform());
+  child.Transform().SetParent(nullptr);
+  // A root that leaves the roots and comes back was one all along.
+  b.Transform().SetParent(&a.Transform());
+  b.Transform().SetParent(nullptr);
+  Destroy(GameObject::Create("Gone"));
+  GameObject& late = GameObject::Create("Late", &a.Transform());
+  late.Transform().SetParent(nullptr);
+  // Off a tree that outlives loads, a child stays out of the scene's roots.
+  keeperChild.Transform().SetParent(nullptr);
+  a.OutliveLoads();
+  // A renewed object takes the newest place in the creation order.
+  Lifecycle::Renew(child);
+  std::vector<GameObject*> appeared;
+  Scenes::RootsSinceWatch(appeared);
+
+  std::vector<GameObject*> after;
+  Scenes::RootObjects(after);
+  std::vector<GameObject*> walked;
+  for (GameObject* root : after)
+    if (!std::binary_search(before.begin(), before.end(), root)) walked.push_back(root);
+  EXPECT_EQ(appeared, walked);
+  std::vector<std::string> names;
+  for (const GameObject* root : appeared) names.push_back(root->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Fresh", "Late", "Child"}));
+
+  Scenes::WatchRoots();
+  Scenes::RootsSinceWatch(appeared);
+  EXPECT_TRUE(appeared.empty());
 }
 
 }  // namespace
