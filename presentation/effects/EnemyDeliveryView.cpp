@@ -333,7 +333,7 @@ void EnemyDeliveryView::KeepRoom(int launchers, int menders) {
   _bursts.reserve(static_cast<std::size_t>(2 * launchers));
   _pulses.reserve(static_cast<std::size_t>(launchers + menders));
   for (std::vector<int>* keys : {&_seen, &_stale})
-    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
+    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * KeptPerKind);
 }
 
 std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::MakeDelivery(bool heal) {
@@ -472,7 +472,7 @@ void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
   root->SetName("Pooled enemy delivery");
   root->SetActive(false);
   auto& pool = d->Heal ? _healPool : _mortarPool;
-  if (static_cast<int>(pool.size()) < RetainedPerKind)
+  if (static_cast<int>(pool.size()) < KeptPerKind)
     pool.push_back(std::move(d));
   else
     platform::Destroy(*root);

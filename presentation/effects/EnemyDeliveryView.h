@@ -48,7 +48,13 @@ namespace presentation {
 
 class EnemyDeliveryView final : public platform::Component {
  public:
+  // Made ahead of each kind of delivery and each moment: two for every
+  // launcher or mender seen at once, up to half of it.
   static constexpr int RetainedPerKind = 32;
+  // Deliveries kept once drawn: the worst room's menders put more than 32
+  // heals in the air at once, and one past the pool that is not kept is
+  // copied again at the next such moment.
+  static constexpr int KeptPerKind = 64;
   static constexpr float ExplosionSeconds = 1.2f;
   static constexpr float PulseSeconds = 0.25f;
   static constexpr float ShellDiameter = 0.42f;

@@ -332,6 +332,50 @@ TEST_F(DeliveryViewTest, AHealWhoseTargetDiesFliesOnToItsPointAndPulsesOnArrival
   EXPECT_EQ(view->PooledCount(true), 2);
 }
 
+// A crowded room's menders each have an orb in the air and the next in
+// hand: past the 32 heals made ahead, those drawn are kept once they land,
+// so the crowd's next volley takes only pooled ones.
+TEST(DeliveryCrowd, EveryHealOfACrowdOfMendersIsKeptForItsNextVolley) {
+  platform::Platform host;
+  constexpr int menders = 24;
+  sim_testing::WorldBuilder builder;
+  builder.Player(sim_testing::At(0, 0));
+  for (int i = 0; i < menders; ++i)
+    builder.Enemy(sim::EnemyKind::Mender, sim_testing::At(-6 + i % 6 * 2, 4 + i / 6 * 2));
+  const std::unique_ptr<sim::Simulation> simulation = builder.Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  auto* view = &platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
+  view->Show(loop, nullptr, nullptr, nullptr);
+  host.Step(kTick);
+  ASSERT_EQ(view->PooledCount(true), EnemyDeliveryView::RetainedPerKind);
+
+  for (int volley = 0; volley < 2; ++volley) {
+    SCOPED_TRACE(volley);
+    for (int i = 0; i < 2 * menders; ++i) {
+      auto heal = std::make_shared<sim::EnemyDeliveryState>();
+      const sim::EnemyState& mender = *world.Enemies[static_cast<std::size_t>(i / 2)];
+      heal->Id = 100 + 100 * volley + i;
+      heal->OwnerId = mender.Id;
+      heal->TargetId = world.Enemies[static_cast<std::size_t>((i / 2 + 1) % menders)]->Id;
+      heal->Kind = sim::EnemyDeliveryKind::Heal;
+      heal->Origin = mender.Position;
+      heal->Point = sim_testing::At(0, 6);
+      heal->ReleaseTick = world.Tick - 10;
+      heal->ArrivalTick = world.Tick + 20;
+      world.EnemyDeliveries.push_back(heal);
+    }
+    host.Step(kTick);
+    EXPECT_EQ(view->DrawnCount(), 2 * menders);
+    EXPECT_EQ(view->PooledCount(true), 0);
+
+    world.EnemyDeliveries.clear();
+    host.Step(kTick);
+    EXPECT_EQ(view->DrawnCount(), 0);
+    EXPECT_EQ(view->PooledCount(true), 2 * menders) << "none is destroyed to be copied again";
+  }
+}
+
 TEST_F(DeliveryViewTest, BombardArrivalsBurstOnlyWithoutAnElement) {
   sim::SimEvent arrived{.Type = sim::SimEventType::EnemyDeliveryArrived,
                         .Subject = 7,
