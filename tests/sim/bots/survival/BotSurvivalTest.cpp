@@ -206,6 +206,8 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
       {"never live", wide(t + 5, t + 5), false},
   };
   const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  std::vector<BotThreat> all;
+  SimScalar sum{};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const BotThreat& threat = row.Threat;
@@ -220,7 +222,20 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
     const std::vector<BotThreat> threats{threat};
     EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, threats, geometry), expected);
     EXPECT_EQ(expected > SimScalar::Zero, row.Reaches);
+    all.push_back(threat);
+    sum += expected;
   }
+  // Asked together, in either order, the threats' risks add up: those the
+  // walk passes before one that reaches it, and those after, are each
+  // passed or counted as alone.
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, all, geometry), sum);
+  std::reverse(all.begin(), all.end());
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, all, geometry), sum);
+  // And the ones that never reach it add nothing, all of them together.
+  std::vector<BotThreat> passed;
+  for (const Row& row : rows)
+    if (!row.Reaches) passed.push_back(row.Threat);
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, east, passed, geometry), SimScalar::Zero);
 }
 
 // A nova's wind, up as a walk starts, blows it for as long as the cover
