@@ -178,6 +178,29 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
               Bound{});
 }
 
+BotRescuePolicy::Fits& BotRescuePolicy::FitsRound(const EnemyNavigation& navigation,
+                                                  const PlayerState& body, Fits& loose) {
+  if (body.Id < 1 || body.Id >= Seats) return loose;
+  Fits& fits = _fits[static_cast<std::size_t>(body.Id)];
+  if (fits.Navigation != &navigation || fits.Revision != navigation.RevisionNumber()) {
+    fits.Navigation = &navigation;
+    fits.Revision = navigation.RevisionNumber();
+    fits.Known = 0;
+  }
+  return fits;
+}
+
+inline bool BotRescuePolicy::Fits::Ask(EnemyNavigation& navigation, int j, Vec2 at) {
+  const std::uint32_t bit = 1u << j;
+  const auto slot = static_cast<std::size_t>(j);
+  if ((Known & bit) != 0 && At[slot] == at) return (Clear & bit) != 0;
+  const bool clear = navigation.ClearStep(at, Vec2::Zero, R);
+  Known |= bit;
+  At[slot] = at;
+  Clear = clear ? Clear | bit : Clear & ~bit;
+  return clear;
+}
+
 bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const PlayerState& bot,
                            const PlayerState& body, EnemyNavigation& navigation,
                            std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold,
@@ -203,8 +226,10 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
   struct Spot {
     SimScalar D;
     Vec2 At;
+    int J;
   };
-  std::array<Spot, 2 * RingSize + 2> spots{};
+  static_assert(ScanSpots == 2 * RingSize + 2);
+  std::array<Spot, ScanSpots> spots{};
   for (int j = 0; j < 2 * RingSize + 2; ++j) {
     Vec2 direction = j == 0 ? (position - body.Position).Normalized()
                             : Ring()[static_cast<std::size_t>((j - 1) % RingSize)];
@@ -217,8 +242,10 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
     int i = j;
     for (; i > 0 && d < spots[static_cast<std::size_t>(i - 1)].D; --i)
       spots[static_cast<std::size_t>(i)] = spots[static_cast<std::size_t>(i - 1)];
-    spots[static_cast<std::size_t>(i)] = Spot{d, spot};
+    spots[static_cast<std::size_t>(i)] = Spot{d, spot, j};
   }
+  Fits loose{};
+  Fits& fits = FitsRound(navigation, body, loose);
   const bool hold = holding || preserveHold;
   const int passes = hold ? 2 : 1;
   for (int p = 0; p < passes; ++p) {
@@ -232,7 +259,7 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
     const bool last = p == passes - 1;
     for (const Spot& spot : spots) {
       if (last && bound.Loses(spot.D)) break;
-      if (!navigation.ClearStep(spot.At, Vec2::Zero, R)) continue;
+      if (!fits.Ask(navigation, spot.J, spot.At)) continue;
       if (!Safe(world, party, bot, body, basis, spot.At, threats)) continue;
       if (strict && (!navigation.ClearStep(position, spot.At - position, R) ||
                      !ReachBeforeImpact(world, bot, spot.At, threats)))

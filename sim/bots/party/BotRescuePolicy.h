@@ -86,12 +86,30 @@ class BotRescuePolicy {
             const PlayerState& body, const Basis& basis, Vec2 point,
             std::span<const BotThreat> threats);
 
+  // Whether each spot of the scan round one body fits, as the navigation
+  // answered at its revision: a body lies still, so tick after tick the
+  // same spots are asked again. Every change to the navigation's room,
+  // bodies or solids moves its revision, and the party's navigation lives
+  // as long as the policy, so its address and revision name all an answer
+  // reads besides the spot. Bit j is spot j's.
+  static constexpr int ScanSpots = 2 * 8 + 2;  // the ring twice, the bot's side, the body
+  struct Fits {
+    const EnemyNavigation* Navigation = nullptr;
+    std::int32_t Revision = 0;
+    std::uint32_t Known = 0;
+    std::uint32_t Clear = 0;
+    std::array<Vec2, ScanSpots> At{};
+    bool Ask(EnemyNavigation& navigation, int j, Vec2 at);
+  };
+  Fits& FitsRound(const EnemyNavigation& navigation, const PlayerState& body, Fits& loose);
+
   std::vector<Hold> _holdResults;  // kept for one refresh, reused
   BotForecastGeometry _holdGeometry;
   bool _holdGeometryFresh = false;
   std::array<bool, Seats> _preservesHold{};
   std::array<std::int32_t, Seats> _targets{};
   std::array<Vec2, Seats> _goals{};
+  std::array<Fits, Seats> _fits{};  // by the body's seat
 };
 
 }  // namespace sim
