@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "sim/bots/shelter/BotShelterFits.h"
 #include "sim/bots/survival/BotProtection.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/MomentumRules.h"
@@ -30,6 +31,18 @@ bool Fits(EnemyNavigation& navigation, Vec2 point) {
   return navigation.ClearStep(point, Vec2::Zero, R);
 }
 
+static_assert(BotShelterFits::Spots == MaxSeekers * Options);
+
+// Fits, or the kept answer of the same spot; the slot only says where to
+// look.
+bool FitsKept(EnemyNavigation& navigation, BotShelterFits& fits, std::size_t slot, Vec2 point) {
+  if (fits.Answer[slot] != 0 && fits.At[slot] == point) return fits.Answer[slot] == 2;
+  const bool room = Fits(navigation, point);
+  fits.At[slot] = point;
+  fits.Answer[slot] = room ? 2 : 1;
+  return room;
+}
+
 }  // namespace
 
 bool BotSurvival::WinterShelterLive(std::span<const BotThreat> threats, int tick) {
@@ -49,7 +62,7 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
 bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
                               EnemyNavigation& navigation, std::span<const BotThreat> threats,
                               bool covered, const BotNovaCover& cover, Vec2& goal,
-                              std::int32_t partyBots) {
+                              std::int32_t partyBots, BotShelterFits* fits) {
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   goal = position;
@@ -73,7 +86,7 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
       return true;
     }
     Vec2 point{};
-    if (WinterShelterFor(world, player, navigation, threat, radius, partyBots, point) &&
+    if (WinterShelterFor(world, player, navigation, threat, radius, partyBots, point, fits) &&
         navigation.Toward(position, point, R, false) != Vec2::Zero) {
       goal = point;
       return true;
@@ -97,7 +110,8 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
 
 bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& player,
                                    EnemyNavigation& navigation, const BotThreat& threat,
-                                   SimScalar radius, std::int32_t partyBots, Vec2& point) {
+                                   SimScalar radius, std::int32_t partyBots, Vec2& point,
+                                   BotShelterFits* fits) {
   point = Vec2::Zero;
   const RunState* run = world.Run.get();
   if (run == nullptr) return false;
@@ -124,6 +138,12 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
   const SimScalar reach =
       walk * Tuning::TickSeconds * SimMath::Max(0, threat.LiveTick - tick - 1) * 10 / 11;
   const SimScalar body = R * 2 + SimScalar::FromRaw(SimScalar::Scale / 20);
+  if (fits != nullptr &&
+      (fits->Navigation != &navigation || fits->Revision != navigation.RevisionNumber())) {
+    fits->Navigation = &navigation;
+    fits->Revision = navigation.RevisionNumber();
+    fits->Answer.fill(0);
+  }
   std::array<Vec2, MaxSeekers * Options> points{};
   std::array<SimScalar, MaxSeekers * Options> distance{};
   std::array<bool, MaxSeekers * Options> usable{};
@@ -134,7 +154,8 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
       const auto at = static_cast<std::size_t>(s * Options + o);
       points[at] = threat.ShelterPoint(from, radius, o / Slots, true, o % Slots);
       distance[at] = Vec2::Distance(points[at], from);
-      bool free = Fits(navigation, points[at]);
+      bool free = fits != nullptr ? FitsKept(navigation, *fits, at, points[at])
+                                  : Fits(navigation, points[at]);
       for (int k = 0; k < occupiedCount && free; ++k)
         free = (occupied[static_cast<std::size_t>(k)] - points[at]).LengthSquared() >= bodySquared;
       usable[at] = free;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/bots/shelter/BotShelterFits.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
@@ -114,6 +117,53 @@ TEST(BotShelterTest, SeatsTakeTheirOwnPlaceInTheNovaDome) {
   s.WalkUntil(cover.Live, threats, 0b1111);
   for (int id = 1; id <= 4; ++id)
     EXPECT_TRUE(cover.Contains(s.Player(id).Position, Element::Fire)) << id;
+}
+
+TEST(BotShelterTest, KeptLaneAnswersPickAsFreshOnesWhenTheFloorOrTheLightChanges) {
+  // A crate stands on the spot the search gives: by the navigation's
+  // refresh after the answers were kept, in another navigation of the same
+  // revision, or already when they were kept under another light.
+  const std::vector<BotThreat> lights{BotThreat::Winter(3, At(0, 0), At(0, 0), true, 150, 160),
+                                      BotThreat::Winter(3, At(0, 0), At(1, 3), true, 150, 160)};
+  struct Case {
+    std::string Name;
+    bool OtherNavigation;
+    bool OtherLight;
+  };
+  const std::vector<Case> cases = {
+      {"the crate comes into the navigation", false, false},
+      {"another navigation holds the crate", true, false},
+      {"the crate was there under another light", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shelters s({Vec2(SimScalar(5), SimScalar(1) / 4)});
+    const auto pick = [&s](EnemyNavigation& navigation, const BotThreat& threat,
+                           BotShelterFits* fits) -> std::optional<Vec2> {
+      Vec2 point{};
+      if (!BotSurvival::WinterShelterFor(s.World(), s.Player(1), navigation, threat, ShadowBody, 1,
+                                         point, fits))
+        return std::nullopt;
+      return point;
+    };
+    const BotThreat& light = lights[c.OtherLight ? 1 : 0];
+    EnemyNavigation other{true, true};
+    EnemyNavigation& asked = c.OtherNavigation ? other : s.Navigation;
+    s.Navigation.Refresh(s.World().Room(), s.World().Enemies, {});
+    const std::optional<Vec2> bare = pick(s.Navigation, light, nullptr);
+    ASSERT_TRUE(bare.has_value());
+    const std::vector<Obb> crates{Obb(*bare, Vec2(1, 0), SimScalar(3) / 10, SimScalar(3) / 10)};
+    BotShelterFits fits{};
+    if (c.OtherLight) s.Navigation.Refresh(s.World().Room(), s.World().Enemies, crates);
+    ASSERT_TRUE(pick(s.Navigation, lights[0], &fits).has_value());
+    if (!c.OtherLight) asked.Refresh(s.World().Room(), s.World().Enemies, crates);
+    if (c.OtherNavigation) {
+      ASSERT_EQ(other.RevisionNumber(), s.Navigation.RevisionNumber());
+    }
+    const std::optional<Vec2> fresh = pick(asked, light, nullptr);
+    EXPECT_NE(fresh, bare);
+    EXPECT_EQ(pick(asked, light, &fits), fresh);
+  }
 }
 
 TEST(BotShelterTest, NoShelterWithoutDomeOrShade) {
