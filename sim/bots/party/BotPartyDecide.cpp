@@ -413,7 +413,7 @@ void BotParty::RescueAndShelter(const SimWorld& world, DecideWork& w) {
   if (!_rescue.PreservesHold(world, w.Player) &&
       BotSurvival::ShelterGoal(world, w.Player, _navigation, _perception.Threats,
                                CoverAt(world.Tick, cover), cover, shelter, _botMask,
-                               &w.Seat.ShelterFits)) {
+                               &_shelterMemo)) {
     w.Goal = shelter;
     w.Intent = BotIntent::Shelter;
   }

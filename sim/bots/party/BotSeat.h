@@ -7,7 +7,6 @@
 #include "sim/bots/memory/BotMovementState.h"
 #include "sim/bots/party/BotDecision.h"
 #include "sim/bots/seats/BotLoadout.h"
-#include "sim/bots/shelter/BotShelterFits.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -30,9 +29,6 @@ struct BotSeat {
   Vec2 ApproachDirection{};
   std::int32_t FlankTarget = 0;
   std::int32_t FlankSide = 0;
-
-  // Kept lane answers of the winter shelter search.
-  BotShelterFits ShelterFits{};
 
   // This tick's approach passes.
   std::int32_t CombatTarget = 0;
