@@ -19,6 +19,7 @@ namespace sim {
 class SimWorld;
 class BotParty;
 class EnemyNavigation;
+struct EnemyState;
 struct PlayerState;
 
 class BotRescuePolicy {
@@ -82,9 +83,19 @@ class BotRescuePolicy {
             Bound bound);
   Basis BasisOf(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
                 std::span<const BotThreat> threats, bool preserveProgress) const;
+  // The enemies Safe's enemy test may count at any spot of one scan round
+  // a body; All, or no crowd given, when it asks them all.
+  struct Crowd {
+    static constexpr int Capacity = 48;
+    bool All = true;
+    int Count = 0;
+    std::array<const EnemyState*, Capacity> Enemies{};
+  };
+  static void Gather(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
+                     Crowd& crowd);
   bool Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
             const PlayerState& body, const Basis& basis, Vec2 point,
-            std::span<const BotThreat> threats);
+            std::span<const BotThreat> threats, const Crowd* crowd = nullptr);
 
   // Whether each spot of the scan round one body fits, as the navigation
   // answered at its revision: a body lies still, so tick after tick the
