@@ -26,6 +26,7 @@
 #include "sim/bots/party/BotSightMemo.h"
 #include "sim/bots/perception/BotPerception.h"
 #include "sim/bots/seats/BotLoadout.h"
+#include "sim/bots/shelter/BotShelterMemo.h"
 #include "sim/bots/threat/BotNovaCover.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/RunState.h"
@@ -292,6 +293,7 @@ class BotParty {
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
+  BotShelterMemo _shelterMemo;
   // The enemies a retreat weighs: those within its reach, each asked whether
   // the bot sees it only when its answer could change what the retreat
   // decides, and at most once a fill.

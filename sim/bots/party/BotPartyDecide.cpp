@@ -412,7 +412,8 @@ void BotParty::RescueAndShelter(const SimWorld& world, DecideWork& w) {
   BotNovaCover cover;
   if (!_rescue.PreservesHold(world, w.Player) &&
       BotSurvival::ShelterGoal(world, w.Player, _navigation, _perception.Threats,
-                               CoverAt(world.Tick, cover), cover, shelter, _botMask)) {
+                               CoverAt(world.Tick, cover), cover, shelter, _botMask,
+                               &_shelterMemo)) {
     w.Goal = shelter;
     w.Intent = BotIntent::Shelter;
   }

@@ -53,6 +53,19 @@ bool IsBoss(EnemyKind kind) {
          kind == EnemyKind::CatacombBoss || kind == EnemyKind::LibraryBoss;
 }
 
+// Whether an enemy makes a spot unsafe: near the spot, or near a weak bot,
+// and in sight. The distances are asked first, the sight line, the dear
+// part, only of those.
+bool Spotted(const SimWorld& world, const BotParty& party, const PlayerState& bot, bool weak,
+             Vec2 point, const EnemyState& enemy) {
+  if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) return false;
+  const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
+  const bool near = (point - enemy.Position).LengthSquared() < keep * keep;
+  if (!near && !(weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)))
+    return false;
+  return party.Sight(world, point, enemy.Position);
+}
+
 }  // namespace
 
 const std::array<Vec2, 8>& BotRescuePolicy::Ring() { return BotParty::CarefulRing(); }
@@ -178,6 +191,29 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
               Bound{});
 }
 
+BotRescuePolicy::Fits& BotRescuePolicy::FitsRound(const EnemyNavigation& navigation,
+                                                  const PlayerState& body, Fits& loose) {
+  if (body.Id < 1 || body.Id >= Seats) return loose;
+  Fits& fits = _fits[static_cast<std::size_t>(body.Id)];
+  if (fits.Navigation != &navigation || fits.Revision != navigation.RevisionNumber()) {
+    fits.Navigation = &navigation;
+    fits.Revision = navigation.RevisionNumber();
+    fits.Known = 0;
+  }
+  return fits;
+}
+
+inline bool BotRescuePolicy::Fits::Ask(EnemyNavigation& navigation, int j, Vec2 at) {
+  const std::uint32_t bit = 1u << j;
+  const auto slot = static_cast<std::size_t>(j);
+  if ((Known & bit) != 0 && At[slot] == at) return (Clear & bit) != 0;
+  const bool clear = navigation.ClearStep(at, Vec2::Zero, R);
+  Known |= bit;
+  At[slot] = at;
+  Clear = clear ? Clear | bit : Clear & ~bit;
+  return clear;
+}
+
 bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const PlayerState& bot,
                            const PlayerState& body, EnemyNavigation& navigation,
                            std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold,
@@ -203,8 +239,10 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
   struct Spot {
     SimScalar D;
     Vec2 At;
+    int J;
   };
-  std::array<Spot, 2 * RingSize + 2> spots{};
+  static_assert(ScanSpots == 2 * RingSize + 2);
+  std::array<Spot, ScanSpots> spots{};
   for (int j = 0; j < 2 * RingSize + 2; ++j) {
     Vec2 direction = j == 0 ? (position - body.Position).Normalized()
                             : Ring()[static_cast<std::size_t>((j - 1) % RingSize)];
@@ -217,8 +255,12 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
     int i = j;
     for (; i > 0 && d < spots[static_cast<std::size_t>(i - 1)].D; --i)
       spots[static_cast<std::size_t>(i)] = spots[static_cast<std::size_t>(i - 1)];
-    spots[static_cast<std::size_t>(i)] = Spot{d, spot};
+    spots[static_cast<std::size_t>(i)] = Spot{d, spot, j};
   }
+  Fits loose{};
+  Fits& fits = FitsRound(navigation, body, loose);
+  Crowd crowd;
+  Gather(world, bot, body, crowd);
   const bool hold = holding || preserveHold;
   const int passes = hold ? 2 : 1;
   for (int p = 0; p < passes; ++p) {
@@ -232,8 +274,8 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
     const bool last = p == passes - 1;
     for (const Spot& spot : spots) {
       if (last && bound.Loses(spot.D)) break;
-      if (!navigation.ClearStep(spot.At, Vec2::Zero, R)) continue;
-      if (!Safe(world, party, bot, body, basis, spot.At, threats)) continue;
+      if (!fits.Ask(navigation, spot.J, spot.At)) continue;
+      if (!Safe(world, party, bot, body, basis, spot.At, threats, &crowd)) continue;
       if (strict && (!navigation.ClearStep(position, spot.At - position, R) ||
                      !ReachBeforeImpact(world, bot, spot.At, threats)))
         continue;
@@ -245,6 +287,34 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
     }
   }
   return false;
+}
+
+// Every spot of a scan lies within Outer of the body, a few roundings
+// aside: an enemy a quarter metre past its keep and Outer from the body is
+// near none of them, and only a weak bot's test reads the others. So the
+// enemies left out answer no by Spotted at every spot, and those kept are
+// asked in the list's order, as the whole list would be.
+void BotRescuePolicy::Gather(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
+                             Crowd& crowd) {
+  crowd.All = true;
+  crowd.Count = 0;
+  if (bot.Health * 3 < bot.MaxHealth) return;
+  const SimScalar limit(1000);
+  for (const auto& held : world.Enemies) {
+    const EnemyState& enemy = *held;
+    if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
+    const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
+    if (keep < limit) {
+      const SimScalar reach = keep + Outer + SimScalar(1) / 4;
+      const Vec2 d = body.Position - enemy.Position;
+      if (SimMath::Abs(d.X) >= reach || SimMath::Abs(d.Y) >= reach ||
+          d.LengthSquared() >= reach * reach)
+        continue;
+    }
+    if (crowd.Count == Crowd::Capacity) return;
+    crowd.Enemies[static_cast<std::size_t>(crowd.Count++)] = &enemy;
+  }
+  crowd.All = false;
 }
 
 BotRescuePolicy::Basis BotRescuePolicy::BasisOf(const SimWorld& world, const PlayerState& bot,
@@ -274,7 +344,7 @@ bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const P
 
 bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
                            const PlayerState& body, const Basis& basis, Vec2 point,
-                           std::span<const BotThreat> threats) {
+                           std::span<const BotThreat> threats, const Crowd* crowd) {
   const int tick = world.Tick;
   const SimScalar distance = Vec2::Distance(point, bot.Position);
   int travel = 0;
@@ -294,17 +364,14 @@ bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const P
   const bool sheltered = basis.Covered && basis.Cover.Up(tick + total) &&
                          basis.Cover.Contains(point, WardenRules::ClassElementOf(world, bot.Id));
   if (!sheltered) {
-    for (const auto& held : world.Enemies) {
-      const EnemyState& enemy = *held;
-      if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
-      // Only an enemy near the point, or near a weak bot, can make it unsafe,
-      // and then only in sight: the distances are asked first, the sight
-      // line, the dear part, only of those.
-      const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
-      const bool near = (point - enemy.Position).LengthSquared() < keep * keep;
-      if (!near && !(basis.Weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)))
-        continue;
-      if (party.Sight(world, point, enemy.Position)) return false;
+    if (crowd == nullptr || crowd->All) {
+      for (const auto& held : world.Enemies)
+        if (Spotted(world, party, bot, basis.Weak, point, *held)) return false;
+    } else {
+      for (int i = 0; i < crowd->Count; ++i)
+        if (Spotted(world, party, bot, basis.Weak, point,
+                    *crowd->Enemies[static_cast<std::size_t>(i)]))
+          return false;
     }
   }
   if (basis.Covered || basis.Pulled) {

@@ -19,6 +19,7 @@ namespace sim {
 class SimWorld;
 class BotParty;
 class EnemyNavigation;
+struct EnemyState;
 struct PlayerState;
 
 class BotRescuePolicy {
@@ -82,9 +83,36 @@ class BotRescuePolicy {
             Bound bound);
   Basis BasisOf(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
                 std::span<const BotThreat> threats, bool preserveProgress) const;
+  // The enemies Safe's enemy test may count at any spot of one scan round
+  // a body; All, or no crowd given, when it asks them all.
+  struct Crowd {
+    static constexpr int Capacity = 48;
+    bool All = true;
+    int Count = 0;
+    std::array<const EnemyState*, Capacity> Enemies{};
+  };
+  static void Gather(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
+                     Crowd& crowd);
   bool Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
             const PlayerState& body, const Basis& basis, Vec2 point,
-            std::span<const BotThreat> threats);
+            std::span<const BotThreat> threats, const Crowd* crowd = nullptr);
+
+  // Whether each spot of the scan round one body fits, as the navigation
+  // answered at its revision: a body lies still, so tick after tick the
+  // same spots are asked again. Every change to the navigation's room,
+  // bodies or solids moves its revision, and the party's navigation lives
+  // as long as the policy, so its address and revision name all an answer
+  // reads besides the spot. Bit j is spot j's.
+  static constexpr int ScanSpots = 2 * 8 + 2;  // the ring twice, the bot's side, the body
+  struct Fits {
+    const EnemyNavigation* Navigation = nullptr;
+    std::int32_t Revision = 0;
+    std::uint32_t Known = 0;
+    std::uint32_t Clear = 0;
+    std::array<Vec2, ScanSpots> At{};
+    bool Ask(EnemyNavigation& navigation, int j, Vec2 at);
+  };
+  Fits& FitsRound(const EnemyNavigation& navigation, const PlayerState& body, Fits& loose);
 
   std::vector<Hold> _holdResults;  // kept for one refresh, reused
   BotForecastGeometry _holdGeometry;
@@ -92,6 +120,7 @@ class BotRescuePolicy {
   std::array<bool, Seats> _preservesHold{};
   std::array<std::int32_t, Seats> _targets{};
   std::array<Vec2, Seats> _goals{};
+  std::array<Fits, Seats> _fits{};  // by the body's seat
 };
 
 }  // namespace sim

@@ -1,9 +1,12 @@
 // Where a bot stands out a blow that strikes everywhere but a shelter: the
 // Warden's nova dome or the grave pillars' shadows in Absolute Winter. The
 // shadows are small, so every seeker's spot comes from one joint search.
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
+#include "sim/bots/shelter/BotShelterMemo.h"
 #include "sim/bots/survival/BotProtection.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/MomentumRules.h"
@@ -30,6 +33,55 @@ bool Fits(EnemyNavigation& navigation, Vec2 point) {
   return navigation.ClearStep(point, Vec2::Zero, R);
 }
 
+static_assert(BotShelterMemo::Seekers == MaxSeekers &&
+              BotShelterMemo::Spots == MaxSeekers * Options);
+
+// Fits, or the kept answer of the same spot; the slot only says where to
+// look.
+bool FitsKept(EnemyNavigation& navigation, BotShelterMemo& memo, std::size_t slot, Vec2 point) {
+  if (memo.Answer[slot] != 0 && memo.At[slot] == point) return memo.Answer[slot] == 2;
+  const bool room = Fits(navigation, point);
+  memo.At[slot] = point;
+  memo.Answer[slot] = room ? 2 : 1;
+  return room;
+}
+
+// Whether the memo's last search read just these: the search reads nothing
+// else (its options, slots and body are the same every call), so it would
+// give the same picks again.
+bool SameSearch(const BotShelterMemo& memo, int count, SimScalar reach,
+                std::span<const Vec2> points, std::span<const SimScalar> distance,
+                std::span<const bool> usable) {
+  if (memo.Count != count || memo.Reach != reach) return false;
+  const auto n = static_cast<std::size_t>(count * Options);
+  return std::equal(points.begin(), points.begin() + n, memo.Points.begin()) &&
+         std::equal(distance.begin(), distance.begin() + n, memo.Distance.begin()) &&
+         std::equal(usable.begin(), usable.begin() + n, memo.Usable.begin());
+}
+
+// The seekers' options by one search from a fresh start.
+void SearchPillars(int count, SimScalar body, SimScalar reach, std::span<const Vec2> points,
+                   std::span<const SimScalar> distance, std::span<const bool> usable,
+                   std::span<std::int32_t> bestPick) {
+  std::array<std::int32_t, MaxSeekers> pick{};
+  BotSurvival::PillarSearch search;
+  search.Count = count;
+  search.Options = Options;
+  search.Slots = Slots;
+  search.BestLate = std::numeric_limits<std::int32_t>::max();
+  search.BestShared = std::numeric_limits<std::int32_t>::max();
+  search.Body = body;
+  search.Reach = reach;
+  search.BestWorst = SimScalar::MaxValue;
+  search.BestTotal = SimScalar::MaxValue;
+  search.Points = points;
+  search.Distance = distance;
+  search.Usable = usable;
+  search.Pick = pick;
+  search.BestPick = bestPick;
+  search.Run(0, 0, 0, SimScalar::Zero, SimScalar::Zero);
+}
+
 }  // namespace
 
 bool BotSurvival::WinterShelterLive(std::span<const BotThreat> threats, int tick) {
@@ -49,7 +101,7 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
 bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
                               EnemyNavigation& navigation, std::span<const BotThreat> threats,
                               bool covered, const BotNovaCover& cover, Vec2& goal,
-                              std::int32_t partyBots) {
+                              std::int32_t partyBots, BotShelterMemo* memo) {
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   goal = position;
@@ -73,7 +125,7 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
       return true;
     }
     Vec2 point{};
-    if (WinterShelterFor(world, player, navigation, threat, radius, partyBots, point) &&
+    if (WinterShelterFor(world, player, navigation, threat, radius, partyBots, point, memo) &&
         navigation.Toward(position, point, R, false) != Vec2::Zero) {
       goal = point;
       return true;
@@ -97,7 +149,8 @@ bool BotSurvival::ShelterGoal(const SimWorld& world, const PlayerState& player,
 
 bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& player,
                                    EnemyNavigation& navigation, const BotThreat& threat,
-                                   SimScalar radius, std::int32_t partyBots, Vec2& point) {
+                                   SimScalar radius, std::int32_t partyBots, Vec2& point,
+                                   BotShelterMemo* memo) {
   point = Vec2::Zero;
   const RunState* run = world.Run.get();
   if (run == nullptr) return false;
@@ -124,6 +177,12 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
   const SimScalar reach =
       walk * Tuning::TickSeconds * SimMath::Max(0, threat.LiveTick - tick - 1) * 10 / 11;
   const SimScalar body = R * 2 + SimScalar::FromRaw(SimScalar::Scale / 20);
+  if (memo != nullptr &&
+      (memo->Navigation != &navigation || memo->Revision != navigation.RevisionNumber())) {
+    memo->Navigation = &navigation;
+    memo->Revision = navigation.RevisionNumber();
+    memo->Answer.fill(0);
+  }
   std::array<Vec2, MaxSeekers * Options> points{};
   std::array<SimScalar, MaxSeekers * Options> distance{};
   std::array<bool, MaxSeekers * Options> usable{};
@@ -134,30 +193,27 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
       const auto at = static_cast<std::size_t>(s * Options + o);
       points[at] = threat.ShelterPoint(from, radius, o / Slots, true, o % Slots);
       distance[at] = Vec2::Distance(points[at], from);
-      bool free = Fits(navigation, points[at]);
+      bool free = memo != nullptr ? FitsKept(navigation, *memo, at, points[at])
+                                  : Fits(navigation, points[at]);
       for (int k = 0; k < occupiedCount && free; ++k)
         free = (occupied[static_cast<std::size_t>(k)] - points[at]).LengthSquared() >= bodySquared;
       usable[at] = free;
     }
   }
-  std::array<std::int32_t, MaxSeekers> pick{};
   std::array<std::int32_t, MaxSeekers> bestPick{};
-  PillarSearch search;
-  search.Count = count;
-  search.Options = Options;
-  search.Slots = Slots;
-  search.BestLate = std::numeric_limits<std::int32_t>::max();
-  search.BestShared = std::numeric_limits<std::int32_t>::max();
-  search.Body = body;
-  search.Reach = reach;
-  search.BestWorst = SimScalar::MaxValue;
-  search.BestTotal = SimScalar::MaxValue;
-  search.Points = points;
-  search.Distance = distance;
-  search.Usable = usable;
-  search.Pick = pick;
-  search.BestPick = bestPick;
-  search.Run(0, 0, 0, SimScalar::Zero, SimScalar::Zero);
+  if (memo != nullptr && SameSearch(*memo, count, reach, points, distance, usable)) {
+    bestPick = memo->Picks;
+  } else {
+    SearchPillars(count, body, reach, points, distance, usable, bestPick);
+    if (memo != nullptr) {
+      memo->Count = count;
+      memo->Reach = reach;
+      memo->Points = points;
+      memo->Distance = distance;
+      memo->Usable = usable;
+      memo->Picks = bestPick;
+    }
+  }
   const std::int32_t chosen = bestPick[static_cast<std::size_t>(self)];
   if (chosen < 0) return false;
   point = points[static_cast<std::size_t>(self * Options + chosen)];

@@ -21,6 +21,7 @@ class SimWorld;
 class StatSheet;
 class EnemyNavigation;
 class BotForecastGeometry;
+struct BotShelterMemo;
 struct PlayerState;
 
 class BotSurvival {
@@ -144,13 +145,16 @@ class BotSurvival {
                           EnemyNavigation& navigation, std::span<const BotThreat> threats,
                           Vec2& goal, std::int32_t partyBots);
   // covered and cover: the nova cover over the threats at the world's tick.
+  // memo, when given, keeps the party's winter lane tests and last search
+  // across calls.
   static bool ShelterGoal(const SimWorld& world, const PlayerState& player,
                           EnemyNavigation& navigation, std::span<const BotThreat> threats,
                           bool covered, const BotNovaCover& cover, Vec2& goal,
-                          std::int32_t partyBots);
+                          std::int32_t partyBots, BotShelterMemo* memo = nullptr);
   static bool WinterShelterFor(const SimWorld& world, const PlayerState& player,
                                EnemyNavigation& navigation, const BotThreat& threat,
-                               SimScalar radius, std::int32_t partyBots, Vec2& point);
+                               SimScalar radius, std::int32_t partyBots, Vec2& point,
+                               BotShelterMemo* memo = nullptr);
 
   // The working set of one shared search of the pillar shadows.
   struct PillarSearch {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,65 @@ TEST(BotRescuePolicyTest, TheNearestSafeSpotWinsTiesToTheEarlierSpotAndTheLowerS
     for (const int bot : c.Bots)
       EXPECT_EQ(r.Policy.TargetFor(bot), bot == c.Rescuer ? 1 : 0) << "seat " << bot;
     EXPECT_EQ(r.Policy.GoalFor(c.Rescuer), c.Goal);
+  }
+}
+
+TEST(BotRescuePolicyTest, AKeptPolicyAnswersAsAFreshOneWhenTheFloorOrTheBodyChanges) {
+  // The bot 0.9 m east of the outer east spot goes there, so near that no
+  // path is asked for; then a thin crate clips that spot: by the
+  // navigation's refresh, in another navigation of the same revision, or
+  // there before the body fell by it, the navigation unchanged since the
+  // policy scanned round another body.
+  const Vec2 east(Tuning::RevivePickupRadius - SimScalar::FromRaw(3006477107), SimScalar::Zero);
+  const std::vector<Obb> crates{
+      Obb(east - Vec2(SimScalar::Zero, R), Vec2(1, 0), SimScalar(3) / 10, SimScalar(1) / 10)};
+  using Change = EnemyNavigation& (*)(Rescue&, EnemyNavigation&, std::span<const Obb>);
+  struct Case {
+    std::string Name;
+    Change Apply;
+  };
+  const std::vector<Case> cases = {
+      {"the crate comes into the navigation",
+       [](Rescue& r, EnemyNavigation&, std::span<const Obb> solids) -> EnemyNavigation& {
+         r.Navigation.Refresh(r.World().Room(), r.World().Enemies, solids);
+         return r.Navigation;
+       }},
+      {"another navigation holds the crate",
+       [](Rescue& r, EnemyNavigation& other, std::span<const Obb> solids) -> EnemyNavigation& {
+         other.Refresh(r.World().Room(), r.World().Enemies, solids);
+         EXPECT_EQ(other.RevisionNumber(), r.Navigation.RevisionNumber());
+         return other;
+       }},
+      {"the body falls by the crate",
+       [](Rescue& r, EnemyNavigation&, std::span<const Obb> solids) -> EnemyNavigation& {
+         r.Navigation.Refresh(r.World().Room(), r.World().Enemies, solids);
+         const Vec2 away = At(-20, 0);
+         r.Player(2).Position = away;
+         r.Player(1).Position = away + Vec2(SimScalar(11) / 5, SimScalar::Zero);
+         r.Policy.Refresh(r.World(), r.Party, r.Navigation, {}, {}, 0);
+         EXPECT_EQ(r.Policy.TargetFor(1), 2);
+         r.Player(2).Position = At(0, 0);
+         r.Player(1).Position = Vec2(SimScalar(11) / 5, SimScalar::Zero);
+         return r.Navigation;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rescue r({Vec2(SimScalar(11) / 5, SimScalar::Zero), At(0, 0)}, {1}, {2});
+    r.Refresh({});
+    ASSERT_EQ(r.Policy.TargetFor(1), 2);
+    ASSERT_EQ(r.Policy.GoalFor(1), east);
+    EnemyNavigation other{true, true};
+    EnemyNavigation& asked = c.Apply(r, other, crates);
+    const std::int32_t revision = asked.RevisionNumber();
+    r.Policy.Refresh(r.World(), r.Party, asked, {}, {}, 0);
+    BotRescuePolicy fresh;
+    fresh.Refresh(r.World(), r.Party, asked, {}, {}, 0);
+    ASSERT_EQ(asked.RevisionNumber(), revision);
+    ASSERT_EQ(fresh.TargetFor(1), 2);
+    EXPECT_NE(fresh.GoalFor(1), east);
+    EXPECT_EQ(r.Policy.TargetFor(1), 2);
+    EXPECT_EQ(r.Policy.GoalFor(1), fresh.GoalFor(1));
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/bots/shelter/BotShelterMemo.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
@@ -114,6 +117,71 @@ TEST(BotShelterTest, SeatsTakeTheirOwnPlaceInTheNovaDome) {
   s.WalkUntil(cover.Live, threats, 0b1111);
   for (int id = 1; id <= 4; ++id)
     EXPECT_TRUE(cover.Contains(s.Player(id).Position, Element::Fire)) << id;
+}
+
+TEST(BotShelterTest, AKeptMemoPicksAsAFreshSearchWhateverTheSearchReadsChanges) {
+  // The memo is filled by a search under the first light; then one thing
+  // the next search reads changes. A crate stands on the spot the next
+  // search gives on a bare floor: brought by the navigation's refresh, in
+  // another navigation of the same revision, or there already when the
+  // memo was filled, under another light. Or winter strikes next tick, or
+  // the seeker has moved.
+  const std::vector<BotThreat> lights{BotThreat::Winter(3, At(0, 0), At(0, 0), true, 150, 160),
+                                      BotThreat::Winter(3, At(0, 0), At(1, 3), true, 150, 160),
+                                      BotThreat::Winter(3, At(0, 0), At(0, 0), true, 1, 160)};
+  enum class Placed { None, After, Before };
+  struct Case {
+    std::string Name;
+    Placed Crate;
+    bool OtherNavigation;
+    int Light;
+    Vec2 Seeker;
+  };
+  const Vec2 start(SimScalar(5), SimScalar(1) / 4);
+  const std::vector<Case> cases = {
+      {"the crate comes into the navigation", Placed::After, false, 0, start},
+      {"another navigation holds the crate", Placed::After, true, 0, start},
+      {"the crate was there under another light", Placed::Before, false, 1, start},
+      {"winter strikes next tick", Placed::None, false, 2, start},
+      {"the seeker has moved", Placed::None, false, 0, At(0, 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Shelters s({start});
+    const auto pick = [&s](EnemyNavigation& navigation, const BotThreat& threat,
+                           BotShelterMemo* memo) -> std::optional<Vec2> {
+      Vec2 point{};
+      if (!BotSurvival::WinterShelterFor(s.World(), s.Player(1), navigation, threat, ShadowBody, 1,
+                                         point, memo))
+        return std::nullopt;
+      return point;
+    };
+    const BotThreat& light = lights[static_cast<std::size_t>(c.Light)];
+    EnemyNavigation other{true, true};
+    EnemyNavigation& asked = c.OtherNavigation ? other : s.Navigation;
+    s.Navigation.Refresh(s.World().Room(), s.World().Enemies, {});
+    s.Player(1).Position = c.Seeker;
+    const std::optional<Vec2> bare = pick(s.Navigation, light, nullptr);
+    s.Player(1).Position = start;
+    std::vector<Obb> crates;
+    if (c.Crate != Placed::None) {
+      ASSERT_TRUE(bare.has_value());
+      crates.emplace_back(*bare, Vec2(1, 0), SimScalar(3) / 10, SimScalar(3) / 10);
+    }
+    BotShelterMemo memo{};
+    if (c.Crate == Placed::Before)
+      s.Navigation.Refresh(s.World().Room(), s.World().Enemies, crates);
+    const std::optional<Vec2> kept = pick(s.Navigation, lights[0], &memo);
+    ASSERT_TRUE(kept.has_value());
+    if (c.Crate == Placed::After) asked.Refresh(s.World().Room(), s.World().Enemies, crates);
+    if (c.OtherNavigation) {
+      ASSERT_EQ(other.RevisionNumber(), s.Navigation.RevisionNumber());
+    }
+    s.Player(1).Position = c.Seeker;
+    const std::optional<Vec2> fresh = pick(asked, light, nullptr);
+    EXPECT_NE(fresh, kept);
+    EXPECT_EQ(pick(asked, light, &memo), fresh);
+  }
 }
 
 TEST(BotShelterTest, NoShelterWithoutDomeOrShade) {
