@@ -762,7 +762,7 @@ void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap*
       continue;
     }
     if (into == nullptr || !Fits(value, property->Type)) continue;
-    const auto named = [&](const PropertyEntry& entry) { return entry.first == id; };
+    const auto named = [name = id](const PropertyEntry& entry) { return entry.first == name; };
     auto at = std::find_if(from, into->end(), named);
     if (at == into->end()) {
       at = std::find_if(into->begin(), from, named);
