@@ -260,7 +260,7 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
   Fits loose{};
   Fits& fits = FitsRound(navigation, body, loose);
   Crowd crowd;
-  Gather(world, bot, body, crowd);
+  Gather(world, kept.Weak, body, crowd);
   const bool hold = holding || preserveHold;
   const int passes = hold ? 2 : 1;
   for (int p = 0; p < passes; ++p) {
@@ -294,11 +294,11 @@ bool BotRescuePolicy::Goal(const SimWorld& world, const BotParty& party, const P
 // near none of them, and only a weak bot's test reads the others. So the
 // enemies left out answer no by Spotted at every spot, and those kept are
 // asked in the list's order, as the whole list would be.
-void BotRescuePolicy::Gather(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
+void BotRescuePolicy::Gather(const SimWorld& world, bool weak, const PlayerState& body,
                              Crowd& crowd) {
   crowd.All = true;
   crowd.Count = 0;
-  if (bot.Health * 3 < bot.MaxHealth) return;
+  if (weak) return;
   const SimScalar limit(1000);
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;

@@ -91,8 +91,9 @@ class BotRescuePolicy {
     int Count = 0;
     std::array<const EnemyState*, Capacity> Enemies{};
   };
-  static void Gather(const SimWorld& world, const PlayerState& bot, const PlayerState& body,
-                     Crowd& crowd);
+  // weak: the scan's basis says the bot is weak, when the enemies near it
+  // count too.
+  static void Gather(const SimWorld& world, bool weak, const PlayerState& body, Crowd& crowd);
   bool Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
             const PlayerState& body, const Basis& basis, Vec2 point,
             std::span<const BotThreat> threats, const Crowd* crowd = nullptr);
