@@ -1,6 +1,9 @@
 #include "sim/bots/survival/BotProtection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
@@ -170,9 +173,19 @@ Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk
     const Vec2 end = walk.Origin + even * static_cast<int>(n - 1);
     const Collision::WallFreeBox whole = lineBox(walk.Origin, end);
     if (whole.Free || n < 3) return whole;
-    const Vec2 mid = walk.Origin + even * static_cast<int>((n - 1) / 2);
+    const auto at = [&](std::size_t k) { return walk.Origin + even * static_cast<int>(k); };
+    const Vec2 mid = at((n - 1) / 2);
     const Collision::WallFreeBox near = lineBox(walk.Origin, mid);
-    return near.Free ? near : lineBox(mid, end);
+    // Half the line clear: a quarter more of it is tried, which spares its
+    // sub-steps the walls' push when it is clear too.
+    if (near.Free) {
+      const Collision::WallFreeBox longer = lineBox(walk.Origin, at(3 * (n - 1) / 4));
+      return longer.Free ? longer : near;
+    }
+    const Collision::WallFreeBox far = lineBox(mid, end);
+    if (!far.Free) return far;
+    const Collision::WallFreeBox longer = lineBox(at((n - 1) / 4), end);
+    return longer.Free ? longer : far;
   }
   const SimScalar reach = WalkReach(walk, even, n);
   return Collision::WallFreeWithin(room, walk.Origin - Vec2(reach, reach),
@@ -203,6 +216,19 @@ bool FoundKeptWalk(const SimWorld& world, const PlayerState& player, const Forec
   return true;
 }
 
+// Whether a walk of n points from p, adding the move tick after tick, can
+// be walked on bare words: its ticks do not wrap, so the held ones come
+// first, and no partial sum on either axis leaves a word, so none of the
+// checked sums would throw.
+bool PlainSteps(Vec2 p, Vec2 move, int tick, std::size_t n) {
+  if (std::int64_t{tick} + static_cast<std::int64_t>(n) > INT32_MAX) return false;
+  __extension__ using Wide = __int128;
+  const auto magnitude = [](std::int64_t raw) { return raw < 0 ? -Wide{raw} : Wide{raw}; };
+  const Wide steps = static_cast<Wide>(n);
+  return magnitude(p.X.Raw) + magnitude(move.X.Raw) * steps <= INT64_MAX &&
+         magnitude(p.Y.Raw) + magnitude(move.Y.Raw) * steps <= INT64_MAX;
+}
+
 // A walk at one speed that no wind, pull or dash's end moves, whose every
 // sub-step lands in the free box and out of every body's window, meets
 // nothing: each of its steps is its sub-steps added up, as MoveCircleAmong
@@ -210,16 +236,32 @@ bool FoundKeptWalk(const SimWorld& world, const PlayerState& player, const Forec
 // must be walked among its bodies and walls.
 bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodies, int count,
                  const Collision::WallFreeBox& free, const Collision::SubSteps& steps, int tick,
-                 const auto& held, std::span<Vec2> points) {
+                 int heldUntil, std::span<Vec2> points) {
   const std::size_t n = points.size();
   if (player.DashEndTick > tick && player.DashEndTick < tick + static_cast<int>(n)) return false;
   // A tick's sub-steps add up to the same move every tick, made once.
   Vec2 move = Vec2::Zero;
   for (int k = 0; k < steps.Count; ++k) move = move + steps.Step;
   Vec2 p = points[0];
-  for (std::size_t i = 1; i < n; ++i) {
-    if (!held(tick + static_cast<int>(i))) p = p + move;
-    points[i] = p;
+  if (!PlainSteps(p, move, tick, n)) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (tick + static_cast<int>(i) >= heldUntil) p = p + move;
+      points[i] = p;
+    }
+  } else {
+    // The held ticks come first and stand still; no sum of the rest overflows.
+    const std::int64_t still =
+        std::clamp(std::int64_t{heldUntil} - tick, std::int64_t{1}, static_cast<std::int64_t>(n));
+    const auto firstMoved = static_cast<std::size_t>(still);
+    for (std::size_t i = 1; i < firstMoved; ++i) points[i] = p;
+    std::int64_t x = p.X.Raw;
+    std::int64_t y = p.Y.Raw;
+    for (std::size_t i = firstMoved; i < n; ++i) {
+      x += move.X.Raw;
+      y += move.Y.Raw;
+      points[i] = Vec2(SimScalar::FromRaw(x), SimScalar::FromRaw(y));
+    }
+    p = firstMoved < n ? points[n - 1] : p;
   }
   // Every sub-step lies on the line from the origin to the last point, so
   // their box is those two points'.
@@ -240,6 +282,16 @@ bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodie
     return false;
   }
   return true;
+}
+
+// The track of a tornado standing at one point; where none stands, the
+// origin of the plane, all zero words, cleared at once.
+void FillTrack(std::span<Vec2> track, Vec2 at) {
+  static_assert(std::is_trivially_copyable_v<Vec2>);
+  if (!track.empty() && at == Vec2::Zero)
+    std::memset(static_cast<void*>(track.data()), 0, track.size_bytes());
+  else
+    std::fill(track.begin(), track.end(), at);
 }
 
 // Whether a cover is up at the walk's first tick: the caller's answer when
@@ -294,7 +346,7 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
   const RoomShape& room = *world.Room();
-  const auto held = [heldUntil = HeldUntil(world, player)](int t) { return t < heldUntil; };
+  const int heldUntil = HeldUntil(world, player);
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
   // Walls far from every point the walk reaches push none of its steps, and
@@ -306,8 +358,8 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   // Most walks meet nothing: walking one again costs less than keeping it
   // and looking it up, and gives the same points.
   if (speeds.empty() && !windActive && !vent.Present() && !tornado.Present() &&
-      WalkedClear(player, bodies, count, free, evenSteps, tick, held, points)) {
-    if (!track.empty()) std::fill(track.begin(), track.end(), tornado.At());
+      WalkedClear(player, bodies, count, free, evenSteps, tick, heldUntil, points)) {
+    FillTrack(track, tornado.At());
     return true;
   }
   // Without wind the walk reads no threat: one asked again since the
@@ -329,9 +381,9 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
       Vec2 p = points[i - 1];
       if (t == player.DashEndTick)
         p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-      if (!held(t) && speeds.empty() && last.Answers(p)) {
+      if (t >= heldUntil && speeds.empty() && last.Answers(p)) {
         p = last.To;
-      } else if (!held(t)) {
+      } else if (t >= heldUntil) {
         const Collision::SubSteps step =
             speeds.empty() ? evenSteps
                            : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,

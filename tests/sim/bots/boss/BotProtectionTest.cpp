@@ -281,8 +281,51 @@ TEST(BotProtectionHeldWalks, EveryPointIsWhereSteppingAmongTheBodiesTickByTickLe
   }
 }
 
+// A rooted walk that meets nothing stands still for its held ticks, then
+// steps on as stepping tick by tick leaves it; with no tornado its track is
+// the origin of the plane throughout, whatever the buffer held before.
+TEST(BotProtectionClearWalks, ARootedWalkStandsItsHeldTicksThenStepsOn) {
+  auto sim = WorldBuilder().Player(At(3, 4)).Build();
+  SimWorld& world = sim->World();
+  world.Tick = kTick;
+  PlayerState& bot = *world.Players[0];
+  BotForecastGeometry geometry;
+  struct Row {
+    const char* Name;
+    int RootedFor;  // ticks from the walk's first
+  };
+  const Row rows[] = {{"free", 0},
+                      {"rooted for one tick", 1},
+                      {"rooted for four ticks", 4},
+                      {"rooted past the horizon", BotSurvival::Steps + 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    bot.RootedUntilTick = kTick + row.RootedFor;
+    geometry.Refresh(world);
+    const BotProtection::ForecastWalk walk{.Origin = bot.Position,
+                                           .Move = At(1, 1).Normalized(),
+                                           .Speed = SimScalar(6),
+                                           .Tick = kTick};
+    std::array<Vec2, BotSurvival::Steps> points{};
+    std::array<Vec2, BotSurvival::Steps> track{};
+    track.fill(At(9, 9));
+    EXPECT_TRUE(BotProtection::ForecastCore(world, bot, {}, walk, points, geometry, track));
+    Vec2 p = bot.Position;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      if (kTick + static_cast<int>(i) >= bot.RootedUntilTick)
+        p = Collision::MoveCircleAmong(*world.Room(), p,
+                                       walk.Move * walk.Speed * Tuning::TickSeconds,
+                                       Tuning::PlayerRadius, {}, 0, geometry.Walls);
+      EXPECT_EQ(points[i], p) << "step " << i;
+      EXPECT_EQ(track[i], Vec2::Zero) << "step " << i;
+    }
+    const bool stood = row.RootedFor >= BotSurvival::Steps;
+    EXPECT_EQ(points.back() == bot.Position, stood);
+  }
+}
+
 // The forecast's shortcuts (the walk that meets nothing, the bodies near
-// it, the free boxes about its line or half of it) change no point: over a
+// it, the free boxes about its line or part of it) change no point: over a
 // four-bot run's fights every walk of the nine directions is where stepping
 // among every body and wall tick by tick, with no free box, leaves it. Both
 // the walks whose whole line comes near a wall and those clear of every wall
