@@ -704,6 +704,8 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
   const std::array<Vec2, 9>& directions = BotSurvival::Directions();
   std::array<Choice, 9> candidates;
   std::array<int, 9> orders{};
+  // The candidates stay where they were made: only their slots are ranked.
+  std::array<std::uint8_t, 9> ranked{};
   int count = 0;
   for (int i = 0; i < 9; ++i) {
     Vec2 d = directions[static_cast<std::size_t>((i + 2 * w.Player.Id) % 9)];
@@ -717,20 +719,22 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
     c.Doomed = w.DoomedAlong(d);
     // Risk and advisory are still zero: the rank is on what is known.
+    const auto slot = static_cast<std::size_t>(count);
+    candidates[slot] = c;
+    orders[slot] = i;
     int at = count++;
-    for (; at > 0 && Beats(c, i, candidates[static_cast<std::size_t>(at - 1)],
-                           orders[static_cast<std::size_t>(at - 1)], w.HasDodge);
-         --at) {
-      candidates[static_cast<std::size_t>(at)] = candidates[static_cast<std::size_t>(at - 1)];
-      orders[static_cast<std::size_t>(at)] = orders[static_cast<std::size_t>(at - 1)];
+    for (; at > 0; --at) {
+      const std::size_t before = ranked[static_cast<std::size_t>(at - 1)];
+      if (!Beats(c, i, candidates[before], orders[before], w.HasDodge)) break;
+      ranked[static_cast<std::size_t>(at)] = ranked[static_cast<std::size_t>(at - 1)];
     }
-    candidates[static_cast<std::size_t>(at)] = c;
-    orders[static_cast<std::size_t>(at)] = i;
+    ranked[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(slot);
   }
   int bestOrder = -1;
   for (int j = 0; j < count; ++j) {
-    Choice c = candidates[static_cast<std::size_t>(j)];
-    const int order = orders[static_cast<std::size_t>(j)];
+    const std::size_t slot = ranked[static_cast<std::size_t>(j)];
+    Choice c = candidates[slot];
+    const int order = orders[slot];
     const Vec2 d = c.Move;
     // Risk and advisory are never negative: against a best with neither, a
     // walk wins only with neither too, and then only on what is known
