@@ -410,16 +410,17 @@ bool BotSurvival::Clear(const SimWorld& world, const PlayerState& player,
   return ClearFrom(world, player, navigation, player.Position, delta, dash);
 }
 
-bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/,
-                            EnemyNavigation& navigation, Vec2 origin, Vec2 delta, bool dash) {
-  if (!navigation.ClearStep(origin, delta, R)) return false;
-  if (dash) return true;
-  const Vec2 end = origin + delta;
+namespace {
+
+// Whether the walk from origin to end passes no targetable enemy, over the
+// enemies held (owning or not) in their order.
+template <class Enemies>
+bool ClearOfEnemies(Vec2 origin, Vec2 end, const Enemies& enemies) {
   // The segment's nearest point lies in its box, exactly: an enemy at least
   // its reach beyond the box on an axis is that far from it whatever the rest.
   const Vec2 low(SimMath::Min(origin.X, end.X), SimMath::Min(origin.Y, end.Y));
   const Vec2 high(SimMath::Max(origin.X, end.X), SimMath::Max(origin.Y, end.Y));
-  for (const auto& held : world.Enemies) {
+  for (const auto& held : enemies) {
     const EnemyState& enemy = *held;
     if (!enemy.Targetable()) continue;
     const SimScalar reach = R + enemy.Radius;
@@ -433,6 +434,15 @@ bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/
     if ((nearest - enemy.Position).LengthSquared() < reachSquared) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/,
+                            EnemyNavigation& navigation, Vec2 origin, Vec2 delta, bool dash) {
+  if (!navigation.ClearStep(origin, delta, R)) return false;
+  if (dash) return true;
+  return ClearOfEnemies(origin, origin + delta, world.Enemies);
 }
 
 int BotSurvival::DashAgainFrom(const SimWorld& world, const PlayerState& player,
@@ -688,6 +698,61 @@ struct PlanWork {
   }
 };
 
+// The enemies a scan's clear walks may meet, in their order, gathered at
+// its first walk. Every walk starts at the bot and runs at most the scan's
+// reach on each axis, so its box lies within the bot's square of that
+// reach: an enemy off the square by its own reach on an axis is skipped by
+// every walk's box test, and one not targetable before it. Only enemies
+// whose sums cannot overflow are left out, so none of the walks' tests of
+// them would have thrown either; past room for them all, every enemy is read.
+struct ScanEnemies {
+  static constexpr int Most = 48;
+  std::array<const EnemyState*, Most> Near{};
+  int Count = 0;
+  bool Gathered = false;
+  bool All = false;
+
+  void Gather(const SimWorld& world, Vec2 origin, SimScalar reach) {
+    Gathered = true;
+    __extension__ using Wide = __int128;
+    constexpr Wide kSmall = Wide{1} << 44;
+    const auto small = [](Wide v) { return v < kSmall && v > -kSmall; };
+    const Wide side = reach.Raw < 0 ? -Wide{reach.Raw} : Wide{reach.Raw};
+    const bool plain = small(origin.X.Raw) && small(origin.Y.Raw) && small(side) && small(R.Raw);
+    const Wide lowX = Wide{origin.X.Raw} - side;
+    const Wide lowY = Wide{origin.Y.Raw} - side;
+    const Wide highX = Wide{origin.X.Raw} + side;
+    const Wide highY = Wide{origin.Y.Raw} + side;
+    for (const auto& held : world.Enemies) {
+      const EnemyState& enemy = *held;
+      if (!enemy.Targetable()) continue;
+      const Wide x = enemy.Position.X.Raw;
+      const Wide y = enemy.Position.Y.Raw;
+      if (plain && small(enemy.Radius.Raw) && small(x) && small(y)) {
+        const Wide own = Wide{R.Raw} + enemy.Radius.Raw;
+        if (x - own >= highX || x + own <= lowX || y - own >= highY || y + own <= lowY) continue;
+      }
+      if (Count == Most) {
+        All = true;
+        return;
+      }
+      Near[static_cast<std::size_t>(Count++)] = &enemy;
+    }
+  }
+};
+
+// BotSurvival::Clear for a walk of the scan, among the enemies it may meet.
+bool ClearInScan(const PlanWork& w, Vec2 delta, ScanEnemies& enemies) {
+  const Vec2 origin = w.Player.Position;
+  if (!w.Navigation.ClearStep(origin, delta, R)) return false;
+  const Vec2 end = origin + delta;
+  if (!enemies.Gathered) enemies.Gather(w.World, origin, w.Reach);
+  if (enemies.All) return ClearOfEnemies(origin, end, w.World.Enemies);
+  return ClearOfEnemies(origin, end,
+                        std::span<const EnemyState* const>(
+                            enemies.Near.data(), static_cast<std::size_t>(enemies.Count)));
+}
+
 // Whether c beats best, as Better has it, and on a tie whichever the scan
 // order puts first: a scan's earlier best comes before all of its walks.
 bool Beats(const Choice& c, int cOrder, const Choice& best, int bestOrder, bool hasDodge) {
@@ -731,6 +796,7 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     ranked[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(slot);
   }
   int bestOrder = -1;
+  ScanEnemies enemies;
   for (int j = 0; j < count; ++j) {
     const std::size_t slot = ranked[static_cast<std::size_t>(j)];
     Choice c = candidates[slot];
@@ -743,7 +809,7 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero &&
         !Beats(c, order, best, bestOrder, w.HasDodge))
       break;
-    if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
+    if (!ClearInScan(w, d * w.Reach, enemies)) continue;
     if (d == w.Move) {
       // The asked move's walk: its whole sum, where a cut one would read
       // above the best, loses alike.

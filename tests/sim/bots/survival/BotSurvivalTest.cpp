@@ -548,6 +548,78 @@ TEST(BotSurvivalTest, ThePlannedWalkIsTheWholeScansBest) {
   }
 }
 
+// A scan reads only the enemies its walks may meet: a body across the best
+// walk still turns the plan aside, alone, among far ones, or in a crowd
+// past what a scan keeps of them, and the plan is the best of the walks
+// Clear lets through.
+TEST(BotSurvivalTest, AScanWalksOnlyWhereClearLetsIt) {
+  struct Row {
+    const char* Name;
+    std::vector<Vec2> Enemies;
+    Vec2 Expected;
+  };
+  const Vec2 north = BotSurvival::Directions()[2];
+  const Vec2 south = BotSurvival::Directions()[6];
+  // Off every walk, within the square of the walks' reach, and the one
+  // across the north walk last of all.
+  std::vector<Vec2> crowd;
+  for (int i = 0; i < 13; ++i)
+    for (const Vec2 corner : {At(4, 4), At(-4, 4), At(4, -4), At(-4, -4)})
+      crowd.push_back(corner * SimScalar(11) / 10 + Vec2(SimScalar(i) / 40, SimScalar::Zero));
+  crowd.push_back(At(0, 5));
+  const std::vector<Row> rows{
+      {"no enemy", {}, north},
+      {"one across the north walk", {At(0, 5)}, south},
+      {"one across it among far ones", {At(30, 30), At(0, 5), At(-30, 0)}, south},
+      {"one across it in a crowd", crowd, south},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    WorldBuilder builder;
+    builder.Player(At(0, 0));
+    for (const Vec2 at : row.Enemies) builder.Enemy(EnemyKind::Bruiser, at);
+    auto simulation = builder.Build();
+    const SimWorld& world = simulation->World();
+    const PlayerState& player = *world.Players[0];
+    const int t = world.Tick;
+    // Live past the imminent ticks, so no dash is weighed.
+    const std::vector<BotThreat> threats{Blow(At(2, 0), SimScalar(2), t + 10, t + 12)};
+    Planner planner;
+    planner.Navigation.Refresh(world.Room(), world.Enemies, {});
+    planner.Geometry.Refresh(world);
+    BotSurvival::EscapePlan plan{.Move = At(1, 0)};
+    ASSERT_TRUE(BotSurvival::PlanPreparedWithEscape(world, player, planner.Navigation, threats,
+                                                    planner.Geometry, plan, {}));
+    const SimScalar walk = BotSurvival::WalkOf(world, player);
+    BotSurvival::Covers covers{};
+    BotSurvival::PrepareCovers(threats, t, covers);
+    Vec2 best = plan.Move;
+    SimScalar bestRisk = SimScalar::MaxValue;
+    SimScalar bestK = SimScalar::MaxValue;
+    int blocked = 0;
+    for (const Vec2 d : BotSurvival::Directions()) {
+      if (!BotSurvival::Clear(world, player, planner.Navigation,
+                              d * walk * Tuning::TickSeconds * BotSurvival::HorizonTicks, false)) {
+        ++blocked;
+        continue;
+      }
+      const SimScalar risk = BotSurvival::RiskPrepared(
+          world, player, {.Origin = player.Position, .Move = d, .Speed = walk, .Tick = t}, threats,
+          planner.Geometry, &covers);
+      const SimScalar k = (d - At(1, 0)).LengthSquared();
+      if (risk < bestRisk || (risk == bestRisk && k < bestK)) {
+        best = d;
+        bestRisk = risk;
+        bestK = k;
+      }
+    }
+    EXPECT_EQ(blocked, row.Enemies.empty() ? 0 : 1);
+    EXPECT_EQ(bestRisk, SimScalar::Zero);
+    EXPECT_EQ(best, row.Expected);
+    EXPECT_EQ(plan.Move, row.Expected);
+  }
+}
+
 }  // namespace
 }  // namespace sim
 
