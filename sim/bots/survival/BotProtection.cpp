@@ -325,6 +325,68 @@ struct RepeatedStep {
   }
 };
 
+// Whether every value is a word below 2^60 in magnitude.
+[[gnu::always_inline]] inline bool Plain(std::int64_t v) {
+  constexpr std::uint64_t kPlain = std::uint64_t{1} << 60;
+  return static_cast<std::uint64_t>(v) + kPlain < 2 * kPlain;
+}
+
+// Whether every body's centre and radius are plain words, so that no test
+// of a tick among them overflows.
+bool PlainBodies(std::span<const CollisionBody> bodies, int count) {
+  if (count < 0 || static_cast<std::size_t>(count) > bodies.size()) return false;
+  for (int b = 0; b < count; ++b) {
+    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
+    if (!Plain(body.Position.X.Raw) || !Plain(body.Position.Y.Raw) || !Plain(body.Radius.Raw))
+      return false;
+  }
+  return true;
+}
+
+// A tick of one sub-step that lands in the free box and out of every body's
+// window is that sub-step, as MoveCircleAmong leaves it: true with its end.
+// Over plain bodies from a plain start by a plain step no sum here, nor any
+// of the call's, overflows, so the call would not have thrown either.
+[[gnu::always_inline]] inline bool MeetsNothing(Vec2 from, const Collision::SubSteps& step,
+                                                std::span<const CollisionBody> bodies, int count,
+                                                const Collision::WallFreeBox& free, Vec2& to) {
+  if (step.Count != 1 || !Plain(from.X.Raw) || !Plain(from.Y.Raw) || !Plain(step.Step.X.Raw) ||
+      !Plain(step.Step.Y.Raw))
+    return false;
+  const Vec2 q(SimScalar::FromRaw(from.X.Raw + step.Step.X.Raw),
+               SimScalar::FromRaw(from.Y.Raw + step.Step.Y.Raw));
+  if (!free.Holds(q, Tuning::PlayerRadius)) return false;
+  const std::int64_t lowX = SimMath::Min(from.X.Raw, q.X.Raw);
+  const std::int64_t lowY = SimMath::Min(from.Y.Raw, q.Y.Raw);
+  const std::int64_t highX = SimMath::Max(from.X.Raw, q.X.Raw);
+  const std::int64_t highY = SimMath::Max(from.Y.Raw, q.Y.Raw);
+  // Wider than the bodies' own window, so a body this far off the step's
+  // box on an axis is outside that window.
+  constexpr std::int64_t kWindow = Tuning::PlayerRadius.Raw + SimScalar::Scale / 1024;
+  for (int b = 0; b < count; ++b) {
+    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
+    const std::int64_t lim = kWindow + body.Radius.Raw;
+    const std::int64_t x = body.Position.X.Raw;
+    const std::int64_t y = body.Position.Y.Raw;
+    if (lim >= 0 && (x - lim > highX || x + lim < lowX || y - lim > highY || y + lim < lowY))
+      continue;
+    return false;
+  }
+  to = q;
+  return true;
+}
+
+// MoveCircleAmong for one tick of a walk, without the call for a tick that
+// meets nothing; plain says the bodies are (PlainBodies).
+Vec2 StepAmong(const RoomShape& room, Vec2 p, const Collision::SubSteps& step,
+               std::span<const CollisionBody> among, int amongCount, bool plain,
+               std::span<const Obb> walls, const Collision::WallFreeBox& free) {
+  Vec2 to;
+  if (plain && free.Free && MeetsNothing(p, step, among, amongCount, free, to)) return to;
+  return Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount, walls,
+                                    free);
+}
+
 }  // namespace
 
 bool ForecastCore(const SimWorld& world, const PlayerState& player,
@@ -375,6 +437,7 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   const SimScalar reach = WalkReach(walk, even, n);
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
+    const bool plain = PlainBodies(among, amongCount);
     RepeatedStep last;
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -389,8 +452,7 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
                            : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,
                                                    Tuning::PlayerRadius);
         const Vec2 from = p;
-        p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
-                                       walls, free);
+        p = StepAmong(room, p, step, among, amongCount, plain, walls, free);
         last.Keep(from, p);
       }
       // The wind's move meets no solid; a box free of them all is free of the rest.
