@@ -125,6 +125,9 @@ constexpr int kMostSteps = 256;
 // usual short move is told without the root's frame.
 [[gnu::noinline]] int ManyStepCount(Vec2 move, SimScalar radius) {
   const SimScalar half = SimScalar::FromRaw(radius.Raw / 2);
+  // No longer than the half radius is one step, told without the root: a
+  // diagonal walking step is one.
+  if (half.Raw > 0 && move.LengthAtMost(half)) return 1;
   const SimScalar length = move.Length();
   // No play moves a body this many half radii in a tick; a world read from
   // bytes may, and its tick's work stays bounded.

@@ -256,8 +256,9 @@ TEST(Collision, ZeroRadiusDividesByZero) {
 }
 
 // Sub-steps of at most half the radius, counted by the move's rounded-down
-// length: moves whose axes sum to about half the radius, to the raw, and odd
-// raws so that a wrong count shows in the quotient's truncation.
+// length: moves whose axes sum to about half the radius, to the raw, moves
+// across both axes about half the radius long, and odd raws so that a wrong
+// count shows in the quotient's truncation.
 TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
   const auto plain = [](Vec2 from, Vec2 delta, SimScalar radius) {
     const int n =
@@ -279,6 +280,12 @@ TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
       // About the axis, where the length is exact and the bound is tight.
       x = half + lcg.Next(-3, 3);
       y = lcg.Next(-2, 2);
+    } else if (i % 4 == 1) {
+      // About the diagonal, half the radius long: its axes sum to more.
+      __extension__ using Wide = __int128;
+      constexpr std::int64_t kHalfRoot = 3037000500;  // 2^32 / sqrt(2)
+      x = static_cast<std::int64_t>((Wide{half} * kHalfRoot) >> 32) + lcg.Next(-3, 3);
+      y = x + lcg.Next(-3, 3);
     }
     const Vec2 delta(Raw(i % 2 == 0 ? x : -x), Raw(i % 3 == 0 ? -y : y));
     const Vec2 from = lcg.Point(-8 * kOne, 8 * kOne);
