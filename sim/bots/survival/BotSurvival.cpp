@@ -79,16 +79,29 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
+// Room for a table that most calls never make. An empty optional's would be
+// cleared whole on every call all the same (g++ zeroes its storage), and a
+// plan's covers alone are some nine hundred bytes.
+template <class T>
+struct Room {
+  static_assert(std::is_trivially_destructible_v<T>);
+  alignas(T) std::byte Raw[sizeof(T)];
+
+  // Value-initialised, as an optional's emplace() makes it.
+  T& Make() { return *::new (static_cast<void*>(Raw)) T{}; }
+};
+
 // The covers of the threats from the tick, made in `own` when one of them
 // has a dome; most fights have none, and every plan of theirs reads the one
 // empty table instead of filling its own.
 const BotSurvival::Covers& CoversOf(std::span<const BotThreat> threats, int tick,
-                                    std::optional<BotSurvival::Covers>& own) {
+                                    Room<BotSurvival::Covers>& own) {
   static constexpr BotSurvival::Covers kNone{};
   for (const BotThreat& threat : threats) {
     if (!threat.Nova.Present()) continue;
-    BotSurvival::PrepareCovers(threats, tick, own.emplace());
-    return *own;
+    BotSurvival::Covers& made = own.Make();
+    BotSurvival::PrepareCovers(threats, tick, made);
+    return made;
   }
   return kNone;
 }
@@ -335,7 +348,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
   if (givenCovers == nullptr) {
-    std::optional<Covers> own;
+    Room<Covers> own;
     const Covers& prepared = CoversOf(threats, tick, own);
     RiskQuery asked = query;
     asked.UpCover = &prepared[0];
@@ -356,8 +369,9 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
                                                     points, geometry, chasers);
   const auto [low, high] = BoxOfSteps(points, 1, HorizonTicks, straight);
   RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
-  // Only a walk that meets a crack keeps its pulses.
-  std::optional<std::array<SimScalar, Steps>> pulses;
+  // Only a walk that meets a crack makes its pulses.
+  Room<std::array<SimScalar, Steps>> pulseRoom;
+  std::array<SimScalar, Steps>* pulses = nullptr;
   bool anyPulse = false;
   for (std::size_t k = first; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
@@ -367,7 +381,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
         MissesLiveSteps(threat, tick, points, straight, flight))
       continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
-      if (!pulses.has_value()) pulses.emplace();
+      if (pulses == nullptr) pulses = &pulseRoom.Make();
       anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
       ThreatSteps(walk, threat, flight, query.StopAbove, risk, advisory);
@@ -630,7 +644,7 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
     scratch.push_back(threat);
   }
   if (!scratch.empty()) {
-    std::optional<Covers> own;
+    Room<Covers> own;
     const Covers& covers = CoversOf(threats, tick + dashTicks, own);
     SimScalar advisory{};
     if (RiskPrepared(world, player, {.Origin = landing, .Tick = tick + dashTicks}, scratch,
@@ -790,7 +804,7 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
   const int tick = w.Tick;
   const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
   const int landingTick = tick + dashTicks;
-  std::optional<BotSurvival::Covers> own;
+  Room<BotSurvival::Covers> own;
   const BotSurvival::Covers& dashCovers = CoversOf(threats, landingTick, own);
   const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
                           !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
@@ -858,11 +872,13 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   for (const BotThreat& threat : threats)
     anyLive = anyLive || (tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks);
   if (!anyLive) return false;
-  std::optional<Covers> ownCovers;
+  Room<Covers> ownCovers;
   const Covers& covers = CoversOf(threats, tick, ownCovers);
-  std::array<SimScalar, Steps> speedTable{};
+  // Made, from zero, only where the speed changes.
+  Room<std::array<SimScalar, Steps>> speedRoom;
   std::span<const SimScalar> speeds;
   if (BotProtection::WalkingSpeedChangesWithin(world, player, tick, HorizonTicks)) {
+    std::array<SimScalar, Steps>& speedTable = speedRoom.Make();
     BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
     speeds = speedTable;
   }
