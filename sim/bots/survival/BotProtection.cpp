@@ -383,7 +383,8 @@ bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player,
   const RunState* run = world.Run.get();
   if (run == nullptr || run->MomentumKills <= 0) return false;
   const int last = run->MomentumLastKillTick;
-  const int window = MomentumRules::WindowTicks();
+  // A constant's ticks, taken once rather than every plan.
+  static const int window = MomentumRules::WindowTicks();
   return last > 0 && last + window >= tick && last + window < tick + horizon;
 }
 

@@ -868,10 +868,10 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
   // The asked move's walk meets nothing, and needs no plan, while no threat
   // is live within the horizon: the covers and speeds are not made for it.
-  bool anyLive = false;
-  for (const BotThreat& threat : threats)
-    anyLive = anyLive || (tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks);
-  if (!anyLive) return false;
+  if (std::none_of(threats.begin(), threats.end(), [tick](const BotThreat& threat) {
+        return tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks;
+      }))
+    return false;
   Room<Covers> ownCovers;
   const Covers& covers = CoversOf(threats, tick, ownCovers);
   // Made, from zero, only where the speed changes.
