@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -176,22 +177,51 @@ std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& poi
   return {low, high};
 }
 
+// Whether a shot's segments over the ticks from `from` to `to` all lie more
+// than the reach off the box on an axis, so that MissesBox holds for every
+// point of the box at each of those ticks. Its point moves one way on each
+// axis as the tick grows (the distance flown is the tick times a fixed speed,
+// clamped; each axis adds that times a fixed factor, truncated, which keeps
+// the order), so every segment from tick t - 1 to t in the span lies in the
+// box of the span's two end points. No answer where taking those overflows.
+bool FlightMisses(const BotThreat& threat, int from, int to, SimScalar flight, Vec2 low,
+                  Vec2 high) {
+  try {
+    const Vec2 a = threat.ProjectilePoint(from, flight);
+    const Vec2 b = threat.ProjectilePoint(to, flight);
+    const SimScalar grow = threat.Shape.Radius + (R + Margin) + BotThreat::BoxSlack;
+    return high.X < SimMath::Min(a.X, b.X) - grow || low.X > SimMath::Max(a.X, b.X) + grow ||
+           high.Y < SimMath::Min(a.Y, b.Y) - grow || low.Y > SimMath::Max(a.Y, b.Y) + grow;
+  } catch (const OverflowException&) {
+    return false;
+  }
+}
+
 // Whether the threat cannot meet the steps it is live for, though it may
-// meet the walk's whole box: ThreatSteps reads only the steps from its live
-// tick (a one-tick threat's own step) to its end, and MayIntersectTrajectory
-// bounds every point of any box. A tracking threat is measured from its
-// chaser and a crack at its pulses, so those keep the whole box's test, as
-// does a threat live over the whole horizon, whose box that is.
+// meet the walk's whole box (low to high): ThreatSteps reads only the steps
+// from its live tick (a one-tick threat's own step) to its end, and
+// MayIntersectTrajectory bounds every point of any box. A tracking threat is
+// measured from its chaser and a crack at its pulses, so those keep the
+// whole box's test, as does a threat live over the whole horizon, whose box
+// that is. A shot is measured at step i against its segment from tick + i - 1
+// to tick + i alone, so the steps' box is held against the part of its
+// flight they see as well as the whole.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
                      const std::array<Vec2, BotSurvival::Steps>& points, bool straight,
-                     const std::optional<SimScalar>& flight) {
+                     const std::optional<SimScalar>& flight, Vec2 low, Vec2 high) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
   if (first > last) return true;
-  if (first == 1 && last == BotSurvival::HorizonTicks) return false;
-  const auto [low, high] = BoxOfSteps(points, first, last, straight);
-  return !MayMeet(threat, low, high, flight);
+  const bool shot =
+      threat.Kind() == BotThreatShape::Projectile && !threat.Nova.Present() && flight.has_value();
+  const bool whole = first == 1 && last == BotSurvival::HorizonTicks;
+  if (whole && !shot) return false;
+  if (!whole) {
+    std::tie(low, high) = BoxOfSteps(points, first, last, straight);
+    if (!MayMeet(threat, low, high, flight)) return true;
+  }
+  return shot && FlightMisses(threat, tick + first - 1, tick + last, *flight, low, high);
 }
 
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
@@ -378,7 +408,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     if (k > first && LeftOutAnywhere(query, threat, k)) continue;
     const std::optional<SimScalar> flight = FlightOf(threat);
     if (!MayMeet(threat, low, high, flight) ||
-        MissesLiveSteps(threat, tick, points, straight, flight))
+        MissesLiveSteps(threat, tick, points, straight, flight, low, high))
       continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
       if (pulses == nullptr) pulses = &pulseRoom.Make();

@@ -204,6 +204,28 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
       {"landing once on the last step", wide(t + 18, t + 19), true},
       {"landing once past the horizon", wide(t + 19, t + 20), false},
       {"never live", wide(t + 5, t + 5), false},
+      // Shots whose whole flight crosses the walk's box: only the part flown
+      // while the walk is under way can reach it.
+      {"a shot meeting the walk mid-flight",
+       BotThreat::Projectile(9, At(2, -5), At(2, 5), SimScalar(1) / 2, SimScalar(15), t, t + 40),
+       true},
+      {"a shot far short of the walk at the horizon",
+       BotThreat::Projectile(9, At(2, -10), At(2, 10), SimScalar(1) / 2, SimScalar(3), t, t + 400),
+       false},
+      {"a shot past the walk's line before it starts",
+       BotThreat::Projectile(9, At(2, -1), At(2, 30), SimScalar(1) / 2, SimScalar(30), t - 5,
+                             t + 400),
+       false},
+      {"a shot across the walk's first step",
+       BotThreat::Projectile(9, At(0, -1), At(0, 20), SimScalar(1) / 2, SimScalar(30), t, t + 400),
+       true},
+      {"a wide shot passing beside the walk",
+       BotThreat::Projectile(9, At(-10, 2), At(10, 2), SimScalar(3) / 2, SimScalar(30), t, t + 400),
+       true},
+      {"a shot loosed late, reaching the walk's line at its end",
+       BotThreat::Projectile(9, At(4, -13), At(4, 10), SimScalar(1) / 2, SimScalar(30), t + 5,
+                             t + 400),
+       true},
   };
   const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
   std::vector<BotThreat> all;
