@@ -133,12 +133,23 @@ struct WalkBuffer {
   Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
 };
 
+// Whether the threat is live at no step of the horizon from the tick.
+[[gnu::always_inline]] inline bool OutsideHorizon(const BotThreat& threat, int tick) {
+  return tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks;
+}
+
+// Whether the query leaves threats out for more than their time, by mask or
+// kind; most questions do not, and ask each threat OutsideHorizon alone.
+bool Selects(const BotSurvival::RiskQuery& query) {
+  return query.IgnoredMask != 0 || query.SkipGround || query.DamagingOnly || query.ImminentOnly;
+}
+
 // Whether the query leaves the threat out wherever the walk goes. Inline, as
 // every question asks it of every threat.
 [[gnu::always_inline]] inline bool LeftOutAnywhere(const BotSurvival::RiskQuery& query,
                                                    const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
-  if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
+  if (OutsideHorizon(threat, tick)) return true;
   if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
   if (query.SkipGround && threat.IsSustainedGround()) return true;
   if (query.DamagingOnly && !threat.WorthDash) return true;
@@ -373,8 +384,11 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   // the horizon: those score nothing wherever the walk goes, so the walk,
   // the dearest part, is not forecast at all. The threats before the first
   // in time are left out below too.
+  const bool selects = Selects(query);
   std::size_t first = 0;
-  while (first < threats.size() && LeftOutAnywhere(query, threats[first], first)) ++first;
+  while (first < threats.size() && (OutsideHorizon(threats[first], tick) ||
+                                    (selects && LeftOutAnywhere(query, threats[first], first))))
+    ++first;
   if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
   if (givenCovers == nullptr) {
@@ -405,8 +419,14 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   bool anyPulse = false;
   for (std::size_t k = first; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (k > first && LeftOutAnywhere(query, threat, k)) continue;
-    const std::optional<SimScalar> flight = FlightOf(threat);
+    if (k > first &&
+        (OutsideHorizon(threat, tick) || (selects && LeftOutAnywhere(query, threat, k))))
+      continue;
+    // Only shots and waves fly: any other kind's Flight() is zero, known
+    // without asking.
+    std::optional<SimScalar> flight = SimScalar::Zero;
+    if (threat.Kind() == BotThreatShape::Projectile || threat.Kind() == BotThreatShape::ShieldWave)
+      flight = FlightOf(threat);
     if (!MayMeet(threat, low, high, flight) ||
         MissesLiveSteps(threat, tick, points, straight, flight, low, high))
       continue;
