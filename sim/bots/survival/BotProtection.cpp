@@ -497,16 +497,39 @@ bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player,
   const RunState* run = world.Run.get();
   if (run == nullptr || run->MomentumKills <= 0) return false;
   const int last = run->MomentumLastKillTick;
-  const int window = MomentumRules::WindowTicks();
+  // A constant's ticks, taken once rather than every plan.
+  static const int window = MomentumRules::WindowTicks();
   return last > 0 && last + window >= tick && last + window < tick + horizon;
 }
 
 void PrepareWalkingSpeeds(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                           int tick, std::span<SimScalar> speeds) {
+  if (speeds.size() < 2) return;
+  // The momentum factor holds while the streak lasts and, once it lapses,
+  // stays at the factor of none: one the same at both ends of the span is
+  // the same at every tick between, and is read twice rather than each tick.
+  const int lastTick = tick + static_cast<int>(speeds.size()) - 1;
+  const SimScalar firstMomentum = MomentumRules::SpeedFactorAt(world, tick + 1);
+  const bool evenMomentum = firstMomentum == MomentumRules::SpeedFactorAt(world, lastTick);
+  // WalkSpeedAt reads the tick through the chill, the boots and the momentum
+  // factor alone: a tick whose three are the tick before's walks as fast, and
+  // takes that speed rather than folding the build's stats again.
+  SimScalar momentum{};
+  SimScalar chill{};
+  SimScalar boots{};
   for (std::size_t i = 1; i < speeds.size(); ++i) {
     const int t = tick + static_cast<int>(i);
-    speeds[i] =
-        PlayerSystem::WalkSpeedAt(world, player, sheet, MomentumRules::SpeedFactorAt(world, t), t);
+    const SimScalar m = evenMomentum ? firstMomentum : MomentumRules::SpeedFactorAt(world, t);
+    const SimScalar c = PlayerSystem::ChillFactorAt(player, t);
+    const SimScalar b = PlayerSystem::BootsSpeedAt(player, t);
+    if (i > 1 && m == momentum && c == chill && b == boots) {
+      speeds[i] = speeds[i - 1];
+      continue;
+    }
+    speeds[i] = PlayerSystem::WalkSpeedAt(world, player, sheet, m, t);
+    momentum = m;
+    chill = c;
+    boots = b;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -79,16 +80,29 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
 
 namespace {
 
+// Room for a table that most calls never make. An empty optional's would be
+// cleared whole on every call all the same (g++ zeroes its storage), and a
+// plan's covers alone are some nine hundred bytes.
+template <class T>
+struct Room {
+  static_assert(std::is_trivially_destructible_v<T>);
+  alignas(T) std::byte Raw[sizeof(T)];
+
+  // Value-initialised, as an optional's emplace() makes it.
+  T& Make() { return *::new (static_cast<void*>(Raw)) T{}; }
+};
+
 // The covers of the threats from the tick, made in `own` when one of them
 // has a dome; most fights have none, and every plan of theirs reads the one
 // empty table instead of filling its own.
 const BotSurvival::Covers& CoversOf(std::span<const BotThreat> threats, int tick,
-                                    std::optional<BotSurvival::Covers>& own) {
+                                    Room<BotSurvival::Covers>& own) {
   static constexpr BotSurvival::Covers kNone{};
   for (const BotThreat& threat : threats) {
     if (!threat.Nova.Present()) continue;
-    BotSurvival::PrepareCovers(threats, tick, own.emplace());
-    return *own;
+    BotSurvival::Covers& made = own.Make();
+    BotSurvival::PrepareCovers(threats, tick, made);
+    return made;
   }
   return kNone;
 }
@@ -119,12 +133,23 @@ struct WalkBuffer {
   Walk& Points() { return *std::launder(reinterpret_cast<Walk*>(Raw)); }
 };
 
+// Whether the threat is live at no step of the horizon from the tick.
+[[gnu::always_inline]] inline bool OutsideHorizon(const BotThreat& threat, int tick) {
+  return tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks;
+}
+
+// Whether the query leaves threats out for more than their time, by mask or
+// kind; most questions do not, and ask each threat OutsideHorizon alone.
+bool Selects(const BotSurvival::RiskQuery& query) {
+  return query.IgnoredMask != 0 || query.SkipGround || query.DamagingOnly || query.ImminentOnly;
+}
+
 // Whether the query leaves the threat out wherever the walk goes. Inline, as
 // every question asks it of every threat.
 [[gnu::always_inline]] inline bool LeftOutAnywhere(const BotSurvival::RiskQuery& query,
                                                    const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
-  if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
+  if (OutsideHorizon(threat, tick)) return true;
   if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
   if (query.SkipGround && threat.IsSustainedGround()) return true;
   if (query.DamagingOnly && !threat.WorthDash) return true;
@@ -163,22 +188,51 @@ std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& poi
   return {low, high};
 }
 
+// Whether a shot's segments over the ticks from `from` to `to` all lie more
+// than the reach off the box on an axis, so that MissesBox holds for every
+// point of the box at each of those ticks. Its point moves one way on each
+// axis as the tick grows (the distance flown is the tick times a fixed speed,
+// clamped; each axis adds that times a fixed factor, truncated, which keeps
+// the order), so every segment from tick t - 1 to t in the span lies in the
+// box of the span's two end points. No answer where taking those overflows.
+bool FlightMisses(const BotThreat& threat, int from, int to, SimScalar flight, Vec2 low,
+                  Vec2 high) {
+  try {
+    const Vec2 a = threat.ProjectilePoint(from, flight);
+    const Vec2 b = threat.ProjectilePoint(to, flight);
+    const SimScalar grow = threat.Shape.Radius + (R + Margin) + BotThreat::BoxSlack;
+    return high.X < SimMath::Min(a.X, b.X) - grow || low.X > SimMath::Max(a.X, b.X) + grow ||
+           high.Y < SimMath::Min(a.Y, b.Y) - grow || low.Y > SimMath::Max(a.Y, b.Y) + grow;
+  } catch (const OverflowException&) {
+    return false;
+  }
+}
+
 // Whether the threat cannot meet the steps it is live for, though it may
-// meet the walk's whole box: ThreatSteps reads only the steps from its live
-// tick (a one-tick threat's own step) to its end, and MayIntersectTrajectory
-// bounds every point of any box. A tracking threat is measured from its
-// chaser and a crack at its pulses, so those keep the whole box's test, as
-// does a threat live over the whole horizon, whose box that is.
+// meet the walk's whole box (low to high): ThreatSteps reads only the steps
+// from its live tick (a one-tick threat's own step) to its end, and
+// MayIntersectTrajectory bounds every point of any box. A tracking threat is
+// measured from its chaser and a crack at its pulses, so those keep the
+// whole box's test, as does a threat live over the whole horizon, whose box
+// that is. A shot is measured at step i against its segment from tick + i - 1
+// to tick + i alone, so the steps' box is held against the part of its
+// flight they see as well as the whole.
 bool MissesLiveSteps(const BotThreat& threat, int tick,
                      const std::array<Vec2, BotSurvival::Steps>& points, bool straight,
-                     const std::optional<SimScalar>& flight) {
+                     const std::optional<SimScalar>& flight, Vec2 low, Vec2 high) {
   if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
   const int first = SimMath::Max(1, threat.LiveTick - tick);
   const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
   if (first > last) return true;
-  if (first == 1 && last == BotSurvival::HorizonTicks) return false;
-  const auto [low, high] = BoxOfSteps(points, first, last, straight);
-  return !MayMeet(threat, low, high, flight);
+  const bool shot =
+      threat.Kind() == BotThreatShape::Projectile && !threat.Nova.Present() && flight.has_value();
+  const bool whole = first == 1 && last == BotSurvival::HorizonTicks;
+  if (whole && !shot) return false;
+  if (!whole) {
+    std::tie(low, high) = BoxOfSteps(points, first, last, straight);
+    if (!MayMeet(threat, low, high, flight)) return true;
+  }
+  return shot && FlightMisses(threat, tick + first - 1, tick + last, *flight, low, high);
 }
 
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
@@ -330,12 +384,15 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   // the horizon: those score nothing wherever the walk goes, so the walk,
   // the dearest part, is not forecast at all. The threats before the first
   // in time are left out below too.
+  const bool selects = Selects(query);
   std::size_t first = 0;
-  while (first < threats.size() && LeftOutAnywhere(query, threats[first], first)) ++first;
+  while (first < threats.size() && (OutsideHorizon(threats[first], tick) ||
+                                    (selects && LeftOutAnywhere(query, threats[first], first))))
+    ++first;
   if (first == threats.size()) return risk;
   // A plan hands its covers to every walk it asks: only a lone question makes its own.
   if (givenCovers == nullptr) {
-    std::optional<Covers> own;
+    Room<Covers> own;
     const Covers& prepared = CoversOf(threats, tick, own);
     RiskQuery asked = query;
     asked.UpCover = &prepared[0];
@@ -356,18 +413,25 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
                                                     points, geometry, chasers);
   const auto [low, high] = BoxOfSteps(points, 1, HorizonTicks, straight);
   RiskWalk walk{points, chasers, covers, tick, query.ImminentOnly};
-  // Only a walk that meets a crack keeps its pulses.
-  std::optional<std::array<SimScalar, Steps>> pulses;
+  // Only a walk that meets a crack makes its pulses.
+  Room<std::array<SimScalar, Steps>> pulseRoom;
+  std::array<SimScalar, Steps>* pulses = nullptr;
   bool anyPulse = false;
   for (std::size_t k = first; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (k > first && LeftOutAnywhere(query, threat, k)) continue;
-    const std::optional<SimScalar> flight = FlightOf(threat);
+    if (k > first &&
+        (OutsideHorizon(threat, tick) || (selects && LeftOutAnywhere(query, threat, k))))
+      continue;
+    // Only shots and waves fly: any other kind's Flight() is zero, known
+    // without asking.
+    std::optional<SimScalar> flight = SimScalar::Zero;
+    if (threat.Kind() == BotThreatShape::Projectile || threat.Kind() == BotThreatShape::ShieldWave)
+      flight = FlightOf(threat);
     if (!MayMeet(threat, low, high, flight) ||
-        MissesLiveSteps(threat, tick, points, straight, flight))
+        MissesLiveSteps(threat, tick, points, straight, flight, low, high))
       continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
-      if (!pulses.has_value()) pulses.emplace();
+      if (pulses == nullptr) pulses = &pulseRoom.Make();
       anyPulse = CrackPulses(walk, threat, *pulses) || anyPulse;
     } else {
       ThreatSteps(walk, threat, flight, query.StopAbove, risk, advisory);
@@ -640,7 +704,7 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
     scratch.push_back(threat);
   }
   if (!scratch.empty()) {
-    std::optional<Covers> own;
+    Room<Covers> own;
     const Covers& covers = CoversOf(threats, tick + dashTicks, own);
     SimScalar advisory{};
     if (RiskPrepared(world, player, {.Origin = landing, .Tick = tick + dashTicks}, scratch,
@@ -860,7 +924,7 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
   const int tick = w.Tick;
   const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
   const int landingTick = tick + dashTicks;
-  std::optional<BotSurvival::Covers> own;
+  Room<BotSurvival::Covers> own;
   const BotSurvival::Covers& dashCovers = CoversOf(threats, landingTick, own);
   const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
                           !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
@@ -924,15 +988,17 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   const SimScalar walk = rules.Walk.has_value() ? *rules.Walk : WalkOf(world, player);
   // The asked move's walk meets nothing, and needs no plan, while no threat
   // is live within the horizon: the covers and speeds are not made for it.
-  bool anyLive = false;
-  for (const BotThreat& threat : threats)
-    anyLive = anyLive || (tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks);
-  if (!anyLive) return false;
-  std::optional<Covers> ownCovers;
+  if (std::none_of(threats.begin(), threats.end(), [tick](const BotThreat& threat) {
+        return tick < threat.EndTick && threat.LiveTick <= tick + HorizonTicks;
+      }))
+    return false;
+  Room<Covers> ownCovers;
   const Covers& covers = CoversOf(threats, tick, ownCovers);
-  std::array<SimScalar, Steps> speedTable{};
+  // Made, from zero, only where the speed changes.
+  Room<std::array<SimScalar, Steps>> speedRoom;
   std::span<const SimScalar> speeds;
   if (BotProtection::WalkingSpeedChangesWithin(world, player, tick, HorizonTicks)) {
+    std::array<SimScalar, Steps>& speedTable = speedRoom.Make();
     BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
     speeds = speedTable;
   }

@@ -211,9 +211,9 @@ class BotThreat {
   // Boxed() threats can be ruled out; an overflow answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;
   // The same given Flight(), for a walk that tests the threat more than once.
-  // Inline, as a walk's every question asks it of every threat: where the
-  // box's ends and radii lie below 2^61 raw, none of its sums can overflow,
-  // so they are taken on the raw values, as the checked sums would give them.
+  // Inline, as a walk's every question asks it of every threat: the box's
+  // sums are taken on the raw values, each checked as the scalar sum checks
+  // it, so that one that overflows answers true as a box too large to build.
   [[gnu::always_inline]] bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius,
                                                      SimScalar flight) const {
     if (!Boxed()) return true;
@@ -225,17 +225,20 @@ class BotThreat {
         return true;  // a box too large to build may touch anything
       }
     }
-    constexpr std::int64_t kPlain = std::int64_t{1} << 61;
-    const auto plain = [](SimScalar v) { return v.Raw < kPlain && v.Raw > -kPlain; };
     const Vec2 a = Shape.A;
-    if (!plain(a.X) || !plain(a.Y) || !plain(b.X) || !plain(b.Y) || !plain(Shape.Radius) ||
-        !plain(bodyRadius))
-      return BoxMeets(min, max, bodyRadius, b);
-    const std::int64_t r = Shape.Radius.Raw + bodyRadius.Raw + BoxSlack.Raw;
-    return max.X.Raw >= std::min(a.X.Raw, b.X.Raw) - r &&
-           min.X.Raw <= std::max(a.X.Raw, b.X.Raw) + r &&
-           max.Y.Raw >= std::min(a.Y.Raw, b.Y.Raw) - r &&
-           min.Y.Raw <= std::max(a.Y.Raw, b.Y.Raw) + r;
+    std::int64_t r = 0;
+    std::int64_t lowX = 0;
+    std::int64_t highX = 0;
+    std::int64_t lowY = 0;
+    std::int64_t highY = 0;
+    if (__builtin_add_overflow(Shape.Radius.Raw, bodyRadius.Raw, &r) ||
+        __builtin_add_overflow(r, BoxSlack.Raw, &r) ||
+        __builtin_sub_overflow(std::min(a.X.Raw, b.X.Raw), r, &lowX) ||
+        __builtin_add_overflow(std::max(a.X.Raw, b.X.Raw), r, &highX) ||
+        __builtin_sub_overflow(std::min(a.Y.Raw, b.Y.Raw), r, &lowY) ||
+        __builtin_add_overflow(std::max(a.Y.Raw, b.Y.Raw), r, &highY))
+      return true;
+    return max.X.Raw >= lowX && min.X.Raw <= highX && max.Y.Raw >= lowY && min.Y.Raw <= highY;
   }
 
   template <class V, class... Self>
@@ -260,10 +263,6 @@ class BotThreat {
   }
 
  private:
-  // MayIntersectTrajectory's test of the box from A to b in checked sums:
-  // true where one overflows.
-  bool BoxMeets(Vec2 min, Vec2 max, SimScalar bodyRadius, Vec2 b) const;
-
   BotThreatShape _kind = BotThreatShape::Capsule;
   // Sector and flame: unit facing; projectile and shield wave: unit path
   // direction; winter: the light point.

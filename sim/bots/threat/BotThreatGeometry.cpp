@@ -214,18 +214,4 @@ bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius)
   return MayIntersectTrajectory(min, max, bodyRadius, flight);
 }
 
-bool BotThreat::BoxMeets(Vec2 min, Vec2 max, SimScalar bodyRadius, Vec2 b) const {
-  try {
-    const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;
-    const SimScalar lowX = SimMath::Min(Shape.A.X, b.X) - r;
-    const SimScalar highX = SimMath::Max(Shape.A.X, b.X) + r;
-    const SimScalar lowY = SimMath::Min(Shape.A.Y, b.Y) - r;
-    const SimScalar highY = SimMath::Max(Shape.A.Y, b.Y) + r;
-    return max.X >= lowX && min.X <= highX && max.Y >= lowY && min.Y <= highY;
-  } catch (const OverflowException&) {
-    // A box too large to build may touch anything.
-    return true;
-  }
-}
-
 }  // namespace sim

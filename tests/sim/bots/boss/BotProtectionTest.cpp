@@ -13,6 +13,8 @@
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/Collision.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
@@ -403,6 +405,53 @@ TEST_F(BotProtectionTest, WalkingSpeedsComeTickByTickAndChangeWhenAChillEnds) {
                                       speeds);
   EXPECT_EQ(speeds[0], SimScalar(-1));
   for (std::size_t i = 1; i < speeds.size(); ++i) EXPECT_GT(speeds[i], SimScalar::Zero);
+}
+
+// A table takes a tick's speed from the tick before wherever the chill, the
+// boots and the momentum read the same, and the momentum from the span's ends
+// where those agree: every entry must still be the tick's own WalkSpeedAt, as
+// each ends inside the span, alone or together, and as a streak lapses with
+// its tier or without one.
+TEST_F(BotProtectionTest, WalkingSpeedsAreEachTicksOwnAsTheirFactorsEnd) {
+  if (!World().Run) World().Run = std::make_unique<RunState>(nullptr, nullptr);
+  struct Case {
+    const char* Name;
+    int ChillEnd;
+    int RallyEnd;
+    int Kills;
+    int LastKill;
+    bool Changes;
+  };
+  // A streak lapses WindowTicks after its last kill: 91 ticks on, at 30 a second.
+  const int lapse = -(MomentumRules::WindowTicks() + 1);
+  const std::array<Case, 7> cases{{
+      {"nothing ends", 0, 0, 0, 0, false},
+      {"a chill ends", kTick + 5, 0, 0, 0, true},
+      {"boots end", 0, kTick + 9, 0, 0, true},
+      {"a streak with a tier lapses", 0, 0, 12, kTick + 7 + lapse, true},
+      {"a streak below every tier lapses", 0, 0, 3, kTick + 7 + lapse, false},
+      {"a chill and boots end together", kTick + 4, kTick + 4, 0, 0, true},
+      {"all three end apart", kTick + 3, kTick + 11, 25, kTick + 16 + lapse, true},
+  }};
+  const StatSheet& sheet = Builds::SheetFor(World(), Bot().Id);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bot().ChillEndTick = c.ChillEnd;
+    Bot().RallyEndTick = c.RallyEnd;
+    Bot().RallySpeed = SimScalar::Decimal("1.25");
+    World().Run->MomentumKills = c.Kills;
+    World().Run->MomentumLastKillTick = c.LastKill;
+    std::array<SimScalar, BotSurvival::Steps> speeds{};
+    BotProtection::PrepareWalkingSpeeds(World(), Bot(), sheet, kTick, speeds);
+    EXPECT_EQ(speeds[0], SimScalar::Zero);
+    for (std::size_t i = 1; i < speeds.size(); ++i) {
+      const int t = kTick + static_cast<int>(i);
+      EXPECT_EQ(speeds[i], PlayerSystem::WalkSpeedAt(World(), Bot(), sheet,
+                                                     MomentumRules::SpeedFactorAt(World(), t), t))
+          << "step " << i;
+    }
+    EXPECT_EQ(speeds[1] != speeds[BotSurvival::HorizonTicks], c.Changes);
+  }
 }
 
 TEST_F(BotProtectionTest, ASafeHoldCountsTicksInReachAndFailsOnABlow) {

@@ -163,6 +163,54 @@ TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
             SimScalar::Zero);  // not imminent
 }
 
+// Each way a question leaves threats out drops those it names and no other:
+// by mask, lasting ground, what no dash is worth, and what lands past the
+// imminent ticks; the first threat in the list included.
+TEST(BotSurvivalTest, EachQuestionLeavesOutItsOwnThreatsAlone) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const SimScalar radius(2);
+  const SimScalar depth = radius + Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  const Capsule circle = Capsule::Circle(At(0, 0), radius);
+  // Live over the first two steps, both weighed three times; the one-tick
+  // blow at step 10 counts for that step and the eight after.
+  const SimScalar early = depth * 6;
+  const SimScalar later = depth * 9;
+  const std::vector<BotThreat> threats{
+      Blow(At(0, 0), radius, 1, 3),
+      BotThreat(2, circle, 1, 3, true, HazardKind::Lava),
+      BotThreat(3, circle, 1, 3, false, std::nullopt),
+      Blow(At(0, 0), radius, 10, 11),
+  };
+  const BotSurvival::RiskQuery still{.Origin = player.Position};
+  struct Row {
+    const char* Name;
+    BotSurvival::RiskQuery Query;
+    SimScalar Risk;
+  };
+  const auto with = [&](auto change) {
+    BotSurvival::RiskQuery query = still;
+    change(query);
+    return query;
+  };
+  const Row rows[] = {
+      {"nothing left out", still, early * 3 + later},
+      {"the first by mask", with([](auto& q) { q.IgnoredMask = 1; }), early * 2 + later},
+      {"the last by mask", with([](auto& q) { q.IgnoredMask = 8; }), early * 3},
+      {"all by mask", with([](auto& q) { q.IgnoredMask = 15; }), SimScalar::Zero},
+      {"the lasting ground", with([](auto& q) { q.SkipGround = true; }), early * 2 + later},
+      {"what no dash is worth", with([](auto& q) { q.DamagingOnly = true; }), early * 2 + later},
+      {"that and what lands late", with([](auto& q) { q.ImminentOnly = true; }), early * 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(BotSurvival::RiskPrepared(world, player, row.Query, threats, geometry), row.Risk);
+  }
+}
+
 // A walk's risk is each live step's depth at that step's point, weighed; a
 // one-tick blow's at the step it lands on, for that step and every later one.
 TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
@@ -204,6 +252,28 @@ TEST(BotSurvivalTest, AWalksRiskIsTheWeighedDepthAtEachLiveStepsPoint) {
       {"landing once on the last step", wide(t + 18, t + 19), true},
       {"landing once past the horizon", wide(t + 19, t + 20), false},
       {"never live", wide(t + 5, t + 5), false},
+      // Shots whose whole flight crosses the walk's box: only the part flown
+      // while the walk is under way can reach it.
+      {"a shot meeting the walk mid-flight",
+       BotThreat::Projectile(9, At(2, -5), At(2, 5), SimScalar(1) / 2, SimScalar(15), t, t + 40),
+       true},
+      {"a shot far short of the walk at the horizon",
+       BotThreat::Projectile(9, At(2, -10), At(2, 10), SimScalar(1) / 2, SimScalar(3), t, t + 400),
+       false},
+      {"a shot past the walk's line before it starts",
+       BotThreat::Projectile(9, At(2, -1), At(2, 30), SimScalar(1) / 2, SimScalar(30), t - 5,
+                             t + 400),
+       false},
+      {"a shot across the walk's first step",
+       BotThreat::Projectile(9, At(0, -1), At(0, 20), SimScalar(1) / 2, SimScalar(30), t, t + 400),
+       true},
+      {"a wide shot passing beside the walk",
+       BotThreat::Projectile(9, At(-10, 2), At(10, 2), SimScalar(3) / 2, SimScalar(30), t, t + 400),
+       true},
+      {"a shot loosed late, reaching the walk's line at its end",
+       BotThreat::Projectile(9, At(4, -13), At(4, 10), SimScalar(1) / 2, SimScalar(30), t + 5,
+                             t + 400),
+       true},
   };
   const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
   std::vector<BotThreat> all;

@@ -319,10 +319,13 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsulesAndShots) {
       BotThreat::Projectile(1, Vec2(0, 0), Vec2(1, 0), Half, ThirtyPerSecond, 0, 9);
   // The shot's box: its flight from (0, 0) to (1, 0), grown by 0.5 + 0.5 + 2^-16.
   const SimScalar shotEdge = Raw(4294967296 * 2 + 65536);
-  // Circles whose centres lie just inside and just past 2^61 raw, where the
-  // box's sums stop being taken raw; the boxes' edges are as exact there.
+  // Circles whose centres lie far out, just inside and just past 2^61 raw;
+  // the boxes' edges are as exact there.
   const SimScalar inside = Raw((std::int64_t{1} << 61) - 1);
   const SimScalar past = Raw(std::int64_t{1} << 61);
+  // A circle whose box's right edge is the range's last raw, and one a raw
+  // beyond it, whose box cannot be built.
+  const SimScalar last = Raw(SimScalar::MaxValue.Raw - 6442450944 - 65536);
   struct Case {
     std::string Name;
     BotThreat Threat;
@@ -353,6 +356,9 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsulesAndShots) {
       {"farther out, one raw apart", Circle(Vec2(past, 0), 1), Vec2(past + edge + Raw(1), -1),
        false},
       {"a box whose edge is beyond the range", Circle(Vec2(SimScalar::MaxValue, 0), 1),
+       Vec2(-50, -50), true},
+      {"a box whose edge is the range's last raw", Circle(Vec2(last, 0), 1), Vec2(-50, -50), false},
+      {"a box whose edge is a raw past the range", Circle(Vec2(last + Raw(1), 0), 1),
        Vec2(-50, -50), true},
   };
   for (const Case& c : cases) {
