@@ -159,10 +159,11 @@ class EnemyNavigation {
     // use (the room's solids and bodies up to kRoomSolids), so building and
     // using one allocates nothing more.
     void Reserve(std::int32_t columns, std::int32_t rows);
-    // Brings a grid of the same room and rectangle up to a revision that
-    // moved only solids or obstacle bodies, redoing only the rows they reach
-    // (as a build would leave them); false when a build is needed instead,
-    // for another room or rectangle.
+    // Brings a grid of the same rectangle up to a revision that moved only
+    // solids or obstacle bodies, or took a room that differs from the built
+    // one only by walls at the end of its list (a seal opened or closed),
+    // redoing only the cells they reach (as a build would leave them); false
+    // when a build is needed instead, for another room or rectangle.
     bool Update(std::int32_t revision);
     // The whole cells of an offset from the origin (half-metre cells: its
     // raw over 2^31); CellOf's column or row where the point is in the grid.
@@ -197,12 +198,15 @@ class EnemyNavigation {
       int Row1;
     };
     CellSpan CellsNear(Vec2 low, Vec2 high, SimScalar reach) const;
-    void BlockWalls(SimScalar radius);
+    // The cells given that the room's walls block, as a build makes them;
+    // the rest are left as they were.
+    void BlockWalls(SimScalar radius, const CellSpan& cells);
     // The near bits ClearAround reads: some wall or solid comes within a
     // step of the cell's centre, or within two.
     static constexpr std::uint8_t NearStep = 1;
     static constexpr std::uint8_t NearWide = 2;
-    void MarkWallNear(SimScalar clearance);
+    // The walls' near bits of the cells given, likewise.
+    void MarkWallNear(SimScalar clearance, const CellSpan& cells);
     // Whether a cell's centre lies beyond the room's bound for this radius.
     bool PastBound(std::int32_t cell) const {
       return _beyondBound[static_cast<std::size_t>(cell)] != 0;
@@ -223,6 +227,8 @@ class EnemyNavigation {
     Vec2 Origin() const { return _origin; }
     Vec2 PointOf(std::int32_t cell) const { return _points[static_cast<std::size_t>(cell)]; }
     bool Blocked(std::int32_t cell) const { return _blocked[static_cast<std::size_t>(cell)] != 0; }
+    // The builds the grid has had; an update is none.
+    std::int64_t Builds() const { return _builds; }
     // The detour graph, made as the grid is sized; none before.
     const Visibility* Graph() const { return _visibility.get(); }
 
@@ -239,6 +245,7 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _wallBlocked;
     std::vector<std::uint8_t> _wallOnlyNear;
     std::int64_t _builtRoom = -1;
+    std::shared_ptr<const RoomShape> _builtShape;
     std::vector<CollisionBody> _builtCircles;
     std::vector<Obb> _builtBoxes;
     std::vector<CellSpan> _dirtySpans;  // within an update

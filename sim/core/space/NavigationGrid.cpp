@@ -41,6 +41,48 @@ bool ClearOfCircle(Vec2 point, SimScalar radius, const CollisionBody& body) {
   const SimScalar reach = radius + body.Radius;
   return (point - body.Position).LengthSquared() >= reach * reach;
 }
+bool SameBox(const Box& a, const Box& b) { return a.Min == b.Min && a.Max == b.Max; }
+bool SameBoundAndOpenings(const RoomShape& a, const RoomShape& b) {
+  if (a.Bound.has_value() != b.Bound.has_value()) return false;
+  if (a.Bound && (a.Bound->Centre != b.Bound->Centre || a.Bound->Radius != b.Bound->Radius))
+    return false;
+  return std::equal(a.Openings.begin(), a.Openings.end(), b.Openings.begin(), b.Openings.end(),
+                    SameBox);
+}
+
+// Spans that overlap or touch (a body's old and new place, mostly) become
+// the one span around both, so no cell is redone twice over.
+void MergeTouching(std::vector<EnemyNavigation::Grid::CellSpan>& spans) {
+  using CellSpan = EnemyNavigation::Grid::CellSpan;
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    for (std::size_t j = i + 1; j < spans.size();) {
+      CellSpan& a = spans[i];
+      const CellSpan& b = spans[j];
+      if (b.Column0 > a.Column1 + 1 || a.Column0 > b.Column1 + 1 || b.Row0 > a.Row1 + 1 ||
+          a.Row0 > b.Row1 + 1) {
+        ++j;
+        continue;
+      }
+      a = {SimMath::Min(a.Column0, b.Column0), SimMath::Max(a.Column1, b.Column1),
+           SimMath::Min(a.Row0, b.Row0), SimMath::Max(a.Row1, b.Row1)};
+      spans[j] = spans.back();
+      spans.pop_back();
+      j = i + 1;
+    }
+}
+
+// Whether the rooms have the same bound and openings and the walls of one
+// are the other's with some more at the end, and those more walls.
+bool WallsAddedOrTaken(const RoomShape& was, const RoomShape& now, std::span<const Box>& more) {
+  if (!SameBoundAndOpenings(was, now)) return false;
+  const std::vector<Box>& shorter = was.Walls.size() <= now.Walls.size() ? was.Walls : now.Walls;
+  const std::vector<Box>& longer = was.Walls.size() <= now.Walls.size() ? now.Walls : was.Walls;
+  for (std::size_t i = 0; i < shorter.size(); ++i)
+    if (!SameBox(shorter[i], longer[i])) return false;
+  more = std::span<const Box>(longer).subspan(shorter.size());
+  return true;
+}
+
 bool SameObb(const Obb& a, const Obb& b) {
   return a.Centre == b.Centre && a.Axis == b.Axis && a.HalfLength == b.HalfLength &&
          a.HalfWidth == b.HalfWidth;
@@ -243,13 +285,13 @@ void EnemyNavigation::Grid::BuildFrom(SimScalar radius, std::int32_t revision, b
   }
   _anyBeyondBound = anyBeyond;
   std::copy(beyond, beyond + _count, _blocked.begin());
-  BlockWalls(c);
-  MarkWallNear(c);
+  const CellSpan all{0, _columns - 1, 0, _rows - 1};
+  BlockWalls(c, all);
+  MarkWallNear(c, all);
   // What the room alone makes of the cells, kept for updates that move only
   // solids.
   std::copy(_blocked.begin(), _blocked.begin() + _count, _wallBlocked.begin());
   std::copy(_wallNear.begin(), _wallNear.begin() + _count, _wallOnlyNear.begin());
-  const CellSpan all{0, _columns - 1, 0, _rows - 1};
   MarkSolidNear(c, all);
   BlockObstacles(c, all);
   // The flood's bounds and blocking tests, once per build instead of once
@@ -313,13 +355,18 @@ void EnemyNavigation::Grid::Reserve(std::int32_t columns, std::int32_t rows) {
 
 void EnemyNavigation::Grid::KeepBuiltSolids() {
   _builtRoom = _owner->_roomSerial;
+  _builtShape = _owner->_room;
   _builtCircles.assign(_owner->_circles.begin(), _owner->_circles.end());
   _builtBoxes.assign(_owner->_boxes.begin(), _owner->_boxes.end());
 }
 
 bool EnemyNavigation::Grid::Update(std::int32_t revision) {
-  if (_builtRoom != _owner->_roomSerial || _origin != _owner->_origin ||
-      _columns != _owner->_columns || _rows != _owner->_rows)
+  if (_origin != _owner->_origin || _columns != _owner->_columns || _rows != _owner->_rows)
+    return false;
+  std::span<const Box> changedWalls;
+  const bool roomChanged = _builtRoom != _owner->_roomSerial;
+  if (roomChanged && (!_builtShape || !_owner->_room ||
+                      !WallsAddedOrTaken(*_builtShape, *_owner->_room, changedWalls)))
     return false;
   const SimScalar c = SimMath::Max(SimScalar::Zero, Radius + Margin - Slack);
   // The cells a solid that came, went or moved may block or come near: the
@@ -341,37 +388,42 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
       [&](const CollisionBody& body) { dirty(CircleLow(body), CircleHigh(body)); });
   EachChanged(_builtBoxes, _owner->_boxes, SameObb,
               [&](const Obb& box) { dirty(ObbLow(box), ObbHigh(box)); });
-  // Spans that overlap or touch (a body's old and new place, mostly) become
-  // the one span around both, so no cell is redone twice over.
-  for (std::size_t i = 0; i < _dirtySpans.size(); ++i)
-    for (std::size_t j = i + 1; j < _dirtySpans.size();) {
-      CellSpan& a = _dirtySpans[i];
-      const CellSpan& b = _dirtySpans[j];
-      if (b.Column0 > a.Column1 + 1 || a.Column0 > b.Column1 + 1 || b.Row0 > a.Row1 + 1 ||
-          a.Row0 > b.Row1 + 1) {
-        ++j;
-        continue;
-      }
-      a = {SimMath::Min(a.Column0, b.Column0), SimMath::Max(a.Column1, b.Column1),
-           SimMath::Min(a.Row0, b.Row0), SimMath::Max(a.Row1, b.Row1)};
-      _dirtySpans[j] = _dirtySpans.back();
-      _dirtySpans.pop_back();
-      j = i + 1;
-    }
+  // A wall's cells are those its near bits reach, which the solids' reach
+  // holds; the lanes from any other cell keep outside its swept box.
+  for (const Box& wall : changedWalls)
+    dirty(Vec2(SimMath::Min(wall.Min.X, wall.Max.X), SimMath::Min(wall.Min.Y, wall.Max.Y)),
+          Vec2(SimMath::Max(wall.Min.X, wall.Max.X), SimMath::Max(wall.Min.Y, wall.Max.Y)));
+  MergeTouching(_dirtySpans);
   // However many cells, redoing them costs less than a build, which redoes
-  // the room's own part as well.
+  // every cell.
   Revision = revision;
   ForgetSightAnswersNear();
   // Each span as the build would make it, the blocked cells of all first:
-  // the open ways of a cell read its neighbours'.
-  for (const CellSpan& span : _dirtySpans)
-    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) {
+  // the open ways of a cell read its neighbours'. The room's own part is
+  // made again where the walls changed, and kept as the build keeps it.
+  for (const CellSpan& span : _dirtySpans) {
+    const auto rowCells = [&](std::int32_t row, std::vector<std::uint8_t>& from,
+                              std::vector<std::uint8_t>& to) {
       const auto first = static_cast<std::ptrdiff_t>(row * _columns + span.Column0);
       const auto end = static_cast<std::ptrdiff_t>(row * _columns + span.Column1 + 1);
-      std::copy(_wallBlocked.begin() + first, _wallBlocked.begin() + end, _blocked.begin() + first);
-      std::copy(_wallOnlyNear.begin() + first, _wallOnlyNear.begin() + end,
-                _wallNear.begin() + first);
+      std::copy(from.begin() + first, from.begin() + end, to.begin() + first);
+    };
+    if (roomChanged) {
+      for (std::int32_t row = span.Row0; row <= span.Row1; ++row)
+        rowCells(row, _beyondBound, _blocked);
+      BlockWalls(c, span);
+      MarkWallNear(c, span);
     }
+    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) {
+      if (roomChanged) {
+        rowCells(row, _blocked, _wallBlocked);
+        rowCells(row, _wallNear, _wallOnlyNear);
+      } else {
+        rowCells(row, _wallBlocked, _blocked);
+        rowCells(row, _wallOnlyNear, _wallNear);
+      }
+    }
+  }
   for (const CellSpan& span : _dirtySpans) {
     MarkSolidNear(c, span);
     BlockObstacles(c, span);
@@ -565,7 +617,7 @@ EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 
           SimMath::Min(_rows - 1, CeilInt(InCells(high.Y + reach - _origin.Y) - kHalf) + 1)};
 }
 
-void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
+void EnemyNavigation::Grid::BlockWalls(SimScalar radius, const CellSpan& cells) {
   const SimScalar c = radius;
   for (const Box& box : _owner->_wallArray) {
     auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
@@ -585,6 +637,12 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
     while (c1 >= c0 && offX(c1)) --c1;
     while (r0 <= r1 && offY(r0)) ++r0;
     while (r1 >= r0 && offY(r1)) --r1;
+    // The cells left are those the test does not let by at once, on the
+    // build's whole grid as on any span of it.
+    c0 = SimMath::Max(c0, cells.Column0);
+    c1 = SimMath::Min(c1, cells.Column1);
+    r0 = SimMath::Max(r0, cells.Row0);
+    r1 = SimMath::Min(r1, cells.Row1);
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
@@ -598,8 +656,10 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
   }
 }
 
-void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
-  std::fill(_wallNear.begin(), _wallNear.begin() + _count, std::uint8_t{0});
+void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance, const CellSpan& cells) {
+  for (std::int32_t row = cells.Row0; row <= cells.Row1; ++row)
+    std::fill(_wallNear.begin() + row * _columns + cells.Column0,
+              _wallNear.begin() + row * _columns + cells.Column1 + 1, std::uint8_t{0});
   const SimScalar stepReach = StepReach(clearance);
   const SimScalar wideReach = WideReach(clearance);
   for (const Box& box : _owner->_wallArray) {
@@ -607,7 +667,13 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
     const SimScalar highX = SimMath::Max(box.Min.X, box.Max.X);
     const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
     const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
-    const auto [c0, c1, r0, r1] = CellsNear(Vec2(lowX, lowY), Vec2(highX, highY), wideReach);
+    const CellSpan reached = CellsNear(Vec2(lowX, lowY), Vec2(highX, highY), wideReach);
+    // A bit is set by a test of the centre alone, so the cells of a span
+    // get what the whole grid's do.
+    const int c0 = SimMath::Max(reached.Column0, cells.Column0);
+    const int c1 = SimMath::Min(reached.Column1, cells.Column1);
+    const int r0 = SimMath::Max(reached.Row0, cells.Row0);
+    const int r1 = SimMath::Min(reached.Row1, cells.Row1);
     // The wall test's own outside check, against the largest swept box.
     const auto reaches = [&](Vec2 p, SimScalar reach) {
       return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||

@@ -12,8 +12,11 @@ using namespace navigation_grid;
 
 namespace {
 
-// How far past the cells a walker's query reads the first box reaches.
-constexpr std::int32_t kFirstDepth = 3;
+// How far past the cells a walker's query reads the first box reaches. A
+// box that answers is exact however deep, so this only trades the cells a
+// deeper box floods for nothing against the second box a shallower one
+// needs more often: two steps cost the least over whole runs.
+constexpr std::int32_t kFirstDepth = 2;
 
 }  // namespace
 
@@ -123,11 +126,12 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
   std::int32_t depth = field.Boxed ? field.Depth : kFirstDepth;
   if (!field.Boxed) {
     // A walker this far inside the range has about as many steps to go to
-    // the nearest seed: a first box that deep saves a second.
+    // the nearest seed, and its query reads a step past those: a first box
+    // that deep saves a second.
     const SimScalar inside =
         SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
                      SimScalar(_columns + _rows) * Cell);
-    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(InCells(inside)));
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(InCells(inside)) + 1);
   }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;

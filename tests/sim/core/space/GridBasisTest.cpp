@@ -10,14 +10,18 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 #include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/rooms/RoomGen.h"
+#include "tests/sim/core/space/Anvil.h"
 
 namespace sim {
 namespace {
+
+using nav_testing::Anvil;
 
 // The radii the game's walkers ask grids for (0.5 m a player's, the others
 // enemies', one a few raws off another), and 2 m.
@@ -95,6 +99,114 @@ TEST(GridBasisTest, GridsFromTheBasisEqualGridsBuiltAloneInEveryKindOfRoom) {
     if (kind == RoomArchetype::Round) {
       EXPECT_GT(checked.PastBound, 0);
     }
+  }
+}
+
+struct Kept {
+  int Rooms = 0;
+  int Updates = 0;
+  int Builds = 0;
+  int Links = 0;
+  int Directions = 0;
+};
+
+// Asks every link of the grid, so each is tested and kept, and compares it
+// with another grid's when given.
+void AskLinks(EnemyNavigation::Grid& grid, EnemyNavigation::Grid* plain, Kept& kept) {
+  for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t next = grid.Neighbour(cell, k);
+      if (next < 0) continue;
+      const bool link = grid.Link(cell, k, next);
+      if (plain == nullptr) continue;
+      ASSERT_EQ(link, plain->Link(cell, k, next)) << cell << " way " << k;
+      ++kept.Links;
+    }
+}
+
+// The walkers' steps toward a few goals, of a plain field and a range one
+// with sight, from every thirteenth cell.
+void AskDirections(EnemyNavigation::Grid& grid, EnemyNavigation::Grid* plain, Kept& kept) {
+  const Vec2 offset(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625"));
+  std::vector<Vec2> goals;
+  for (std::int32_t cell = grid.Count() / 7, tries = 0; goals.size() < 3 && tries < grid.Count();
+       cell = (cell + 97) % grid.Count(), ++tries)
+    if (!grid.Blocked(cell)) goals.push_back(grid.PointOf(cell) + offset);
+  for (const Vec2 goal : goals)
+    for (const SimScalar range : {SimScalar::Zero, SimScalar(3)})
+      for (std::int32_t cell = 0; cell < grid.Count(); cell += 13) {
+        const Vec2 from = grid.PointOf(cell) + offset;
+        const bool sight = range > SimScalar::Zero;
+        const Vec2 step = grid.Direction(from, goal, range, sight);
+        if (plain == nullptr) continue;
+        ASSERT_EQ(step, plain->Direction(from, goal, range, sight))
+            << from.X.Raw << ", " << from.Y.Raw << " to " << goal.X.Raw << ", " << goal.Y.Raw;
+        ++kept.Directions;
+      }
+}
+
+// A grid used in one shape of a room and kept as the room takes the other
+// (its seals opened, or closed) answers as a grid built for that one: its
+// cells, every link, and the walkers' steps.
+void CheckSealsChange(const std::shared_ptr<const RoomShape>& from,
+                      const std::shared_ptr<const RoomShape>& to, Kept& kept) {
+  const Vec2 middle = to->Bound ? to->Bound->Centre
+                                : (to->Walls.front().Min + to->Walls.front().Max) / SimScalar(2);
+  const Obb solid(middle + Vec2(SimScalar(3), SimScalar::One),
+                  Vec2(SimScalar::One, SimScalar::Zero), SimScalar::One, SimScalar::Decimal("0.5"));
+  const std::vector<std::shared_ptr<EnemyState>> enemies{
+      Anvil(middle - Vec2(SimScalar(2), SimScalar::Zero))};
+  for (const bool players : {true, false}) {
+    EnemyNavigation navigation(players, false);
+    EnemyNavigation fresh(players, false);
+    navigation.Refresh(from, enemies, std::span<const Obb>(&solid, 1));
+    for (const SimScalar radius : {WalkerRadii()[0], WalkerRadii()[2], WalkerRadii()[3]}) {
+      EnemyNavigation::Grid& grid = navigation.For(radius);
+      AskLinks(grid, nullptr, kept);
+      AskDirections(grid, nullptr, kept);
+    }
+    navigation.Refresh(to, enemies, std::span<const Obb>(&solid, 1));
+    fresh.Refresh(to, enemies, std::span<const Obb>(&solid, 1));
+    for (const SimScalar radius : {WalkerRadii()[0], WalkerRadii()[2], WalkerRadii()[3]}) {
+      SCOPED_TRACE("radius raw " + std::to_string(radius.Raw));
+      EnemyNavigation::Grid& grid = navigation.For(radius);
+      EnemyNavigation::Grid& plain = fresh.For(radius);
+      ASSERT_EQ(grid.Count(), plain.Count());
+      ASSERT_EQ(grid.Origin(), plain.Origin());
+      (grid.Builds() == 1 ? kept.Updates : kept.Builds) += 1;
+      for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+        ASSERT_EQ(grid.Blocked(cell), plain.Blocked(cell)) << cell;
+        ASSERT_EQ(grid.PastBound(cell), plain.PastBound(cell)) << cell;
+      }
+      AskLinks(grid, &plain, kept);
+      AskDirections(grid, &plain, kept);
+    }
+  }
+  ++kept.Rooms;
+}
+
+// One row per kind of room the game makes, as in the test above: the grids
+// kept as its seals open and as they close again.
+TEST(GridBasisTest, GridsKeptAsSealsOpenOrCloseAnswerAsFreshOnesInEveryKindOfRoom) {
+  const RoomArchetype kinds[] = {RoomArchetype::Arena,  RoomArchetype::LongHall,
+                                 RoomArchetype::LShape, RoomArchetype::Cross,
+                                 RoomArchetype::Plain,  RoomArchetype::Round};
+  for (const RoomArchetype kind : kinds) {
+    SCOPED_TRACE(std::string(ArchetypeName(kind)));
+    Kept kept;
+    for (int seed : {1, 2, 7, 19})
+      for (int floor : {1, 3, 6}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor));
+        const auto layout = RoomGen::Build(seed, floor, 2, RoomSpec(), kind);
+        if (!layout->SealedShape) continue;
+        CheckSealsChange(layout->SealedShape, layout->Shape, kept);
+        CheckSealsChange(layout->Shape, layout->SealedShape, kept);
+      }
+    std::printf("%-8s %2d changes: %3d grids updated, %3d built, %8d links, %6d steps\n",
+                std::string(ArchetypeName(kind)).c_str(), kept.Rooms, kept.Updates, kept.Builds,
+                kept.Links, kept.Directions);
+    EXPECT_GE(kept.Rooms, 12);
+    EXPECT_GT(kept.Updates, 0);
   }
 }
 
