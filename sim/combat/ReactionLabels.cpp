@@ -38,25 +38,6 @@ void Insert(std::vector<int>& list, int id) {
 
 bool LiveArea(const EffectState& effect) { return !effect.Dead && effect.ReactsAsArea(); }
 
-// Whether a lava grate is surely out of the shape's reach. Its touch test
-// takes the segment's nearest point to the grate's centre, which lies in the
-// segment's box, and a point farther from the centre on an axis than the
-// grate's half size and the shape's radius together leaves the square part
-// of LavaDistance, and so the distance, above the radius. Within 2^12 of
-// zero only, where no step of that test can fail.
-bool LavaApart(const SegmentBox& box, const SegmentBox& lava) {
-  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
-  const auto small = [](std::int64_t v) {
-    return static_cast<std::uint64_t>(v) + kSmall <= 2 * kSmall;
-  };
-  if (!(small(box.MinX) && small(box.MaxX) && small(box.MinY) && small(box.MaxY) &&
-        small(box.Radius) && small(lava.MinX) && small(lava.MinY) && small(lava.Radius)))
-    return false;
-  const std::int64_t reach = box.Radius + lava.Radius;
-  return lava.MinX - box.MaxX > reach || box.MinX - lava.MinX > reach ||
-         lava.MinY - box.MaxY > reach || box.MinY - lava.MinY > reach;
-}
-
 bool OneShotHazard(const Partner& p) {
   return p.Kind == PartnerKind::Hazard && !HazardKinds::Ticks(p.Hazard->Kind);
 }
@@ -221,7 +202,7 @@ void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const Se
     // LabelPartner's own first refusals, before the partner record is made:
     // most hazards are out of reach or labelled already, and the reach is
     // the cheaper question.
-    if ((hazard.Lava ? LavaApart(box, hazard.Box)
+    if ((hazard.Lava ? ReachBox::LavaApart(box, hazard.Shape.A, hazard.Shape.Radius)
                      : ReachBox::Apart(shape, box, hazard.Shape, hazard.Box)) ||
         Holds(a.LabelledPartners, hazard.Hazard->Id))
       continue;
