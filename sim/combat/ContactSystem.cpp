@@ -11,6 +11,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/RunState.h"
+#include "sim/core/SegmentBox.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
@@ -149,6 +150,9 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
         return Meets(world, reactor, orb, shape, missing);
       }))
     return true;
+  // The shape's box, made for the first lava grate.
+  SegmentBox box{};
+  bool boxMade = false;
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);
@@ -157,9 +161,15 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
       continue;
     // Meets' own first refusals, before the partner record is made.
     if (missing && hazardElement != *missing) continue;
-    if (hazard.Kind != HazardKind::Lava &&
-        ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick)))
+    if (hazard.Kind == HazardKind::Lava) {
+      if (!boxMade) {
+        box = SegmentBox::Of(shape);
+        boxMade = true;
+      }
+      if (ReachBox::LavaApart(box, hazard.Position, hazard.Radius)) continue;
+    } else if (ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick))) {
       continue;
+    }
     if (Meets(world, reactor, Partner::Of(hazard), shape, missing)) return true;
   }
   // Every ground partner has one element: one the search turns away skips them all.

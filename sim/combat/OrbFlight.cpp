@@ -104,7 +104,9 @@ Vec2 SeekPack(const SimWorld& world, const EffectState& orb, Vec2 heading, SimSc
     Vec2 last = p;
     int count = 0;
     int next = nextHit;
-    for (int j = 0; j <= life && count < kMaxSamples; ++j) {
+    // No step is past the next sample's, so once that lies beyond the
+    // orb's life the steps left would take no sample: the walk ends there.
+    for (int j = 0; next <= life && count < kMaxSamples; ++j) {
       if (t != SimScalar::Zero) d = Vec2(d.X * cosine - d.Y * sine, d.X * sine + d.Y * cosine);
       p = p + d * step;
       if (j % kWallCheckStride == 0 || j == next) {

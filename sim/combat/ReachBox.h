@@ -62,6 +62,28 @@ inline bool Apart(const Capsule& a, const Capsule& b) {
   return BoxesApart(a, b) && ApartPastBoxes(a, b);
 }
 
+// Whether a lava grate of half size half at centre is surely out of reach
+// of the capsule whose box is given. Its touch test takes the segment's
+// nearest point to the centre, which lies in the segment's box, and a point
+// farther from the centre on an axis than half and the capsule's radius
+// together leaves the square part of the grate's distance, and so the
+// distance, above the radius. Within 2^12 of zero only, where no step of
+// that test can fail.
+inline bool LavaApart(const SegmentBox& box, Vec2 centre, SimScalar half) {
+  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
+  const auto small = [](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) + kSmall <= 2 * kSmall;
+  };
+  const std::int64_t x = centre.X.Raw;
+  const std::int64_t y = centre.Y.Raw;
+  if (!(small(box.MinX) && small(box.MaxX) && small(box.MinY) && small(box.MaxY) &&
+        small(box.Radius) && small(x) && small(y) && small(half.Raw)))
+    return false;
+  const std::int64_t reach = box.Radius + half.Raw;
+  return x - box.MaxX > reach || box.MinX - x > reach || y - box.MaxY > reach ||
+         box.MinY - y > reach;
+}
+
 // Apart(a, b) for shapes whose boxes were found before: where both are
 // narrow, BoxesApart's own narrow sums read from the boxes.
 inline bool Apart(const Capsule& a, const SegmentBox& boxA, const Capsule& b,

@@ -9,6 +9,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/QueryScratch.h"
 #include "sim/core/ReactionRules.h"
+#include "sim/core/SegmentBox.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -103,6 +104,9 @@ void LabelAreaOverlaps(SimWorld& world) {
                                     .Lava = hazard.Kind == HazardKind::Lava});
     }
   }
+  // Of the boss, the floor and the tick alone, so alike for every area.
+  const sim::Element ground = areas.empty() ? sim::Element::None : Partners::GroundElement(world);
+  const bool frostNowhere = areas.empty() || Partners::FrostNowhere(world);
   for (std::size_t p = 0; p < areas.size(); ++p) {
     const std::size_t i = areas[p];
     EffectState& a = *world.Effects[i];
@@ -121,7 +125,7 @@ void LabelAreaOverlaps(SimWorld& world) {
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
     }
-    LabelHazards(world, i, shapes[p], boxes[p], hazards);
+    LabelHazards(world, i, shapes[p], boxes[p], hazards, ground, frostNowhere);
   }
 }
 
@@ -189,7 +193,7 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
 }
 
 void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const SegmentBox& box,
-                  std::span<const LabelHazard> hazards) {
+                  std::span<const LabelHazard> hazards, sim::Element ground, bool frostNowhere) {
   const EffectState& a = *world.Effects[i];
   const sim::Element element = a.Element;
   if (element == sim::Element::None) return;
@@ -198,19 +202,20 @@ void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const Se
     // LabelPartner's own first refusals, before the partner record is made:
     // most hazards are out of reach or labelled already, and the reach is
     // the cheaper question.
-    if ((!hazard.Lava && ReachBox::Apart(shape, box, hazard.Shape, hazard.Box)) ||
+    if ((hazard.Lava ? ReachBox::LavaApart(box, hazard.Shape.A, hazard.Shape.Radius)
+                     : ReachBox::Apart(shape, box, hazard.Shape, hazard.Box)) ||
         Holds(a.LabelledPartners, hazard.Hazard->Id))
       continue;
     LabelPartner(world, i, Partner::Of(*hazard.Hazard), shape);
   }
-  // Every ground partner has one element.
-  if (Partners::GroundElement(world) != element)
-    Partners::AnyGround(world, [&](const Partner& ground) {
-      LabelPartner(world, i, ground, shape);
+  // Every ground partner has one element; without ground there is none.
+  if (ground != sim::Element::None && ground != element)
+    Partners::AnyGround(world, [&](const Partner& partner) {
+      LabelPartner(world, i, partner, shape);
       return false;
     });
   // Without a boss or floor frost the frost ground touches nothing.
-  if (element != sim::Element::Frost && !Partners::FrostNowhere(world))
+  if (element != sim::Element::Frost && !frostNowhere)
     LabelPartner(world, i, Partner::Frost, shape);
   if (element == sim::Element::Fire) return;
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {

@@ -30,9 +30,11 @@ void LabelAreaOverlaps(SimWorld& world);
 void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact);
 // shape and box: the effect's own, which labelling changes for no partner;
 // hazards: the tick's live hazards with an element, in the world's order, as
-// LabelAreaOverlaps lists them.
+// LabelAreaOverlaps lists them; ground and frostNowhere: the tick's
+// Partners::GroundElement and Partners::FrostNowhere, which labelling
+// changes neither.
 void LabelHazards(SimWorld& world, std::size_t i, const Capsule& shape, const SegmentBox& box,
-                  std::span<const LabelHazard> hazards);
+                  std::span<const LabelHazard> hazards, sim::Element ground, bool frostNowhere);
 // The shape is the effect's own.
 void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner, const Capsule& shape);
 int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact, bool strike);

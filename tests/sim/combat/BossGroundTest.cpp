@@ -215,6 +215,28 @@ TEST_F(BossGround, AnOrbOverTheTrailIsLabelledPlasma) {
   EXPECT_EQ(Reactions()[0].Reaction, ReactedState::Plasma);
 }
 
+TEST_F(BossGround, EveryAreaOverTheTrailIsLabelledWithItSaveOneOfItsOwnElement) {
+  Trail();
+  // Apart from one another, each over the trail's line from 8 to 12.
+  const SimScalar half = SimScalar::Decimal("0.5");
+  const EffectState& frost =
+      Zone(Element::Frost, Vec2(SimScalar::Decimal("8.5"), SimScalar::Zero), half);
+  const EffectState& storm = Zone(Element::Storm, At(10, 0), half);
+  const EffectState& fire =
+      Zone(Element::Fire, Vec2(SimScalar::Decimal("11.5"), SimScalar::Zero), half);
+
+  ContactSystem::Resolve(world);
+  EXPECT_EQ(frost.LabelledPartners, std::vector<int>{HoundId});
+  EXPECT_EQ(storm.LabelledPartners, std::vector<int>{});
+  EXPECT_EQ(fire.LabelledPartners, std::vector<int>{HoundId});
+  const std::vector<SimEvent> labels = Reactions();
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0].Subject, frost.Id);
+  EXPECT_EQ(labels[0].Reaction, ReactedState::Blizzard);
+  EXPECT_EQ(labels[1].Subject, fire.Id);
+  EXPECT_EQ(labels[1].Reaction, ReactedState::Plasma);
+}
+
 TEST_F(BossGround, ABurstTakesTheCrackAsItsThirdPartner) {
   Forging();
   const HazardState& statik =

@@ -264,6 +264,35 @@ TEST_F(ContactWorld, OrbsMeetProjectilesOfOtherElementsOnly) {
   EXPECT_EQ(events[0].OtherElement, Element::Fire);
 }
 
+TEST_F(ContactWorld, ABoltMeetsALavaGrateItsSquareReachesAndNoneARawFarther) {
+  // The bolt's capsule runs from (-5, 0) to (5, 0), radius 1; the grate's
+  // half size is 1, so on an axis the reach ends 2 past the segment.
+  const SimScalar raw = SimScalar::FromRaw(1);
+  struct Case {
+    const char* Name;
+    Vec2 At;
+    bool Meets;
+  };
+  for (const Case& c :
+       {Case{"above, at the reach", At(0, 2), true},
+        Case{"above, a raw past", Vec2(SimScalar(0), SimScalar(2) + raw), false},
+        Case{"below, at the reach", At(0, -2), true},
+        Case{"past the end, at the reach", At(7, 0), true},
+        Case{"past the end, a raw past", Vec2(SimScalar(7) + raw, SimScalar(0)), false},
+        Case{"before the start, a raw past", Vec2(SimScalar(-7) - raw, SimScalar(0)), false}}) {
+    SCOPED_TRACE(c.Name);
+    World.Effects.clear();
+    World.Hazards.clear();
+    EffectState& bolt = Bolt(Element::Frost);
+    Hazard(HazardKind::Lava, c.At);
+
+    ContactSystem::Resolve(World);
+
+    EXPECT_EQ(bolt.HasReacted, c.Meets);
+    EXPECT_EQ(bolt.Reacted, c.Meets ? ReactedState::Steam : ReactedState::None);
+  }
+}
+
 TEST_F(ContactWorld, ManyEffectsStillMeetHazards) {
   for (int k = 0; k < 40; ++k) Add(Element::Frost, sim::Body::Zone, At(50, 50), At(50, 50), 1, 1);
   EffectState& bolt = Bolt(Element::Frost);

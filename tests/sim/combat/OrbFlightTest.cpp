@@ -250,6 +250,34 @@ TEST(OrbFlight, SeekPackAimsAtTheEnemiesTheBestPathWouldHit) {
   EXPECT_EQ(EffectSystem::SeekPack(f.World, orb, heading, 30), Vec2::Zero);
 }
 
+TEST(OrbFlight, SeekPackCountsASampleOnTheOrbsLastTickAndNoneAfter) {
+  // One sample, due on the orb's last tick: the enemy there is sought. The
+  // same sample falling after the orb's end leaves nothing to seek.
+  struct Case {
+    const char* Name;
+    int Life;  // ticks from now to the orb's end
+    bool Sought;
+  };
+  for (const Case& c :
+       {Case{"sample on the last tick", 6, true}, Case{"sample past the end", 5, false}}) {
+    SCOPED_TRACE(c.Name);
+    Flight f;
+    EffectState& orb = f.Orb();
+    const Vec2 heading(1, 0);
+    const int sampleTick = 6;
+    orb.NextHitTick = f.World.Tick + sampleTick;
+    orb.EndTick = f.World.Tick + c.Life;
+    // Where the straight walk stands at the sample: one step per tick
+    // through the sample's own.
+    const Vec2 step = heading * (orb.Speed * Tuning::TickSeconds);
+    Vec2 at = orb.Position;
+    for (int j = 0; j <= sampleTick; ++j) at = at + step;
+    f.World.SpawnEnemy(EnemyKind::Runner, at, EnemyModifier::None);
+    EXPECT_EQ(EffectSystem::SeekPack(f.World, orb, heading, 30),
+              c.Sought ? (at - orb.Position).Normalized() : Vec2::Zero);
+  }
+}
+
 TEST(OrbFlight, ASeekingOrbReplansEverySixTicksAndTurnsBoundedlyBetween) {
   Flight f;
   f.Rules({RuleId::Seeking});

@@ -321,6 +321,39 @@ TEST_F(LabelWorld, AnIceTrailLaidInSegmentsIsLabelledWhereItFirstTouches) {
   EXPECT_EQ(fire.LabelledPartners, (std::vector<int>{first.Id, second.Id}));
 }
 
+TEST_F(LabelWorld, ALavaGrateLabelsTheAreasItsSquareReachesOnEverySideAndNoneARawFarther) {
+  // A grate of half size 1 at the origin and frost areas of radius 1: on an
+  // axis the reach ends 2 out, where the bevel is far off.
+  const HazardState& lava = Hazard(HazardKind::Lava, At(0, 0));
+  const SimScalar edge(2);
+  const SimScalar past = edge + SimScalar::FromRaw(1);
+  struct Case {
+    const char* Name;
+    Vec2 At;
+    bool Labelled;
+  };
+  const std::vector<Case> cases{
+      {"right, at the reach", Vec2(edge, SimScalar(0)), true},
+      {"left, at the reach", Vec2(-edge, SimScalar(0)), true},
+      {"above, at the reach", Vec2(SimScalar(0), edge), true},
+      {"below, at the reach", Vec2(SimScalar(0), -edge), true},
+      {"right, a raw past", Vec2(past, SimScalar(0)), false},
+      {"left, a raw past", Vec2(-past, SimScalar(0)), false},
+      {"above, a raw past", Vec2(SimScalar(0), past), false},
+      {"below, a raw past", Vec2(SimScalar(0), -past), false},
+  };
+  std::vector<const EffectState*> areas;
+  for (const Case& c : cases) areas.push_back(&Zone(Element::Frost, c.At, 1));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].Name);
+    EXPECT_EQ(areas[k]->LabelledPartners,
+              cases[k].Labelled ? std::vector<int>{lava.Id} : std::vector<int>{});
+  }
+}
+
 TEST_F(LabelWorld, APatchInheritsTheLabelsOfItsStrike) {
   EffectState& holder = Zone(Element::Fire, At(0, 0));
   EffectState& other = Zone(Element::Frost, At(0, 0));
