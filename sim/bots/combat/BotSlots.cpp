@@ -58,7 +58,12 @@ static_assert(std::tuple_size_v<decltype(SharedLook::RecastTargets)> == PlayerSt
 int SharedLook::RecastTarget(const SimWorld& world, const PlayerState& player, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   if (!RecastsKnown[index]) {
-    RecastTargets[index] = RecastRules::TargetId(&world, &player, slot);
+    // Most slots neither channel nor hold a recastable ability: TargetId
+    // answers 0 for them without being asked.
+    const bool channel = player.ChannelEffectId != 0 && slot == player.ChannelSlot;
+    RecastTargets[index] = channel || RecastRules::Recastable(player.Slots[index])
+                               ? RecastRules::TargetId(&world, &player, slot)
+                               : 0;
     RecastsKnown[index] = true;
   }
   return RecastTargets[index];
