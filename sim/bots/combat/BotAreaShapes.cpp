@@ -238,6 +238,9 @@ struct AreaSearch {
   bool Limited;
   bool TouchMatters;
   SimScalar Scale;
+  // Whether some barrel would catch a player in its blast: RisksBarrel finds
+  // a risk only at such a barrel, and none of them moves between the points.
+  bool BarrelsExposed;
   Vec2 TargetLead{};
   // The world's hittable enemies, in its order: whether an enemy can be hit
   // does not hang on the point, so it is asked once a search, not once a
@@ -306,7 +309,9 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, const LeadScore& le
           (distance > best.Distance || (distance == best.Distance && key >= best.Key)))
         continue;
       const bool atLead = point == s.TargetLead;
-      if (atLead ? lead.Risky : RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point))
+      if (atLead
+              ? lead.Risky
+              : s.BarrelsExposed && RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point))
         continue;
       bool special = lead.Special;
       bool touches = lead.Touches;
@@ -346,7 +351,8 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
                limited ? def.MaxRange : def.Speed * def.Duration,
                limited,
                IsSpecial(target) && Hittable(world, target, player.Id),
-               scale};
+               scale,
+               AnyBarrelExposesParty(world)};
 
   Cluster cluster;
   for (const auto& enemy : world.Enemies) {
@@ -362,7 +368,7 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   AreaBest best;
   best.Point = s.TargetLead;
   LeadScore lead;
-  lead.Risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
+  lead.Risky = s.BarrelsExposed && RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
   if (!lead.Risky) lead.Hits = s.HitsAt(s.TargetLead, lead.Special, lead.Touches);
   best.Hits = lead.Risky ? -1 : lead.Hits;
   best.Special = lead.Special;

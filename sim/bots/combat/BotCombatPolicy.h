@@ -231,5 +231,8 @@ bool RisksBarrel(const SimWorld& world, const PlayerState& player, const StatShe
 bool RecastRisksBarrel(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
                        int slot, int existing, Vec2 aim);
 
+// Whether any barrel exposes the party: without one, nothing a bot casts
+// risks a barrel.
+bool AnyBarrelExposesParty(const SimWorld& world);
 }  // namespace BotCombatPolicy
 }  // namespace sim
