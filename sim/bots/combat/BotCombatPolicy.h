@@ -90,6 +90,13 @@ struct SharedLook {
   std::array<int, 4> RecastTargets{};
   std::array<bool, 4> RecastsKnown{};
   int RecastTarget(const SimWorld& world, const PlayerState& player, int slot);
+  // Each slot's SlotReady, once a look has asked it: 0 before, 1 not
+  // ready, 2 ready.
+  std::array<std::int8_t, 4> Readiness{};
+  bool Ready(const SimWorld& world, const PlayerState& player, int slot);
+  // Where the basic shot leads the target, once a look in sight has led it.
+  bool LeadKnown = false;
+  Vec2 Lead{};
 };
 
 // target may be null: nothing to fight. May move aimPoint and set recasts.
@@ -224,6 +231,9 @@ bool FutureRoomWork(const SimWorld& world);
 // --- Barrels --------------------------------------------------------------
 
 bool BarrelExposesParty(const SimWorld& world, const BarrelSpot& spot);
+// Whether any barrel exposes the party: without one, nothing a bot casts
+// risks a barrel.
+bool AnyBarrelExposesParty(const SimWorld& world);
 bool ProjectileRisksBarrel(const SimWorld& world, const PlayerState& player, Vec2 aim,
                            SimScalar reach, SimScalar radius, SimScalar splash);
 bool RisksBarrel(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
@@ -231,8 +241,5 @@ bool RisksBarrel(const SimWorld& world, const PlayerState& player, const StatShe
 bool RecastRisksBarrel(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
                        int slot, int existing, Vec2 aim);
 
-// Whether any barrel exposes the party: without one, nothing a bot casts
-// risks a barrel.
-bool AnyBarrelExposesParty(const SimWorld& world);
 }  // namespace BotCombatPolicy
 }  // namespace sim
