@@ -116,9 +116,10 @@ bool ShapeAt(const SimWorld& world, const PlayerState& player, const StatSheet& 
   return true;
 }
 
-// The hittable enemies the shape touches, and whether a boss or an elite is
-// among them. Most enemies lie outside the shape, whose bounds turn them
-// away before the boss rules are asked whether they could be hit.
+}  // namespace
+
+// Most enemies lie outside the shape, whose bounds turn them away before the
+// boss rules are asked whether they could be hit.
 int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& shape,
            bool& special) {
   special = false;
@@ -131,7 +132,11 @@ int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& sh
   return hits;
 }
 
-}  // namespace
+bool TryAreaShapeScaled(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                        const AbilityDef& def, SimScalar scale, Vec2 aim, bool protectBarrels,
+                        AreaShape& shape) {
+  return ShapeAt(world, player, sheet, def, scale, aim, protectBarrels, shape);
+}
 
 bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                   const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,

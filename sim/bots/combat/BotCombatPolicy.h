@@ -168,6 +168,16 @@ SimScalar AreaScale(const SimWorld& world, const PlayerState& player, const Stat
                     const AbilityDef& def, int slot);
 bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                   const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels, AreaShape& shape);
+// TryAreaShape given the slot's AreaScale, for a caller that has read it.
+bool TryAreaShapeScaled(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                        const AbilityDef& def, SimScalar scale, Vec2 aim, bool protectBarrels,
+                        AreaShape& shape);
+// The hittable enemies the shape touches, and whether a boss or an elite is
+// among them: CountHits, given the shape it makes.
+int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& shape, bool& special);
+// Whether the shape touches a targetable enemy: Useful's answer for an area,
+// given the shape it makes.
+bool AnyTouched(const SimWorld& world, const AreaShape& shape);
 int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
               const AbilityDef& def, int slot, Vec2 aim, bool& special);
 bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,

@@ -248,17 +248,20 @@ bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
     if (look.ChosenAim != reference && !(look.ChosenAim - reference).LengthAtMost(slack))
       return false;
   }
-  if (!Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target)) return false;
-  if (slot > 0 && kind != SkillKind::Single) {
-    if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr)
-      return false;
-    bool special = false;
-    const int hits = CountHits(world, player, look.Sheet, def, slot, look.ChosenAim, special);
-    if (!Fires(world, player, kind, hits, special, look.Remaining,
-               look.Patient[static_cast<std::size_t>(slot)]))
-      return false;
-  }
-  return true;
+  if (slot == 0 || kind == SkillKind::Single)
+    return Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target);
+  // An area (neither a shot, a beam nor an orbit): Useful and CountHits would
+  // each make the one shape at the aim, so it is made once for both.
+  if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr) return false;
+  AreaShape shape;
+  const SimScalar scale = AreaScale(world, player, look.Sheet, def, slot);
+  if (!TryAreaShapeScaled(world, player, look.Sheet, def, scale, look.ChosenAim, false, shape) ||
+      !AnyTouched(world, shape))
+    return false;
+  bool special = false;
+  const int hits = HitsIn(world, player, shape, special);
+  return Fires(world, player, kind, hits, special, look.Remaining,
+               look.Patient[static_cast<std::size_t>(slot)]);
 }
 
 // The slots' buttons: recasts of live spells, then the slots that fire.
