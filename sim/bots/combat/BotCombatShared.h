@@ -1,8 +1,11 @@
 #pragma once
 // Small readings that every file of the combat policy shares.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "sim/core/EnumFlags.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -19,10 +22,22 @@ class SimWorld;
 namespace BotCombatPolicy::detail {
 
 // The ability in the slot, or nullptr for an empty slot. Read for every
-// slot of every look, so it is seen inline.
+// slot of every look, and of the band and the shields besides, so it is seen
+// inline: the catalogue's answers for the ids up to the Bolt, the largest,
+// are copied once, and any other id is asked of the catalogue itself.
 inline const AbilityDef* AbilityIn(const PlayerState& player, int slot) {
+  using Table = std::array<const AbilityDef*, ToUnderlying(AbilityId::Bolt) + 1>;
+  static const Table table = [] {
+    Table t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+      AbilityCatalog::TryGet(static_cast<AbilityId>(i), t[i]);
+    return t;
+  }();
+  const AbilityId id = player.Slots[static_cast<std::size_t>(slot)];
+  const auto at = static_cast<std::uint32_t>(ToUnderlying(id));
+  if (at < table.size()) return table[at];
   const AbilityDef* def = nullptr;
-  AbilityCatalog::TryGet(player.Slots[static_cast<std::size_t>(slot)], def);
+  AbilityCatalog::TryGet(id, def);
   return def;
 }
 // A boss or an elite.
