@@ -125,7 +125,7 @@ int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& sh
   special = false;
   int hits = 0;
   for (const auto& enemy : world.Enemies) {
-    if (!shape.Touches(*enemy) || !Hittable(world, *enemy, player.Id)) continue;
+    if (!detail::Touches(shape, *enemy) || !Hittable(world, *enemy, player.Id)) continue;
     ++hits;
     special = special || IsSpecial(*enemy);
   }
@@ -264,7 +264,7 @@ struct AreaSearch {
     int hits = 0;
     for (int i = 0; i < Hittables; ++i) {
       const EnemyState& enemy = *Listed[static_cast<std::size_t>(i)];
-      if (!shape.Touches(enemy)) continue;
+      if (!detail::Touches(shape, enemy)) continue;
       ++hits;
       special = special || IsSpecial(enemy);
     }

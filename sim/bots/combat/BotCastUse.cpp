@@ -70,7 +70,8 @@ bool Useful(const SimWorld& world, const PlayerState& player, const StatSheet& s
 
 bool AnyTouched(const SimWorld& world, const AreaShape& shape) {
   for (const auto& enemy : world.Enemies)
-    if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) && shape.Touches(*enemy))
+    if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
+        detail::Touches(shape, *enemy))
       return true;
   return false;
 }
