@@ -52,20 +52,23 @@ int TargetId(const SimWorld* world, const PlayerState* player, int slot) {
 }
 
 bool Available(const SimWorld& world, const PlayerState& player, int slot) {
-  if (slot < 0 || slot > 3) return false;
-  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  if (slot < 0 || slot > 3 || !Recastable(player.Slots[static_cast<std::size_t>(slot)]))
+    return false;
+  // The sheet is read only for the abilities whose rules it decides.
+  const auto sheet = [&]() -> const StatSheet& { return Builds::SheetFor(world, player.Id); };
   switch (player.Slots[static_cast<std::size_t>(slot)]) {
     case AbilityId::FlameWall: {
-      const bool backdraft = sheet.Has(RuleId::Backdraft);
-      if (!backdraft && !sheet.Has(RuleId::Firesweep)) return false;
+      const StatSheet& rules = sheet();
+      const bool backdraft = rules.Has(RuleId::Backdraft);
+      if (!backdraft && !rules.Has(RuleId::Firesweep)) return false;
       const EffectState* wall = OwnWall(world, player.Id);
       if (wall == nullptr) return false;
       return backdraft || wall->Velocity != Vec2::Zero;
     }
     case AbilityId::GlacialField:
-      return sheet.Has(RuleId::FlashFreeze) && OwnField(world, player.Id) != nullptr;
+      return sheet().Has(RuleId::FlashFreeze) && OwnField(world, player.Id) != nullptr;
     case AbilityId::LightningOrb:
-      return sheet.Has(RuleId::Detonation) && OwnOrb(world, player.Id) != nullptr;
+      return sheet().Has(RuleId::Detonation) && OwnOrb(world, player.Id) != nullptr;
     case AbilityId::IceEffigy: {
       const EffigyState* effigy = EffigySystem::OwnedBy(world, player.Id);
       return effigy != nullptr && effigy->Recastable;

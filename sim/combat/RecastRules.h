@@ -13,6 +13,14 @@ struct PlayerState;
 
 namespace sim::RecastRules {
 
+// Whether the ability leaves a live thing behind that a press can recast:
+// Available refuses every other, so a slot holding one recasts nothing but
+// a channelled beam.
+constexpr bool Recastable(AbilityId ability) noexcept {
+  return ability == AbilityId::FlameWall || ability == AbilityId::GlacialField ||
+         ability == AbilityId::LightningOrb || ability == AbilityId::IceEffigy ||
+         ability == AbilityId::CinderOrbit;
+}
 // The id a press of the slot would recast now; 0 when none.
 int TargetId(const SimWorld* world, const PlayerState* player, int slot);
 bool Available(const SimWorld& world, const PlayerState& player, int slot);

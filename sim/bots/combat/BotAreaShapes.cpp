@@ -116,22 +116,27 @@ bool ShapeAt(const SimWorld& world, const PlayerState& player, const StatSheet& 
   return true;
 }
 
-// The hittable enemies the shape touches, and whether a boss or an elite is
-// among them. Most enemies lie outside the shape, whose bounds turn them
-// away before the boss rules are asked whether they could be hit.
+}  // namespace
+
+// Most enemies lie outside the shape, whose bounds turn them away before the
+// boss rules are asked whether they could be hit.
 int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& shape,
            bool& special) {
   special = false;
   int hits = 0;
   for (const auto& enemy : world.Enemies) {
-    if (!shape.Touches(*enemy) || !Hittable(world, *enemy, player.Id)) continue;
+    if (!detail::Touches(shape, *enemy) || !Hittable(world, *enemy, player.Id)) continue;
     ++hits;
     special = special || IsSpecial(*enemy);
   }
   return hits;
 }
 
-}  // namespace
+bool TryAreaShapeScaled(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                        const AbilityDef& def, SimScalar scale, Vec2 aim, bool protectBarrels,
+                        AreaShape& shape) {
+  return ShapeAt(world, player, sheet, def, scale, aim, protectBarrels, shape);
+}
 
 bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                   const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,
@@ -238,6 +243,9 @@ struct AreaSearch {
   bool Limited;
   bool TouchMatters;
   SimScalar Scale;
+  // Whether some barrel would catch a player in its blast: RisksBarrel finds
+  // a risk only at such a barrel, and none of them moves between the points.
+  bool BarrelsExposed;
   Vec2 TargetLead{};
   // The world's hittable enemies, in its order: whether an enemy can be hit
   // does not hang on the point, so it is asked once a search, not once a
@@ -256,7 +264,7 @@ struct AreaSearch {
     int hits = 0;
     for (int i = 0; i < Hittables; ++i) {
       const EnemyState& enemy = *Listed[static_cast<std::size_t>(i)];
-      if (!shape.Touches(enemy)) continue;
+      if (!detail::Touches(shape, enemy)) continue;
       ++hits;
       special = special || IsSpecial(enemy);
     }
@@ -306,7 +314,9 @@ void OfferPairs(const AreaSearch& s, const Cluster& cluster, const LeadScore& le
           (distance > best.Distance || (distance == best.Distance && key >= best.Key)))
         continue;
       const bool atLead = point == s.TargetLead;
-      if (atLead ? lead.Risky : RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point))
+      if (atLead
+              ? lead.Risky
+              : s.BarrelsExposed && RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point))
         continue;
       bool special = lead.Special;
       bool touches = lead.Touches;
@@ -346,7 +356,8 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
                limited ? def.MaxRange : def.Speed * def.Duration,
                limited,
                IsSpecial(target) && Hittable(world, target, player.Id),
-               scale};
+               scale,
+               AnyBarrelExposesParty(world)};
 
   Cluster cluster;
   for (const auto& enemy : world.Enemies) {
@@ -362,7 +373,7 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   AreaBest best;
   best.Point = s.TargetLead;
   LeadScore lead;
-  lead.Risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
+  lead.Risky = s.BarrelsExposed && RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
   if (!lead.Risky) lead.Hits = s.HitsAt(s.TargetLead, lead.Special, lead.Touches);
   best.Hits = lead.Risky ? -1 : lead.Hits;
   best.Special = lead.Special;

@@ -51,21 +51,26 @@ SimScalar CloseRange(const SimWorld& world, const PlayerState& player) {
     const bool aura = effect->HoldsUltimateCooldown && tick < effect->EndTick;
     if (pulse || aura) close = SimMath::Min(close, effect->Radius - Half);
   }
-  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  // Only a ready orbit or caster-centred burst asks for closeness: the other
+  // slots need neither their readiness, which scans the effects, nor the sheet.
+  const StatSheet* sheet = nullptr;
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
     const AbilityDef* def = AbilityIn(player, slot);
     if (def == nullptr) continue;
+    const bool orbits = def->Id == AbilityId::CinderOrbit;
+    if (!orbits && !(def->Body == Body::Burst && def->Origin == BurstOrigin::Caster)) continue;
     if (tick < player.CooldownReadyTick[static_cast<std::size_t>(slot)] ||
         HoldRules::SlotHeld(world, player.Id, slot))
       continue;
-    if (def->Id == AbilityId::CinderOrbit) {
-      if (!sheet.Has(RuleId::Slingshot)) close = SimMath::Min(close, Tuning::CinderOrbitRadius);
-    } else if (def->Body == Body::Burst && def->Origin == BurstOrigin::Caster) {
+    if (sheet == nullptr) sheet = &Builds::SheetFor(world, player.Id);
+    if (orbits) {
+      if (!sheet->Has(RuleId::Slingshot)) close = SimMath::Min(close, Tuning::CinderOrbitRadius);
+    } else {
       const SimScalar step = def->Id == AbilityId::FrostNova
                                  ? CastingSystem::Facet(world, player.Id, FacetId::FrostStep)
                                  : SimScalar::Zero;
-      close = SimMath::Min(close,
-                           def->Radius * AreaScale(world, player, sheet, *def, slot) + step - Half);
+      close = SimMath::Min(
+          close, def->Radius * AreaScale(world, player, *sheet, *def, slot) + step - Half);
     }
   }
   return close;

@@ -62,6 +62,12 @@ bool BarrelExposesParty(const SimWorld& world, const BarrelSpot& spot) {
   return false;
 }
 
+bool AnyBarrelExposesParty(const SimWorld& world) {
+  for (const BarrelSpot& spot : world.BarrelSpots)
+    if (BarrelExposesParty(world, spot)) return true;
+  return false;
+}
+
 bool NearProtectedBarrel(const SimWorld& world, Capsule capsule) {
   Vec2 contact;
   for (const BarrelSpot& spot : world.BarrelSpots)

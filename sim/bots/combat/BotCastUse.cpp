@@ -58,16 +58,22 @@ bool Useful(const SimWorld& world, const PlayerState& player, const StatSheet& s
   }
   if (def.Body != Body::Projectile) {
     AreaShape shape;
-    if (!TryAreaShape(world, player, sheet, def, slot, aim, protectBarrels, shape)) return false;
+    if (!TryAreaShapeScaled(world, player, sheet, def, scale, aim, protectBarrels, shape))
+      return false;
     if (protectBarrels) return shape.NearBarrel(world);
-    for (const auto& enemy : world.Enemies)
-      if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) && shape.Touches(*enemy))
-        return true;
-    return false;
+    return AnyTouched(world, shape);
   }
   if (protectBarrels)
     return ProjectileRisksBarrel(world, player, aim, reach, radius, def.SplashRadius * scale);
   return ProjectileUseful(world, player, def, aim, radius, reach, target);
+}
+
+bool AnyTouched(const SimWorld& world, const AreaShape& shape) {
+  for (const auto& enemy : world.Enemies)
+    if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
+        detail::Touches(shape, *enemy))
+      return true;
+  return false;
 }
 
 bool MatchingShieldBlocks(const SimWorld& world, const PlayerState& player, const EnemyState& enemy,

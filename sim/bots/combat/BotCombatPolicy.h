@@ -90,6 +90,13 @@ struct SharedLook {
   std::array<int, 4> RecastTargets{};
   std::array<bool, 4> RecastsKnown{};
   int RecastTarget(const SimWorld& world, const PlayerState& player, int slot);
+  // Each slot's SlotReady, once a look has asked it: 0 before, 1 not
+  // ready, 2 ready.
+  std::array<std::int8_t, 4> Readiness{};
+  bool Ready(const SimWorld& world, const PlayerState& player, int slot);
+  // Where the basic shot leads the target, once a look in sight has led it.
+  bool LeadKnown = false;
+  Vec2 Lead{};
 };
 
 // target may be null: nothing to fight. May move aimPoint and set recasts.
@@ -161,6 +168,16 @@ SimScalar AreaScale(const SimWorld& world, const PlayerState& player, const Stat
                     const AbilityDef& def, int slot);
 bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                   const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels, AreaShape& shape);
+// TryAreaShape given the slot's AreaScale, for a caller that has read it.
+bool TryAreaShapeScaled(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                        const AbilityDef& def, SimScalar scale, Vec2 aim, bool protectBarrels,
+                        AreaShape& shape);
+// The hittable enemies the shape touches, and whether a boss or an elite is
+// among them: CountHits, given the shape it makes.
+int HitsIn(const SimWorld& world, const PlayerState& player, const AreaShape& shape, bool& special);
+// Whether the shape touches a targetable enemy: Useful's answer for an area,
+// given the shape it makes.
+bool AnyTouched(const SimWorld& world, const AreaShape& shape);
 int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
               const AbilityDef& def, int slot, Vec2 aim, bool& special);
 bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
@@ -224,6 +241,9 @@ bool FutureRoomWork(const SimWorld& world);
 // --- Barrels --------------------------------------------------------------
 
 bool BarrelExposesParty(const SimWorld& world, const BarrelSpot& spot);
+// Whether any barrel exposes the party: without one, nothing a bot casts
+// risks a barrel.
+bool AnyBarrelExposesParty(const SimWorld& world);
 bool ProjectileRisksBarrel(const SimWorld& world, const PlayerState& player, Vec2 aim,
                            SimScalar reach, SimScalar radius, SimScalar splash);
 bool RisksBarrel(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,

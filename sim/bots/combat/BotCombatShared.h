@@ -1,10 +1,15 @@
 #pragma once
 // Small readings that every file of the combat policy shares.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "sim/bots/combat/BotEngagement.h"
+#include "sim/core/EnumFlags.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -19,10 +24,22 @@ class SimWorld;
 namespace BotCombatPolicy::detail {
 
 // The ability in the slot, or nullptr for an empty slot. Read for every
-// slot of every look, so it is seen inline.
+// slot of every look, and of the band and the shields besides, so it is seen
+// inline: the catalogue's answers for the ids up to the Bolt, the largest,
+// are copied once, and any other id is asked of the catalogue itself.
 inline const AbilityDef* AbilityIn(const PlayerState& player, int slot) {
+  using Table = std::array<const AbilityDef*, ToUnderlying(AbilityId::Bolt) + 1>;
+  static const Table table = [] {
+    Table t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+      AbilityCatalog::TryGet(static_cast<AbilityId>(i), t[i]);
+    return t;
+  }();
+  const AbilityId id = player.Slots[static_cast<std::size_t>(slot)];
+  const auto at = static_cast<std::uint32_t>(ToUnderlying(id));
+  if (at < table.size()) return table[at];
   const AbilityDef* def = nullptr;
-  AbilityCatalog::TryGet(player.Slots[static_cast<std::size_t>(slot)], def);
+  AbilityCatalog::TryGet(id, def);
   return def;
 }
 // A boss or an elite.
@@ -60,6 +77,24 @@ inline bool BodyOverlaps(const Capsule& shape, const EnemyState& enemy) {
   }
   const SimScalar reach = enemy.Radius + shape.Radius;
   return reach * reach >= d;
+}
+// AreaShape::Touches, seen inline where a search asks it of every enemy for
+// every point it weighs, most often of one circle.
+[[gnu::always_inline]] inline bool Meets(const Capsule& shape, const EnemyState& enemy) {
+  return !OffBody(shape, enemy) && BodyOverlaps(shape, enemy);
+}
+inline bool Touches(const AreaShape& area, const EnemyState& enemy) {
+  if (!area.Swept) {
+    if (area.N >= 1 && Meets(area.A, enemy)) return true;
+    if (area.N >= 2 && Meets(area.B, enemy)) return true;
+    return area.N >= 3 && Meets(area.C, enemy);
+  }
+  // The sweep's cross-section where the enemy projects onto its axis.
+  const SimScalar t = SimMath::Clamp(Vec2::Dot(enemy.Position - area.Origin, area.Direction),
+                                     SimScalar::Zero, area.Distance);
+  const Vec2 centre = area.Origin + area.Direction * t;
+  const Vec2 side = area.Direction.Perpendicular() * area.HalfWidth;
+  return Meets(Capsule{centre - side, centre + side, area.Radius}, enemy);
 }
 bool Travels(const AbilityDef& def);
 // The context of a cast of the ability from the slot (-1 for the ultimate).

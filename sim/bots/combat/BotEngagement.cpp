@@ -19,22 +19,7 @@ void AreaShape::Add(Capsule shape) noexcept {
   ++N;
 }
 
-bool AreaShape::Touches(const EnemyState& enemy) const {
-  const auto meets = [&](const Capsule& shape) {
-    return !detail::OffBody(shape, enemy) && detail::BodyOverlaps(shape, enemy);
-  };
-  if (!Swept) {
-    if (N >= 1 && meets(A)) return true;
-    if (N >= 2 && meets(B)) return true;
-    return N >= 3 && meets(C);
-  }
-  // The sweep's cross-section where the enemy projects onto its axis.
-  const SimScalar t =
-      SimMath::Clamp(Vec2::Dot(enemy.Position - Origin, Direction), SimScalar::Zero, Distance);
-  const Vec2 centre = Origin + Direction * t;
-  const Vec2 side = Direction.Perpendicular() * HalfWidth;
-  return meets(Capsule{centre - side, centre + side, Radius});
-}
+bool AreaShape::Touches(const EnemyState& enemy) const { return detail::Touches(*this, enemy); }
 
 bool AreaShape::NearBarrel(const SimWorld& world) const {
   if (N >= 1 && NearProtectedBarrel(world, A)) return true;

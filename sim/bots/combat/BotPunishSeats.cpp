@@ -173,7 +173,12 @@ bool PunishSeatFor(const SimWorld& world, const PlayerState& player, Vec2& seat,
   seat = Vec2::Zero;
   if (DomesLive(world)) return DomeSeatFor(world, player, seat, botMask);
   const BossState* boss = world.Boss.get();
-  const EnemyState* body = boss != nullptr ? world.FindEnemy(boss->EnemyId) : nullptr;
+  // Only an overheating forge or a standing lich gives a seat: the boss's
+  // body is looked up for those alone.
+  if (boss == nullptr || !((boss->Kind == EnemyKind::ForgeBoss && boss->Venting()) ||
+                           (boss->Kind == EnemyKind::CatacombBoss && boss->Standing())))
+    return false;
+  const EnemyState* body = world.FindEnemy(boss->EnemyId);
   if (body == nullptr) return false;
   if (boss->Kind == EnemyKind::ForgeBoss && boss->Venting()) {
     const Vec2 back = -boss->Facing.Normalized();

@@ -81,7 +81,7 @@ bool ImmediateCombination(const SimWorld& world, const PlayerState& player, cons
   if (element == Element::None) return false;
   const Capsule* capsules[] = {&shape.A, &shape.B, &shape.C};
   for (const auto& enemy : world.Enemies) {
-    if (!Hittable(world, *enemy, player.Id) || !shape.Touches(*enemy)) continue;
+    if (!Hittable(world, *enemy, player.Id) || !detail::Touches(shape, *enemy)) continue;
     const Capsule body = BodyOf(*enemy);
     for (int i = 0; i < shape.N && i < 3; ++i)
       if (!Partners::First(world, PartnerSide::Player, element, *capsules[i], std::nullopt, true, 0,

@@ -58,10 +58,21 @@ static_assert(std::tuple_size_v<decltype(SharedLook::RecastTargets)> == PlayerSt
 int SharedLook::RecastTarget(const SimWorld& world, const PlayerState& player, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   if (!RecastsKnown[index]) {
-    RecastTargets[index] = RecastRules::TargetId(&world, &player, slot);
+    // Most slots neither channel nor hold a recastable ability: TargetId
+    // answers 0 for them without being asked.
+    const bool channel = player.ChannelEffectId != 0 && slot == player.ChannelSlot;
+    RecastTargets[index] = channel || RecastRules::Recastable(player.Slots[index])
+                               ? RecastRules::TargetId(&world, &player, slot)
+                               : 0;
     RecastsKnown[index] = true;
   }
   return RecastTargets[index];
+}
+
+bool SharedLook::Ready(const SimWorld& world, const PlayerState& player, int slot) {
+  std::int8_t& known = Readiness[static_cast<std::size_t>(slot)];
+  if (known == 0) known = SlotReady(world, player, slot) ? 2 : 1;
+  return known == 2;
 }
 
 int RemainingEnemies(const SimWorld& world) {
@@ -142,6 +153,7 @@ struct SlotLook {
   std::array<const AbilityDef*, PlayerState::SlotCount> Defs{};
 
   int RecastTarget(int slot) { return Shared.RecastTarget(World, Player, slot); }
+  bool Ready(int slot) const { return Shared.Ready(World, Player, slot); }
 };
 
 // An area slot's best point and hits, from this tick's cache when it has one.
@@ -178,8 +190,7 @@ void AreaAim(SlotLook& look, std::span<AreaCandidate> cache) {
     bool special = false;
     SkillKind kind = SkillKind::Single;
     Vec2 point = look.ChosenAim;
-    if (look.TargetValid && def != nullptr && look.RecastTarget(slot) == 0 &&
-        SlotReady(world, player, slot)) {
+    if (look.TargetValid && def != nullptr && look.RecastTarget(slot) == 0 && look.Ready(slot)) {
       kind = Classify(*def, look.Sheet);
       const bool excluded =
           kind == SkillKind::Single ||
@@ -214,7 +225,7 @@ void BeamAim(SlotLook& look) {
       continue;
     const bool channelled = Channelling(player) && player.ChannelSlot == slot;
     if (channelled ||
-        (look.RecastTarget(slot) == 0 && SlotReady(world, player, slot) &&
+        (look.RecastTarget(slot) == 0 && look.Ready(slot) &&
          Useful(world, player, look.Sheet, *def, slot, look.TargetPoint, false, look.Target))) {
       look.ChosenAim = look.TargetPoint;
       break;
@@ -227,8 +238,7 @@ bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
   const SimWorld& world = look.World;
   const PlayerState& player = look.Player;
   const EnemyState* target = look.Target;
-  if (!look.TargetValid || !SlotReady(world, player, slot) || (slot == 0 && Channelling(player)))
-    return false;
+  if (!look.TargetValid || !look.Ready(slot) || (slot == 0 && Channelling(player))) return false;
   const SkillKind kind = Classify(def, look.Sheet);
   if (NeedsSight(def, kind, look.Sheet) && !look.Sight) return false;
   if (def.Body == Body::Beam || def.Body == Body::Projectile) {
@@ -238,17 +248,20 @@ bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
     if (look.ChosenAim != reference && !(look.ChosenAim - reference).LengthAtMost(slack))
       return false;
   }
-  if (!Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target)) return false;
-  if (slot > 0 && kind != SkillKind::Single) {
-    if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr)
-      return false;
-    bool special = false;
-    const int hits = CountHits(world, player, look.Sheet, def, slot, look.ChosenAim, special);
-    if (!Fires(world, player, kind, hits, special, look.Remaining,
-               look.Patient[static_cast<std::size_t>(slot)]))
-      return false;
-  }
-  return true;
+  if (slot == 0 || kind == SkillKind::Single)
+    return Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target);
+  // An area (neither a shot, a beam nor an orbit): Useful and CountHits would
+  // each make the one shape at the aim, so it is made once for both.
+  if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr) return false;
+  AreaShape shape;
+  const SimScalar scale = AreaScale(world, player, look.Sheet, def, slot);
+  if (!TryAreaShapeScaled(world, player, look.Sheet, def, scale, look.ChosenAim, false, shape) ||
+      !AnyTouched(world, shape))
+    return false;
+  bool special = false;
+  const int hits = HitsIn(world, player, shape, special);
+  return Fires(world, player, kind, hits, special, look.Remaining,
+               look.Patient[static_cast<std::size_t>(slot)]);
 }
 
 // The slots' buttons: recasts of live spells, then the slots that fire.
@@ -324,13 +337,17 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
   const Vec2 targetPoint = targetValid ? target->Position : aim;
   Vec2 primaryAim = targetPoint;
   const AbilityDef* basic = AbilityIn(player, 0);
-  if (sight && basic != nullptr && basic->Body == Body::Projectile)
-    primaryAim = LeadProjectile(player.Position, target->Position, memory.VelocityOf(target->Id),
-                                basic->Speed);
   SharedLook own;
-  SlotLook look{world,     player,      target,      memory,
-                sheet,     allowed,     targetValid, sight,
-                remaining, targetPoint, primaryAim,  shared != nullptr ? *shared : own};
+  SharedLook& facts = shared != nullptr ? *shared : own;
+  if (sight && basic != nullptr && basic->Body == Body::Projectile) {
+    if (!facts.LeadKnown)
+      facts.Lead = LeadProjectile(player.Position, target->Position, memory.VelocityOf(target->Id),
+                                  basic->Speed);
+    facts.LeadKnown = true;
+    primaryAim = facts.Lead;
+  }
+  SlotLook look{world,       player, target,    memory,      sheet,      allowed,
+                targetValid, sight,  remaining, targetPoint, primaryAim, facts};
   look.ChosenAim = primaryAim;
   look.Defs[0] = basic;
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot)

@@ -288,10 +288,11 @@ void BotParty::CombatHeading(const SimWorld& world, DecideWork& w, CombatWork& c
 }
 
 void BotParty::ShieldFlank(const SimWorld& world, DecideWork& w, const CombatWork& c) {
-  // A matching shield in the way: walk round it, odd actors left first.
+  // A matching shield in the way: walk round it, odd actors left first. Most
+  // targets hold no shield, which is told before the line is asked.
   const EnemyState& target = c.Target;
-  if (!Sight(world, w.Position, target.Position) ||
-      !BotCombatPolicy::MatchingShieldBlocksPrimary(world, w.Player, target))
+  if (!BotCombatPolicy::MatchingShieldBlocksPrimary(world, w.Player, target) ||
+      !Sight(world, w.Position, target.Position))
     return;
   w.Seat.ApproachTarget = 0;
   w.Seat.CombatTarget = 0;

@@ -58,9 +58,10 @@ class BotPerception {
   std::vector<BotThreat> _previous;
   std::vector<BotThreat> _bossScratch;
   // A wave's preview reads only the room, its solids for enemies and the
-  // shielder's swing, none of which moves through a wind-up, and sweeps a
-  // path for each point of its crescent: it is kept for as long as they
-  // hold. The room and solids it was kept against are checked once a tick.
+  // shielder's swing, and sweeps a path for each point of its crescent: it is
+  // kept for as long as they hold, which a shielder still turning through its
+  // wind-up does not. The room and solids it was kept against are checked
+  // once a tick.
   struct KeptWave {
     bool Kept = false;
     std::int32_t Enemy = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,35 @@ TEST(BotCastSafety, AreaNearAProtectedBarrelIsRisky) {
   EXPECT_TRUE(Policy::NearProtectedBarrel(world, Capsule(At(0, 0), At(20, 0), 0)));
   world.Players[1]->Health = SimScalar::Zero;  // the fallen do not count
   EXPECT_FALSE(Policy::NearProtectedBarrel(world, Capsule(At(0, 0), At(20, 0), 0)));
+}
+
+// Every risk RisksBarrel finds is at a barrel that exposes the party, so a
+// search asks it only while one does: shown for every shipped ability, aimed
+// at a barrel whose nearest other player stands 4 m off, then 2 m off.
+TEST(BotCastSafety, NoAbilityRisksABarrelThatExposesNobody) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(At(0, 0), AbilityId::Bolt, AbilityId::Thunderclap)
+                        .Player(At(5, 4), AbilityId::Bolt)
+                        .Build();
+  SimWorld& world = simulation->World();
+  world.BarrelSpots = {BarrelSpot{.Position = At(5, 0), .Health = 40}};
+  const PlayerState& bot = *world.Players[0];
+  const StatSheet& sheet = *StatSheet::Neutral();
+  int risky = 0;
+  for (const AbilityDef& def : AbilityCatalog::All()) {
+    SCOPED_TRACE(static_cast<int>(def.Id));
+    world.Players[1]->Position = At(5, 4);
+    EXPECT_FALSE(Policy::AnyBarrelExposesParty(world));
+    EXPECT_FALSE(Policy::RisksBarrel(world, bot, sheet, def, 1, At(5, 0)));
+    world.Players[1]->Position = At(5, 2);
+    EXPECT_TRUE(Policy::AnyBarrelExposesParty(world));
+    if (Policy::RisksBarrel(world, bot, sheet, def, 1, At(5, 0))) ++risky;
+  }
+  // The exposed barrel is at risk from some of them, so the first half is no
+  // empty claim.
+  EXPECT_GT(risky, 0);
+  std::printf("checked %zu abilities, %d risk the exposed barrel\n", AbilityCatalog::All().size(),
+              risky);
 }
 
 }  // namespace
