@@ -97,6 +97,7 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/kit/OneShotEffect.h"
+#include "presentation/world/WorldView.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/RunState.h"
@@ -744,6 +745,21 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     std::printf("\n        long: steady allocations minute by minute:");
     for (const std::uint64_t minute : steadyByMinute) std::printf(" %" PRIu64, minute);
     std::printf("\n");
+    // The overlap marks made ahead are sized to the stress sandbox's peak:
+    // a mark copied at a peak says it no longer fits.
+    if (const auto* view = platform::Objects::FindFirst<presentation::WorldView>();
+        view != nullptr && view->Settings().Effects != nullptr) {
+      const presentation::OverlapMarkViews& overlaps = view->OverlapViews();
+      std::printf("        long: overlap marks of the world pass:");
+      for (const sim::ReactedState reaction : presentation::OverlapMarks::KeptRoom::Kinds) {
+        const std::string& name = view->Settings().Effects->OverlapMark(reaction);
+        const std::string_view named = sim::NameOf(reaction);
+        std::printf(" %.*s %d held", static_cast<int>(named.size()), named.data(),
+                    overlaps.WorldRoom().Held(name));
+      }
+      std::printf(", %d copied at a peak (world pass), %d (player pass)\n",
+                  overlaps.WorldRoom().Views.Copied(), overlaps.PlayerRoom().Views.Copied());
+    }
   } else {
     std::printf("        median ms of the next %zu frames:", split.size());
     for (int part = 0; part < PartCount; ++part) {
