@@ -745,6 +745,14 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     std::printf("\n        long: steady allocations minute by minute:");
     for (const std::uint64_t minute : steadyByMinute) std::printf(" %" PRIu64, minute);
     std::printf("\n");
+    // The fight's enemy records are filled to the worst room's peak: more
+    // made than filled says it no longer fits.
+    if (const sim::SimWorld* world = World())
+      std::printf(
+          "        long: the fight's records: %zu enemy bodies made (%zu filled), %zu enemy "
+          "deliveries (%zu filled)\n",
+          world->Spares.Enemies.Made(), sim::SimWorld::CrowdRecords,
+          world->Spares.Deliveries.Made(), sim::SimWorld::DeliveryRecords);
     // The overlap marks made ahead are sized to the stress sandbox's peak:
     // a mark copied at a peak says it no longer fits.
     if (const auto* view = platform::Objects::FindFirst<presentation::WorldView>();
