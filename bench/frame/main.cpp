@@ -26,7 +26,9 @@
 // in the second after its room changed), its crowd's build (the spawn
 // reserve's seconds after that), the run archive's upload pass (from the
 // frame it starts in to the one it ends in, and at least three seconds) or
-// the steady state, minute by minute. The
+// the steady state, minute by minute, and then what the fight's enemy
+// records and the world pass's overlap marks grew to beside what was made
+// ahead for them (sized to the worst room's and the sandbox's peaks). The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
