@@ -30,11 +30,11 @@ namespace {
 // go all through it, with room for the Forge Colossus's great forging (up to
 // 240 cracks at once).
 constexpr std::size_t kRoomHazards = 256;
-// So do the party's casts, the enemies' shots and deliveries, the bodies a
-// boss throws down, and the events and outcomes each tick reports.
+// So do the party's casts, the enemies' shots and deliveries (as many as
+// SimWorld::DeliveryRecords), the bodies a boss throws down, and the events
+// and outcomes each tick reports.
 constexpr std::size_t kRoomEffects = QueryScratch::RoomEffects;
 constexpr std::size_t kRoomShots = 64;
-constexpr std::size_t kRoomDeliveries = 32;
 constexpr std::size_t kRoomBodies = 16;
 constexpr std::size_t kTickEvents = 256;
 // The busiest room's crowd is about a hundred bodies, all spawned in the
@@ -60,9 +60,9 @@ void SimWorld::KeepFightRecords() {
     effect.HitEnemies.Reserve(kRoomCrowd);
   });
   Spares.Hostiles.Fill(kRoomShots);
-  Spares.Deliveries.Fill(kRoomDeliveries);
-  Spares.Enemies.Fill(kRoomCrowd);
-  Enemies.reserve(kRoomCrowd);
+  Spares.Deliveries.Fill(DeliveryRecords);
+  Spares.Enemies.Fill(CrowdRecords);
+  Enemies.reserve(CrowdRecords);
   // A brood room's dead split after a delay, a few waiting at once; the
   // list of the dead that split holds at most a tick's dead.
   constexpr std::size_t kPendingSplits = 32;
@@ -72,7 +72,7 @@ void SimWorld::KeepFightRecords() {
   Effects.reserve(kRoomEffects);
   Ended.reserve(kRoomEffects);
   Hostiles.reserve(kRoomShots);
-  EnemyDeliveries.reserve(kRoomDeliveries);
+  EnemyDeliveries.reserve(DeliveryRecords);
   Events.reserve(kTickEvents);
   RoomOutcomes.reserve(kTickEvents);
   PendingHits.reserve(kRoomShots);

@@ -26,7 +26,9 @@
 // in the second after its room changed), its crowd's build (the spawn
 // reserve's seconds after that), the run archive's upload pass (from the
 // frame it starts in to the one it ends in, and at least three seconds) or
-// the steady state, minute by minute. The
+// the steady state, minute by minute, and then what the fight's enemy
+// records and the world pass's overlap marks grew to beside what was made
+// ahead for them (sized to the worst room's and the sandbox's peaks). The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -97,6 +99,7 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/kit/OneShotEffect.h"
+#include "presentation/world/WorldView.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/RunState.h"
@@ -744,6 +747,29 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     std::printf("\n        long: steady allocations minute by minute:");
     for (const std::uint64_t minute : steadyByMinute) std::printf(" %" PRIu64, minute);
     std::printf("\n");
+    // The fight's enemy records are filled to the worst room's peak: more
+    // made than filled says it no longer fits.
+    if (const sim::SimWorld* world = World())
+      std::printf(
+          "        long: the fight's records: %zu enemy bodies made (%zu filled), %zu enemy "
+          "deliveries (%zu filled)\n",
+          world->Spares.Enemies.Made(), sim::SimWorld::CrowdRecords,
+          world->Spares.Deliveries.Made(), sim::SimWorld::DeliveryRecords);
+    // The overlap marks made ahead are sized to the stress sandbox's peak:
+    // a mark copied at a peak says it no longer fits.
+    if (const auto* view = platform::Objects::FindFirst<presentation::WorldView>();
+        view != nullptr && view->Settings().Effects != nullptr) {
+      const presentation::OverlapMarkViews& overlaps = view->OverlapViews();
+      std::printf("        long: overlap marks of the world pass:");
+      for (const sim::ReactedState reaction : presentation::OverlapMarks::KeptRoom::Kinds) {
+        const std::string& name = view->Settings().Effects->OverlapMark(reaction);
+        const std::string_view named = sim::NameOf(reaction);
+        std::printf(" %.*s %d held", static_cast<int>(named.size()), named.data(),
+                    overlaps.WorldRoom().Held(name));
+      }
+      std::printf(", %d copied at a peak (world pass), %d (player pass)\n",
+                  overlaps.WorldRoom().Views.Copied(), overlaps.PlayerRoom().Views.Copied());
+    }
   } else {
     std::printf("        median ms of the next %zu frames:", split.size());
     for (int part = 0; part < PartCount; ++part) {

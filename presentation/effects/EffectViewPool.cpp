@@ -41,19 +41,25 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
   }
   const bool past = busy >= _perTemplate || Count() >= _totalCapacity;
   if (!past)
-    if (EffectView* spare = TakeSpare(templateName)) return spare;
-  if (past)
+    if (EffectView* spare = TakeSpare(templateName, _views)) return spare;
+  if (past) {
     if (EffectView* kept = TakePastShare(templateName)) {
       ++_overflow;
       return kept;
     }
+    // A spare past the share is kept as the copy it stands for would be.
+    if (PastShareCount(templateName) < _pastShare)
+      if (EffectView* spare = TakeSpare(templateName, _past)) {
+        ++_overflow;
+        return spare;
+      }
+  }
   EffectView* view = Copy(templateName);
   if (view == nullptr) return nullptr;
+  ++_copied;
   if (past) {
     ++_overflow;
-    const auto kept = std::count_if(_past.begin(), _past.end(),
-                                    [&](const auto& held) { return held.first == templateName; });
-    if (kept < _pastShare) {
+    if (PastShareCount(templateName) < _pastShare) {
       view->EnableReuse();
       _past.emplace_back(templateName, view);
     }
@@ -86,7 +92,7 @@ EffectView* EffectViewPool::Renewed(EffectView& view) {
   return &view;
 }
 
-EffectView* EffectViewPool::TakeSpare(const std::string& templateName) {
+EffectView* EffectViewPool::TakeSpare(const std::string& templateName, Entries& into) {
   for (auto spare = _spares.begin(); spare != _spares.end();) {
     EffectView* view = spare->second.Get();
     if (view == nullptr) {
@@ -97,9 +103,9 @@ EffectView* EffectViewPool::TakeSpare(const std::string& templateName) {
       ++spare;
       continue;
     }
-    _views.push_back(std::move(*spare));
+    into.push_back(std::move(*spare));
     _spares.erase(spare);
-    ++_created;
+    if (&into == &_views) ++_created;
     return Renewed(*view);
   }
   return nullptr;
@@ -107,10 +113,12 @@ EffectView* EffectViewPool::TakeSpare(const std::string& templateName) {
 
 void EffectViewPool::PrepareSpares(const std::string& templateName, int count) {
   if (templateName.empty()) return;
-  // More than the template's share of the pool could never join it.
+  // More than the template's share of the pool, and what it keeps past
+  // the share, could never be taken.
   const auto apart = std::count_if(_spares.begin(), _spares.end(),
                                    [&](const auto& spare) { return spare.first == templateName; });
-  count = std::min(count, _perTemplate - Held(templateName) - static_cast<int>(apart));
+  count = std::min(count, _perTemplate + _pastShare - Held(templateName) -
+                              PastShareCount(templateName) - static_cast<int>(apart));
   _spares.reserve(_spares.size() + static_cast<std::size_t>(std::max(count, 0)));
   const platform::Random stream = platform::Random::Global();
   for (int i = 0; i < count; ++i) {

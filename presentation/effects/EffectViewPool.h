@@ -45,7 +45,9 @@ class EffectViewPool {
   // the pool only when a take would otherwise copy one (a new peak), renewed
   // to stand in the draw order where that copy would stand, so a pool whose
   // first views must draw as fresh copies (none made ahead before) copies
-  // nothing for them and draws the same.
+  // nothing for them and draws the same. A pool that keeps views past its
+  // share makes spares for those too, each kept past the share once taken,
+  // as the copy it stands for would be.
   void PrepareSpares(const std::string& templateName, int count);
   // For every template the pool holds, spares made now until `count` wait
   // apart (within its share): a room's build gives the templates a fight
@@ -67,6 +69,8 @@ class EffectViewPool {
   int Created() const noexcept { return _created; }
   int Reused() const noexcept { return _reused; }
   int Overflow() const noexcept { return _overflow; }
+  // Views a take had to copy: none made ahead or kept was left for it.
+  int Copied() const noexcept { return _copied; }
   int Count() const noexcept { return static_cast<int>(_views.size()); }
   int TotalCapacity() const noexcept { return _totalCapacity; }
   int PerTemplate() const noexcept { return _perTemplate; }
@@ -87,23 +91,26 @@ class EffectViewPool {
   EffectView* Copy(const std::string& templateName);
   // A kept view past the share, waiting and renewed, or null.
   EffectView* TakePastShare(const std::string& templateName);
-  // A spare made ahead, renewed and joined to the pool, or null.
-  EffectView* TakeSpare(const std::string& templateName);
+  using Entries = std::vector<std::pair<std::string, platform::Ref<EffectView>>>;
+  // A spare made ahead, renewed and joined to the pool's views or to those
+  // kept past the share, or null.
+  EffectView* TakeSpare(const std::string& templateName, Entries& into);
   // Renewed where a copy made now would stand, restored as one.
   static EffectView* Renewed(EffectView& view);
 
   int _totalCapacity;
   int _perTemplate;
   platform::Transform* _parent;
-  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _views;
-  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _past;
-  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _spares;
+  Entries _views;
+  Entries _past;
+  Entries _spares;
   std::vector<const std::string*> _namesScratch;
   int _pastShare = 0;
   bool _spareWithFirst = false;
   int _created = 0;
   int _reused = 0;
   int _overflow = 0;
+  int _copied = 0;
 };
 
 }  // namespace presentation

@@ -126,11 +126,13 @@ class OverlapMarks {
     // heap past both copies, and frees again. Fights grow busier room by
     // room, so each fight room's first moments make spares ahead (KeepAhead)
     // up to twice the most of each reaction held so far, with a state and a
-    // node for each: a peak that comes later in the room takes those, and
-    // copies only past them.
+    // node for each, in the pool's share and past it: a peak that comes
+    // later in the room takes those, and copies only past them.
     static constexpr int Reactions = 4;
     static constexpr int PerCaster = 4;
     static constexpr int MostPerReaction = 512;
+    // In the pool and kept past its share.
+    static constexpr int MostKeptPerReaction = 2 * MostPerReaction;
     static constexpr int MostMarks = Reactions * MostPerReaction;
     static constexpr int MostAreas = 256;
     static constexpr sim::ReactedState Kinds[Reactions] = {
@@ -150,10 +152,11 @@ class OverlapMarks {
       return Views.Held(name) + Views.PastShareCount(name);
     }
     // Makes spares, states and nodes towards each reaction's share ahead
-    // (twice the most of it held, at least `least`, within the pool's
+    // (twice the most of it held, at least `least`, or `trioLeast` for the
+    // triple reaction if more, within what the pool keeps in and past its
     // share), at most `budget` things in all; how many it made. Views made
     // ahead leave the presentation stream where it was.
-    int KeepAhead(const EffectLibrary& library, int least, int budget);
+    int KeepAhead(const EffectLibrary& library, int least, int budget, int trioLeast = 0);
 
     EffectViewPool Views;
     std::vector<Marks::node_type> Nodes;

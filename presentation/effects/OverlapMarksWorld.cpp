@@ -79,13 +79,15 @@ void OverlapMarks::KeptRoom::Insert(Marks& marks, const MarkKey& key, Mark mark)
   marks.insert(std::move(node));
 }
 
-int OverlapMarks::KeptRoom::KeepAhead(const EffectLibrary& library, int least, int budget) {
+int OverlapMarks::KeptRoom::KeepAhead(const EffectLibrary& library, int least, int budget,
+                                      int trioLeast) {
   int made = 0, wanted = 0;
   if (!Prepared) return made;
   for (const sim::ReactedState reaction : Kinds) {
     const std::string& name = library.OverlapMark(reaction);
     const int held = Held(name);
-    const int want = std::min(MostPerReaction, std::max(least, 2 * held));
+    const int floor = reaction == sim::ReactedState::Velmora ? std::max(least, trioLeast) : least;
+    const int want = std::min(MostKeptPerReaction, std::max(floor, 2 * held));
     wanted += want;
     const int missing = want - held - Views.SpareCount(name);
     if (missing <= 0 || made >= budget) continue;

@@ -43,8 +43,9 @@ void OverlapMarkViews::KeepAhead(const game::GameLoop& loop, const EffectLibrary
     _aheadUntil = world.Tick + AheadTicks;
   }
   if (world.Tick > _aheadUntil) return;
-  const int least = AheadPerCaster * std::max(1, static_cast<int>(world.Players.size()));
-  _scratch.Room.KeepAhead(library, least, AheadPerFrame);
+  const int casters = std::max(1, static_cast<int>(world.Players.size()));
+  const int least = AheadPerCaster * casters;
+  _scratch.Room.KeepAhead(library, least, AheadPerFrame, TrioAheadPerCaster * casters);
   _room.KeepAhead(library, least, AheadPerFrame);
 }
 

@@ -46,10 +46,18 @@ class OverlapMarkViews {
   // Ticks from a fight room's first frame in which views are made ahead,
   // and how many things each pass makes a frame, so the room's start
   // spreads them rather than halting on them.
-  static constexpr int AheadTicks = 30;
+  // Two seconds: the stress sandbox's room (17 casters) makes about 4,900
+  // things ahead, and is measured from its fourth second.
+  static constexpr int AheadTicks = 60;
   static constexpr int AheadPerFrame = 64;
   // The least of each reaction each pass makes ahead, per caster.
   static constexpr int AheadPerCaster = 16;
+  // The world pass's triple reaction heaps most: every reacting pair of
+  // areas may mark trios with each area of the third element near it (up
+  // to OverlapMarks::MaxTriosPerPair). Its least per caster is sized to the
+  // stress sandbox's peak over ten minutes of play (780 of them over
+  // 17 casters; `velmora_bench_frame --long stress` checks it fits).
+  static constexpr int TrioAheadPerCaster = 48;
 
   void KeepAhead(const game::GameLoop& loop, const EffectLibrary& library);
 

@@ -203,6 +203,7 @@ class WorldView final : public platform::Component, public WorldFace {
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
   const OrbitView::Views& OrbitViews() const noexcept { return _orbits.Views(); }
   const EffectViewPools& EffectPools() const noexcept { return _effectPools; }
+  const OverlapMarkViews& OverlapViews() const noexcept { return _overlaps; }
   const EffectViewPool& FieldViews() const noexcept { return _effectPools.Fields(); }
   const EffectViewPool& OtherEffectViews() const noexcept { return _effectPools.Others(); }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }

@@ -29,7 +29,10 @@ class RecordPool {
   // A record equal to a fresh T. The waiting records are looked at once a
   // tick (Reclaim), not on every take that finds no spare.
   std::shared_ptr<T> Take() {
-    if (_spare.empty()) return std::make_shared<T>();
+    if (_spare.empty()) {
+      ++_made;
+      return std::make_shared<T>();
+    }
     std::shared_ptr<T> record = std::move(_spare.back());
     _spare.pop_back();
     return record;
@@ -39,7 +42,10 @@ class RecordPool {
   // fight takes its records from here instead of the heap.
   void Fill(std::size_t count) {
     if (count > MaxKept) count = MaxKept;
-    while (_spare.size() + _waiting.size() < count) _spare.push_back(std::make_shared<T>());
+    while (_spare.size() + _waiting.size() < count) {
+      _spare.push_back(std::make_shared<T>());
+      ++_made;
+    }
   }
 
   // As Fill, and every record kept is made ready by `ready` (room for its
@@ -61,6 +67,10 @@ class RecordPool {
     }
     Keep(std::move(held));
   }
+
+  // Records made in all, filled ahead or taken with none kept: past a fill,
+  // the most out at once (or waiting) so far, while none is dropped.
+  std::size_t Made() const noexcept { return _made; }
 
   // Records ready to be taken; those still held elsewhere are not counted.
   std::size_t Kept() const noexcept { return _spare.size(); }
@@ -85,6 +95,7 @@ class RecordPool {
 
   std::vector<std::shared_ptr<T>> _spare;
   std::vector<std::shared_ptr<T>> _waiting;
+  std::size_t _made = 0;
 };
 
 }  // namespace sim

@@ -208,6 +208,12 @@ class SimWorld {
   // its ticks take them instead of allocating; starting a room does this, and
   // a fight staged without one (a sandbox) may ask for it.
   void KeepFightRecords();
+  // The enemy bodies and deliveries it keeps: the stress tool's worst room,
+  // the busiest crowd, holds up to 151 bodies and 107 deliveries at once
+  // over ten minutes, counting those its views still show
+  // (`velmora_bench_frame --long worst` prints what its fight made).
+  static constexpr std::size_t CrowdRecords = 160;
+  static constexpr std::size_t DeliveryRecords = 128;
   // Starts the fight of a room and installs its director. StartRoom and
   // RestoreDirector are defined with the waves layer, which builds directors.
   WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,

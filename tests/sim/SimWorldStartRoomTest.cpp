@@ -115,11 +115,13 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsFightsRecordsAheadAndNoMore) {
   const std::size_t shots = world.Spares.Hostiles.Kept();
   EXPECT_EQ(effects, 128u);
   EXPECT_EQ(shots, 64u);
-  EXPECT_EQ(world.Spares.Deliveries.Kept(), 32u);
+  // The worst room's deliveries and bodies (SimWorld's DeliveryRecords and
+  // CrowdRecords), and the brood splits waiting at once.
+  EXPECT_EQ(world.Spares.Deliveries.Kept(), 128u);
+  EXPECT_GE(world.EnemyDeliveries.capacity(), 128u);
   EXPECT_EQ(world.Spares.Hazards.Kept(), 256u);
-  // A crowd's bodies and the brood splits waiting at once.
-  EXPECT_EQ(world.Spares.Enemies.Kept(), 128u);
-  EXPECT_GE(world.Enemies.capacity(), 128u);
+  EXPECT_EQ(world.Spares.Enemies.Kept(), 160u);
+  EXPECT_GE(world.Enemies.capacity(), 160u);
   EXPECT_EQ(world.Spares.Splits.Kept(), 32u);
   EXPECT_GE(world.PendingSplits.capacity(), 32u);
   EXPECT_GE(world.Query.DueSplits.capacity(), 128u);

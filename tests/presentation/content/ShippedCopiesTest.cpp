@@ -1713,6 +1713,51 @@ TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopy
   }
 }
 
+// A peak past a reaction's share of a room's marks, with a spare made
+// ahead past the share: the mark past it is that spare, kept past the share
+// as a copy would be, standing among the renderers after a mark made in
+// between (where a copy made then would) and showing its overlap as a fresh
+// copy does.
+TEST_F(ShippedCopies, ASpareMadePastAReactionsShareShowsItsPeakAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const RoundOverlaps overlaps;
+  const auto& library = overlaps.Library;
+  std::printf("an overlap mark made ahead past its reaction's share, taken at a peak:\n");
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = library->OverlapMark(reaction);
+    OverlapMarks::Marks marks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
+    presentation::EffectViewPool& pool = scratch.Room.Views;
+    for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i) {
+      presentation::EffectView* busy = pool.Take(name);
+      ASSERT_NE(busy, nullptr) << name;
+      busy->GameObject().SetActive(false);
+    }
+    pool.PrepareSpares(name, 1);
+    ASSERT_EQ(pool.SpareCount(name), 1) << name << ": a spare is made past the share";
+    host.Step(kFrame);
+    platform::GameObject* between = &RoundOverlaps::Between(host, name);
+    std::size_t spareAt = 0;
+    const int created = pool.Created();
+    const Frames spare = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = overlaps.Show(marks, &scratch.Room, reaction);
+      spareAt = FirstRendererOf(shown);
+      return shown;
+    });
+    EXPECT_EQ(pool.SpareCount(name), 0) << name << ": the mark past the share is the spare";
+    EXPECT_EQ(pool.PastShareCount(name), 1) << name << ": kept past the share";
+    EXPECT_EQ(pool.Created(), created) << name << ": and not joined to the pool";
+    EXPECT_GT(spareAt, FirstRendererOf(*between)) << name << ": standing after the mark between";
+    OverlapMarks::ResetWorld(marks, scratch);
+    pool.Clear();
+    platform::Destroy(*between);
+    host.Step(kFrame);
+    const Frames made = overlaps.Fresh(host, reaction);
+    Compare("spare past share", name, spare, made);
+  }
+}
+
 // The players' marks' pool makes each reaction's casters' share ahead,
 // apart: the first mark of a reaction is a spare, standing among the
 // renderers after a mark made since (where a copy made then would) and

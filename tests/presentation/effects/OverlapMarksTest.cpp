@@ -729,8 +729,9 @@ TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
 }
 
 // A room's start makes each reaction's spares towards twice the most of it
-// the fight has held, a frame's budget at a time, with a state and a node
-// for every view: a room as busy as the last copies nothing.
+// the fight has held (past the pool's share too), a frame's budget at a
+// time, with a state and a node for every view: a room twice as busy as
+// the last copies nothing.
 TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) {
   constexpr int Peak = 390;
   OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
@@ -744,10 +745,10 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   EXPECT_EQ(HeldOf(room), (std::array<int, 4>{Peak, 4, 4, 4}));
   OverlapMarks::ResetWorld(worldMarks, scratch);
 
-  // Steam to its share (twice the peak is past it), the rest to twice
+  // Steam to twice its peak (past the pool's share), the rest to twice
   // their four; then the states and nodes of all those held.
-  const int steam = OverlapMarks::KeptRoom::MostPerReaction - Peak;
-  const int held = OverlapMarks::KeptRoom::MostPerReaction + 3 * 8;
+  const int steam = Peak;
+  const int held = 2 * Peak + 3 * 8;
   EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
   EXPECT_EQ(AheadOf(room), (std::array<int, 4>{100, 0, 0, 0}));
   int made = 0, frames = 1;
@@ -757,61 +758,66 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   }
   EXPECT_EQ(AheadOf(room), (std::array<int, 4>{steam, 4, 4, 4}));
   EXPECT_EQ(100 + made, steam + 12 + (held - Peak) + (held - Peak));
-  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(frames, 13);
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held));
   EXPECT_EQ(room.Nodes.size(), static_cast<std::size_t>(held));
   EXPECT_EQ(room.KeepAhead(*library, 4, 100), 0) << "made once, kept";
 
   const int copies = room.Views.Created() + room.Views.Overflow();
-  for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i)
+  for (int i = 0; i < 2 * Peak; ++i)
     OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
                        P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
                        P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
                        nullptr, std::nullopt, &scratch.Room);
-  EXPECT_EQ(room.Views.SpareCount(), 12) << "a peak of the whole share takes the steam spares";
+  EXPECT_EQ(room.Views.SpareCount(), 12) << "a peak of twice the last takes the steam spares";
   EXPECT_EQ(room.Views.Created() + room.Views.Overflow(), copies + steam)
-      << "each joining the pool, none copied";
-  EXPECT_EQ(HeldOf(room)[0], OverlapMarks::KeptRoom::MostPerReaction);
+      << "each joining the pool or kept past its share, none copied";
+  EXPECT_EQ(room.Views.Held(library->OverlapMark(sim::ReactedState::Steam)),
+            OverlapMarks::KeptRoom::MostPerReaction);
+  EXPECT_EQ(room.Views.PastShareCount(), 2 * Peak - OverlapMarks::KeptRoom::MostPerReaction);
+  EXPECT_EQ(HeldOf(room)[0], 2 * Peak);
   EXPECT_EQ(AheadOf(room)[0], 0);
   EXPECT_EQ(room.NodesMade, held) << "and no node made";
   EXPECT_EQ(room.States.size(), static_cast<std::size_t>(held)) << "nor a state";
 }
 
 // The world view's marks make their rooms' spares, states and nodes in each
-// fight room's first second, a budget a frame: what the budget leaves waits
-// for the next room once the second has gone.
-TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstSecondOnly) {
+// fight room's first two seconds, a budget a frame: what the budget leaves
+// waits for the next room once they have gone.
+TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstTwoSecondsOnly) {
   OverlapMarkViews overlaps(nullptr);
   const std::map<int, platform::Ref<EffectView>> none;
   overlaps.Update(*loop, *library, none);
   const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
   const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
-  // One caster: each pass wants 16 of each reaction, with a state and a node
-  // for each (the world pass holds four of each, the player pass has four
-  // spares of each); the frame's 64 go to spares first, then states.
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 12}));
-  EXPECT_EQ(world.States.size(), 16u);
-  EXPECT_EQ(world.Nodes.size(), 0u) << "the frame's budget spent";
+  // One caster: each pass wants 16 of each reaction, the world pass 48 of
+  // the triple, with a state and a node for each (the world pass holds four
+  // of each, the player pass has four spares of each); the frame's 64 go to
+  // spares first, then states.
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 28}));
+  EXPECT_EQ(world.States.size(), 0u) << "the frame's budget spent";
   EXPECT_EQ(AheadOf(players), (std::array<int, 4>{16, 16, 16, 16}));
   EXPECT_EQ(players.States.size(), 16u);
   EXPECT_EQ(players.Nodes.size(), 0u);
 
-  simulation->World().Tick += 29;
+  simulation->World().Tick += 59;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.States.size(), 64u) << "still in the room's first second";
-  EXPECT_EQ(world.Nodes.size(), 16u);
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 44})) << "in the first two seconds";
+  EXPECT_EQ(world.States.size(), 48u);
+  EXPECT_EQ(world.Nodes.size(), 0u);
   EXPECT_EQ(players.States.size(), 64u);
   EXPECT_EQ(players.Nodes.size(), 16u);
 
   simulation->World().Tick += 2;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.Nodes.size(), 16u) << "past the room's first second";
+  EXPECT_EQ(world.States.size(), 48u) << "past the room's first two seconds";
 
   simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
       std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.Nodes.size(), 64u) << "the next room makes the rest";
-  EXPECT_EQ(world.Views.SpareCount(), 48);
+  EXPECT_EQ(world.States.size(), 96u) << "the next room makes the rest";
+  EXPECT_EQ(world.Nodes.size(), 16u);
+  EXPECT_EQ(world.Views.SpareCount(), 80);
   overlaps.Clear();
 }
 

@@ -99,7 +99,7 @@ TEST(RecordPool, AnEffectsListsKeepTheirRoomAndReadFresh) {
 }
 
 // Filling counts the records still waiting, makes fresh ones, and stops at
-// the bound.
+// the bound; every record made, filled or taken with none kept, is counted.
 TEST(RecordPool, FillMakesFreshRecordsUpToTheCountAndTheBound) {
   RecordPool<HazardState> pool;
   std::shared_ptr<HazardState> held = pool.Take();
@@ -107,11 +107,14 @@ TEST(RecordPool, FillMakesFreshRecordsUpToTheCountAndTheBound) {
   pool.Give(std::move(held));
   pool.Fill(5);
   EXPECT_EQ(pool.Kept(), 4u);
+  EXPECT_EQ(pool.Made(), 5u);
   pool.Fill(3);
   EXPECT_EQ(pool.Kept(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameFields(*pool.Take(), HazardState{}));
+  EXPECT_EQ(pool.Made(), 5u) << "taking a kept record makes none";
   pool.Fill(RecordPool<HazardState>::MaxKept + 10);
   EXPECT_EQ(pool.Kept(), RecordPool<HazardState>::MaxKept - 1);
+  EXPECT_EQ(pool.Made(), 4 + RecordPool<HazardState>::MaxKept);
 }
 
 TEST(RecordPool, KeepsNoMoreThanItsBound) {
