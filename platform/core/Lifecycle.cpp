@@ -733,13 +733,18 @@ void Lifecycle::SetActiveScene(int serial) noexcept { S().ActiveScene = serial; 
 
 std::vector<Component*> Lifecycle::AllComponents(bool includeInactive) {
   std::vector<Component*> found;
+  AllComponents(includeInactive, found);
+  return found;
+}
+
+void Lifecycle::AllComponents(bool includeInactive, std::vector<Component*>& into) {
+  into.clear();
   for (const auto& object : S().Objects) {
     if (object == nullptr || object->Destroying()) continue;
     if (!includeInactive && !object->ActiveInHierarchy()) continue;
     for (const auto& component : object->_components)
-      if (!component->Destroying()) found.push_back(component.get());
+      if (!component->Destroying()) into.push_back(component.get());
   }
-  return found;
 }
 
 void Lifecycle::EveryComponent(std::vector<Component*>& into) {

@@ -65,6 +65,8 @@ class Lifecycle {
 
   // Live objects' components in creation order.
   static std::vector<Component*> AllComponents(bool includeInactive);
+  // The same into a list the caller keeps, cleared first.
+  static void AllComponents(bool includeInactive, std::vector<Component*>& into);
   // Every component of every object not yet gone, even inactive or being
   // destroyed, in the same order.
   static void EveryComponent(std::vector<Component*>& into);

@@ -8,4 +8,8 @@ std::vector<Component*> AllComponents(bool includeInactive) {
   return Lifecycle::AllComponents(includeInactive);
 }
 
+void AllComponents(std::vector<Component*>& into, bool includeInactive) {
+  Lifecycle::AllComponents(includeInactive, into);
+}
+
 }  // namespace platform::Objects

@@ -14,6 +14,9 @@
 namespace platform::Objects {
 
 std::vector<Component*> AllComponents(bool includeInactive = false);
+// The same into a list the caller keeps (cleared first), which grows only
+// when the scene outgrows it.
+void AllComponents(std::vector<Component*>& into, bool includeInactive = false);
 
 namespace Detail {
 

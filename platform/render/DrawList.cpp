@@ -701,6 +701,11 @@ void ResolveAhead(Kept& kept) {
   }
   kept.Resolutions.reserve(kept.Resolutions.size() + kept.SpareResolutions.size());
   if (kept.Renderers.capacity() < renderers) kept.Renderers.reserve(renderers);
+  // The list the let-go resolutions wait in has its whole room (a few
+  // kilobytes of handles) here, so the pass that forgets stale ones, in a
+  // steady frame, never grows it.
+  if (kept.SpareResolutions.capacity() < MostSpareResolutions)
+    kept.SpareResolutions.reserve(MostSpareResolutions);
 }
 
 // Each list starts a new build of the resolutions; the kept resolutions of

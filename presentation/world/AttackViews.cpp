@@ -1,7 +1,6 @@
 #include "presentation/world/AttackViews.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -81,19 +80,20 @@ void AttackViews::PrepareEnemyEffects(int ready, const EnemySpawnReserve* reserv
   const auto reserved = [reserve](EnemyKind kind) {
     return reserve != nullptr ? reserve->PreparedCount(kind) : 0;
   };
-  std::map<EnemyKind, int> live;
+  // Counted in place: a body made mid-fight must not reach the heap here.
+  std::array<int, sim::EnemyKinds::StorageCount> live{};
   int liveViews = 0;
   for (const auto& [id, view] : _bodies)
     if (EnemyView* body = view.Get()) {
-      ++live[body->Kind()];
+      if (const auto at = static_cast<std::size_t>(body->Kind()); at < live.size()) ++live[at];
       ++liveViews;
     }
   int room = 0;
   for (const int n : _roomKinds) room += n;
   // Of each kind, what is out and ready, or what the room can have alive.
   const auto count = [&](EnemyKind kind) {
-    const auto found = live.find(kind);
-    return found != live.end() ? found->second : 0;
+    const auto at = static_cast<std::size_t>(kind);
+    return at < live.size() ? live[at] : 0;
   };
   const auto bound = [&](EnemyKind kind, int known) {
     const auto at = static_cast<std::size_t>(kind);

@@ -155,6 +155,7 @@ void WorldView::Start() {
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
+  KeepRunEndWalks();
 }
 
 void WorldView::OnFrame() { DispatchFrame(); }

@@ -169,6 +169,8 @@ class WorldView final : public platform::Component, public WorldFace {
   // stand, the scene's particles, lines, trails and ground effects off.
   // Objects that outlive scene loads are left alone.
   void StopCombatPresentation(const sim::SimWorld& world);
+  // The freeze's kind sets and lists made ahead, as the scene loads.
+  void KeepRunEndWalks();
   // Every script component and animator of the view and its children off.
   static void FreezeCombatBody(EnemyView* view);
   // Counts the frame's shock spreads, up to the dense mark.
@@ -491,6 +493,12 @@ class WorldView final : public platform::Component, public WorldFace {
   KeptNodeMap<int, platform::Ref<EnemyView>> _enemies;
   // Bodies that swell before a split; they left the enemy map at death.
   std::map<int, platform::Ref<EnemyView>> _swelling;
+  // The run-end freeze's walk over the scene and its boss seats, kept.
+  struct RunEndWalk {
+    std::vector<platform::Component*> Components;
+    std::vector<BossSeat*> Seats;
+  };
+  RunEndWalk _runEndWalk;
   std::unique_ptr<EnemySpawnReserve> _reserve;
   platform::Ref<DeathShards> _shards;
   platform::Ref<HitSparks> _sparks;

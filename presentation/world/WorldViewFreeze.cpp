@@ -145,6 +145,19 @@ void WorldView::ResetRoomPresentation() {
   _pings.Board().Clear();
 }
 
+void WorldView::KeepRunEndWalks() {
+  // The run's end switches the scene's looks off by kind. Finding a kind the
+  // first time walks every object to make its set, and a first list grows
+  // from nothing: both are made while the scene loads, not as the run ends.
+  (void)platform::Objects::FindAll<platform::ParticleSystem>();
+  (void)platform::Objects::FindAll<platform::LineRenderer>();
+  (void)platform::Objects::FindAll<platform::MeshRenderer>();
+  (void)platform::Objects::FindAll<platform::TrailRenderer>();
+  platform::Objects::AllComponents(_runEndWalk.Components);
+  _runEndWalk.Components.clear();
+  _runEndWalk.Seats.reserve(4);
+}
+
 void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   ClearShockLinks();
   for (auto& [id, view] : _swelling)
@@ -182,8 +195,10 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   }
 
   // Seats go last: their removal may destroy objects the walk still reads.
-  std::vector<BossSeat*> seats;
-  for (platform::Component* component : platform::Objects::AllComponents()) {
+  std::vector<BossSeat*>& seats = _runEndWalk.Seats;
+  seats.clear();
+  platform::Objects::AllComponents(_runEndWalk.Components);
+  for (platform::Component* component : _runEndWalk.Components) {
     if (!InOwnScene(*component)) continue;
     if (auto* seat = dynamic_cast<BossSeat*>(component)) {
       seats.push_back(seat);
@@ -195,6 +210,8 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
     }
   }
   for (BossSeat* seat : seats) seat->RemoveNow();
+  seats.clear();
+  _runEndWalk.Components.clear();
   for (platform::ParticleSystem* system : platform::Objects::FindAll<platform::ParticleSystem>()) {
     if (!InOwnScene(*system)) continue;
     system->Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);

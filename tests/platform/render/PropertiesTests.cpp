@@ -26,6 +26,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "tests/platform/render/scene/TestScene.h"
+#include "tests/support/CountedNew.h"
 
 namespace {
 
@@ -340,6 +341,38 @@ TEST_F(KeptResolutions, APooledMaterialResolvedAheadAndOneTakingAGoneOnesPlaceDr
   GameObject* next = pooled("Next", 0.7f);
   next->SetActive(true);
   EXPECT_EQ(std::get<float>(Build("Next").Properties.at("_Glossiness")), 0.7f);
+  ExpectAsFresh();
+}
+
+// Materials drawn once and then no more (a fight's switched-off copies) have
+// their resolutions let go after a while, by a pass that runs in whatever
+// frame comes due: a steady frame's, which keeps them without growing the
+// list the spares wait in.
+TEST_F(KeptResolutions, LettingStaleResolutionsGoInASteadyFrameAllocatesNothing) {
+  std::vector<GameObject*> shown;
+  for (int i = 0; i < 48; ++i) {
+    GameObject& object = GameObject::Create("Shown once");
+    object.Transform().SetPosition(pillar->Transform().Position());
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.SetMesh(pillar->SharedMesh());
+    MaterialPtr material = scene.Lit->Clone();
+    material->SetFloat("_Glossiness", 0.01f * static_cast<float>(i));
+    renderer.SetMaterial(material);
+    shown.push_back(&object);
+  }
+  for (int build = 0; build < 4; ++build) BuildDrawList(*camera, items);
+  for (GameObject* object : shown) object->SetActive(false);
+  BuildDrawList(*camera, items);
+  // Past two forgetting passes, the first of them letting the 48 go.
+  testsupport::CountedNews = 0;
+  testsupport::CountingNew = true;
+  for (int build = 0; build < 1300; ++build) BuildDrawList(*camera, items);
+  testsupport::CountingNew = false;
+#ifndef VELMORA_SANITIZED
+  EXPECT_EQ(testsupport::CountedNews.load(), 0);
+#endif
+  for (GameObject* object : shown) object->SetActive(true);
+  BuildDrawList(*camera, items);
   ExpectAsFresh();
 }
 
