@@ -48,8 +48,13 @@ class OverlapMarkViews {
   // spreads them rather than halting on them.
   static constexpr int AheadTicks = 30;
   static constexpr int AheadPerFrame = 64;
-  // The least of each reaction each pass makes ahead, per caster.
+  // The least of each reaction each pass makes ahead, per caster; and for
+  // a few casters, up to each pass's most, what a few make per caster.
   static constexpr int AheadPerCaster = 16;
+  static constexpr int WorldPerCaster = 96;
+  static constexpr int WorldMost = 384;
+  static constexpr int PlayerPerCaster = 48;
+  static constexpr int PlayerMost = 192;
 
   void KeepAhead(const game::GameLoop& loop, const EffectLibrary& library);
 
