@@ -44,9 +44,16 @@ void OverlapMarkViews::KeepAhead(const game::GameLoop& loop, const EffectLibrary
   }
   if (world.Tick > _aheadUntil) return;
   const int casters = std::max(1, static_cast<int>(world.Players.size()));
-  const int least = AheadPerCaster * casters;
-  _scratch.Room.KeepAhead(library, least, AheadPerFrame, TrioAheadPerCaster * casters);
-  _room.KeepAhead(library, least, AheadPerFrame);
+  // A party's few casters heap their areas on one another far more each
+  // than a crowd of casters can: the run's four reach 330 world marks of
+  // one reaction in a room, so a few casters make ahead up to each pass's
+  // most as well.
+  auto least = [casters](int perCaster, int most) {
+    return std::max(AheadPerCaster * casters, std::min(most, perCaster * casters));
+  };
+  _scratch.Room.KeepAhead(library, least(WorldPerCaster, WorldMost), AheadPerFrame,
+                          TrioAheadPerCaster * casters);
+  _room.KeepAhead(library, least(PlayerPerCaster, PlayerMost), AheadPerFrame);
 }
 
 void OverlapMarkViews::Clear() {

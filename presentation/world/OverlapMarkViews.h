@@ -50,8 +50,13 @@ class OverlapMarkViews {
   // things ahead, and is measured from its fourth second.
   static constexpr int AheadTicks = 60;
   static constexpr int AheadPerFrame = 64;
-  // The least of each reaction each pass makes ahead, per caster.
+  // The least of each reaction each pass makes ahead, per caster; and for
+  // a few casters, up to each pass's most, what a few make per caster.
   static constexpr int AheadPerCaster = 16;
+  static constexpr int WorldPerCaster = 96;
+  static constexpr int WorldMost = 384;
+  static constexpr int PlayerPerCaster = 48;
+  static constexpr int PlayerMost = 192;
   // The world pass's triple reaction heaps most: every reacting pair of
   // areas may mark trios with each area of the third element near it (up
   // to OverlapMarks::MaxTriosPerPair). Its least per caster is sized to the

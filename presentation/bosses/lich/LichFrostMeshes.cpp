@@ -382,6 +382,14 @@ std::unique_ptr<LichFrostView::Piece> LichFrostView::MadePiece() {
   return made;
 }
 
+std::unique_ptr<LichFrostView::Rim> LichFrostView::MadeRim() {
+  // The most rim vertices a block has taken in a played run is 152.
+  auto made = std::make_unique<Rim>();
+  made->Vertices.reserve(RimRoom);
+  made->Triangles.reserve(RimRoom / 4 * 6);
+  return made;
+}
+
 void LichFrostView::ThawPiece(std::size_t slot) {
   if (_pieces[slot] == nullptr) return;
   _thawedPieces.push_back(std::move(_pieces[slot]));
@@ -603,7 +611,6 @@ void LichFrostView::BuildBlast() {
   for (int b = 0; b < _blocks * _blocks; ++b) {
     const auto bs = static_cast<std::size_t>(b);
     if (!_blastBlock[bs]) continue;
-    if (_rims[bs] == nullptr) _rims[bs] = std::make_unique<Rim>();
     Rim& rim = *_rims[bs];
     const bool rebuild = !_rimValid[bs];
     if (rebuild) {

@@ -149,8 +149,11 @@ void LichFrostView::EnsureGrid(Vec2 seat) {
   _pieces.resize(blocks);
   _dirtyBlock.assign(blocks, false);
   _blastBlock.assign(blocks, false);
-  _rims.clear();
+  // Every block's rim is made with the grid, so the Shatter blast's first
+  // rims grow nothing; a new grid keeps those made.
   _rims.resize(blocks);
+  for (std::unique_ptr<Rim>& rim : _rims)
+    if (rim == nullptr) rim = MadeRim();
   _rimValid.assign(blocks, false);
   _packedVertexAt.assign(blocks, 0);
   _packedIndexAt.assign(blocks, 0);

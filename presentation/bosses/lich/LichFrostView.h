@@ -70,6 +70,9 @@ class LichFrostView {
   static constexpr float GoneSeconds = 0.4f;
   // The outline points a made piece has room for.
   static constexpr std::size_t OutlineRoom = 20 * Block;
+  // The ribbon vertices a made rim has room for (four a segment, six
+  // indices to its four).
+  static constexpr std::size_t RimRoom = 16 * Block;
   static constexpr float ShatteredGrace = 0.3f;
   static constexpr float ChargeGlow = 0.7f;
   // The over-bright ice a strike flash passes through.
@@ -182,6 +185,7 @@ class LichFrostView {
   bool KitDone() const noexcept { return _kitDone; }
   // Pieces made and waiting for a block to freeze.
   std::size_t WaitingPieces() const noexcept { return _thawedPieces.size(); }
+  const Rim* RimAt(int block) const { return _rims[static_cast<std::size_t>(block)].get(); }
   bool BlastShown() const noexcept { return _blastShown; }
   int BlastVertexCount() const noexcept { return _blastVertexCount; }
   // Inside coverage of each Shatter decal vertex, cached at build time.
@@ -197,6 +201,8 @@ class LichFrostView {
   void MeshBlock(int block);
   // A piece with room for its whole block meshed and OutlineRoom points.
   static std::unique_ptr<Piece> MadePiece();
+  // A rim with room for RimRoom vertices.
+  static std::unique_ptr<Rim> MadeRim();
   // Puts a block's piece, if it has one, among the thawed ones.
   void ThawPiece(std::size_t slot);
   void Contour(Piece& piece, bool onEdge);

@@ -790,35 +790,67 @@ TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstTwoSecondsOnly) {
   overlaps.Update(*loop, *library, none);
   const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
   const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
-  // One caster: each pass wants 16 of each reaction, the world pass 48 of
-  // the triple, with a state and a node for each (the world pass holds four
-  // of each, the player pass has four spares of each); the frame's 64 go to
-  // spares first, then states.
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 28}));
+  // One caster: the world pass wants 96 of each reaction (it holds four of
+  // each, made with the fight), the player pass 48 (it has four spares of
+  // each), each with a state and a node; a frame's 64 go to spares first,
+  // in the reactions' order.
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{64, 0, 0, 0}));
   EXPECT_EQ(world.States.size(), 0u) << "the frame's budget spent";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{16, 16, 16, 16}));
-  EXPECT_EQ(players.States.size(), 16u);
-  EXPECT_EQ(players.Nodes.size(), 0u);
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 24, 4, 4}));
+  EXPECT_EQ(players.States.size(), 0u);
 
   simulation->World().Tick += 59;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{12, 12, 12, 44})) << "in the first two seconds";
-  EXPECT_EQ(world.States.size(), 48u);
-  EXPECT_EQ(world.Nodes.size(), 0u);
-  EXPECT_EQ(players.States.size(), 64u);
-  EXPECT_EQ(players.Nodes.size(), 16u);
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+      << "still in the room's first two seconds";
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
 
   simulation->World().Tick += 2;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.States.size(), 48u) << "past the room's first two seconds";
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+      << "past the room's first two seconds";
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
 
   simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
       std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
-  overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(world.States.size(), 96u) << "the next room makes the rest";
-  EXPECT_EQ(world.Nodes.size(), 16u);
-  EXPECT_EQ(world.Views.SpareCount(), 80);
+  for (int frame = 0; frame < 30; ++frame) overlaps.Update(*loop, *library, none);
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 92, 92, 92})) << "the next room makes the rest";
+  EXPECT_EQ(world.States.size(), 384u);
+  EXPECT_EQ(world.Nodes.size(), 384u);
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 48, 48}));
+  EXPECT_EQ(players.States.size(), 192u);
+  EXPECT_EQ(players.Nodes.size(), 192u);
   overlaps.Clear();
+}
+
+// Each pass makes ahead at least 16 of each reaction a caster, and a few
+// casters up to the pass's most: the world pass 96 a caster up to 384, the
+// player pass 48 a caster up to 192.
+TEST_F(OverlapMarksTest, AFewCastersMakeAheadUpToEachPasssMost) {
+  // The world pass's triple reaction (the last) keeps its own least, and
+  // past the pool's share.
+  struct Case {
+    int Casters;
+    int World;
+    int Trio;
+    int Players;
+  };
+  for (const Case& c : {Case{2, 192, 192, 96}, Case{4, 384, 384, 192}, Case{6, 384, 384, 192},
+                        Case{17, 384, 816, 272}, Case{40, 640, 1024, 640}}) {
+    SCOPED_TRACE(::testing::Message() << c.Casters << " casters");
+    simulation->World().Players.resize(static_cast<std::size_t>(c.Casters));
+    OverlapMarkViews overlaps(nullptr);
+    const std::map<int, platform::Ref<EffectView>> none;
+    for (int frame = 0; frame < 400; ++frame) overlaps.Update(*loop, *library, none);
+    const OverlapMarks::KeptRoom& world = overlaps.WorldRoom();
+    const OverlapMarks::KeptRoom& players = overlaps.PlayerRoom();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(HeldOf(world)[i] + AheadOf(world)[i], i == 3 ? c.Trio : c.World)
+          << "reaction " << i;
+      EXPECT_EQ(HeldOf(players)[i] + AheadOf(players)[i], c.Players) << "reaction " << i;
+    }
+    overlaps.Clear();
+  }
 }
 
 // Players' areas meet and part all through a fight: the player pass takes

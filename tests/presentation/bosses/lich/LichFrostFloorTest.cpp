@@ -569,6 +569,44 @@ TEST_F(FrostFloor, AKitWithoutFrostPiecesWarnsOnceAndDrawsWhatRemains) {
   EXPECT_EQ(view.BlastMaterial()->Shader().Name(), "Velmora/ParticleTex");
 }
 
+// The Shatter blast's rims are made with the grid, each with room for
+// RimRoom vertices: a blast over wide frost, shown and shown again, writes
+// its ribbons into that room and moves none of it.
+TEST_F(FrostFloor, TheShatterBlastsRimsTakeTheRoomTheGridMade) {
+  Room();
+  LichFrostView view;
+  Show(view, {Strip(V(-12.0f, -10.0f), V(14.0f, 6.0f), 6.0f),
+              Strip(V(-10.0f, 8.0f), V(12.0f, -12.0f), 5.0f)});
+  ASSERT_NE(view.BlastRimRenderer(), nullptr);
+  const int blocks = view.Blocks() * view.Blocks();
+  std::vector<const void*> room(static_cast<std::size_t>(2 * blocks));
+  for (int b = 0; b < blocks; ++b) {
+    const LichFrostView::Rim* rim = view.RimAt(b);
+    ASSERT_NE(rim, nullptr) << "block " << b;
+    EXPECT_GE(rim->Vertices.capacity(), LichFrostView::RimRoom) << "block " << b;
+    EXPECT_GE(rim->Triangles.capacity(), LichFrostView::RimRoom / 4 * 6) << "block " << b;
+    room[static_cast<std::size_t>(2 * b)] = rim->Vertices.data();
+    room[static_cast<std::size_t>(2 * b + 1)] = rim->Triangles.data();
+  }
+  world.Boss->Ai.State = sim::StateId(sim::AiAttack::Shatter, sim::AiStage::WindUp);
+  world.Boss->Ai.StateStartTick = 0;
+  world.Boss->Ai.StateEndTick = 30;
+  int ribbons = 0;
+  for (const float now : {1.0f, 1.1f}) {
+    view.Draw(world, 15.0f, now);
+    ASSERT_TRUE(view.BlastShown());
+    ribbons = 0;
+    for (int b = 0; b < blocks; ++b) {
+      const LichFrostView::Rim* rim = view.RimAt(b);
+      ribbons += rim->Vertices.empty() ? 0 : 1;
+      EXPECT_EQ(rim->Vertices.data(), room[static_cast<std::size_t>(2 * b)]) << "block " << b;
+      EXPECT_EQ(rim->Triangles.data(), room[static_cast<std::size_t>(2 * b + 1)]) << "block " << b;
+    }
+  }
+  EXPECT_GT(ribbons, 20) << "the blast's edge runs through many blocks";
+  EXPECT_GT(view.BlastRimMesh()->VertexCount(), 0);
+}
+
 TEST_F(FrostFloor, TheShatterDecalShowsOverTheWindUpThenFlashesOrPops) {
   Room();
   LichFrostView view;
