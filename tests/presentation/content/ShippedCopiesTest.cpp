@@ -1667,6 +1667,16 @@ std::size_t FirstRendererOf(const platform::GameObject& root) {
   return members.size();
 }
 
+// The reaction's whole share busy and out of sight, as other overlaps'
+// marks at a peak would be.
+void BusyShare(presentation::EffectViewPool& pool, const std::string& name) {
+  for (int i = 0; i < presentation::OverlapMarks::KeptRoom::MostPerReaction; ++i) {
+    presentation::EffectView* busy = pool.Take(name);
+    ASSERT_NE(busy, nullptr) << name;
+    busy->GameObject().SetActive(false);
+  }
+}
+
 // A peak past a reaction's share of a room's marks: the mark past it is
 // kept once its overlap goes, and the next peak's mark is that one,
 // standing among the renderers after a mark made in between (where a copy
@@ -1682,13 +1692,7 @@ TEST_F(ShippedCopies, AMarkKeptPastItsReactionsShareShowsTheNextPeakAsAFreshCopy
     OverlapMarks::WorldScratch scratch;
     OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
     presentation::EffectViewPool& pool = scratch.Room.Views;
-    // The reaction's whole share busy and out of sight, as other overlaps'
-    // marks at a peak would be.
-    for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i) {
-      presentation::EffectView* busy = pool.Take(name);
-      ASSERT_NE(busy, nullptr) << name;
-      busy->GameObject().SetActive(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(BusyShare(pool, name));
     platform::GameObject* past = &overlaps.Show(marks, &scratch.Room, reaction);
     EXPECT_EQ(pool.PastShareCount(), 1) << name << ": the mark past the share is kept";
     OverlapMarks::ResetWorld(marks, scratch);
@@ -1729,11 +1733,7 @@ TEST_F(ShippedCopies, ASpareMadePastAReactionsShareShowsItsPeakAsAFreshCopyDoes)
     OverlapMarks::WorldScratch scratch;
     OverlapMarks::PrepareWorld(overlaps.Simulation->World(), library.get(), scratch);
     presentation::EffectViewPool& pool = scratch.Room.Views;
-    for (int i = 0; i < OverlapMarks::KeptRoom::MostPerReaction; ++i) {
-      presentation::EffectView* busy = pool.Take(name);
-      ASSERT_NE(busy, nullptr) << name;
-      busy->GameObject().SetActive(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(BusyShare(pool, name));
     pool.PrepareSpares(name, 1);
     ASSERT_EQ(pool.SpareCount(name), 1) << name << ": a spare is made past the share";
     host.Step(kFrame);
