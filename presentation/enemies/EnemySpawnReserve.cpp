@@ -1,10 +1,8 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 
 #include <algorithm>
-#include <span>
 #include <typeindex>
 #include <typeinfo>
-#include <utility>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "platform/assets/Templates.h"
@@ -26,7 +24,6 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/runs/waves/WaveDirector.h"
-#include "sim/runs/waves/WaveRoster.h"
 
 namespace presentation {
 
@@ -405,46 +402,8 @@ void EnemySpawnReserve::CountReach(const sim::SimWorld& world) {
       if (const auto found = _byKind.find(static_cast<sim::EnemyKind>(kind));
           found != _byKind.end())
         _comingByBucket[static_cast<std::size_t>(found->second)] += _coming[kind];
-  if (const sim::WaveDirector* director = world.Director();
-      director != nullptr && director->IsBoss())
-    AddBossWaves(*director);
   for (std::size_t i = 0; i < _buckets.size(); ++i)
     _buckets[i].Reach = std::max(_buckets[i].Reach, _live[i] + _comingByBucket[i]);
-}
-
-void EnemySpawnReserve::AddBossWaves(const sim::WaveDirector& director) {
-  // A boss's phase change draws its adds from the room's roster at random,
-  // half its waves at a time: each kind the draws can give may come as often
-  // as its price fits each of a half's waves, the modifiers' extras all of
-  // it besides, so those bodies (at most MaxBossWave) are spares before the
-  // fight needs them.
-  const std::span<const int> budgets = director.WaveBudgets();
-  const std::size_t half = budgets.size() / 2;
-  const auto halves = [&](const auto& each) {
-    int most = 0;
-    const std::pair<std::size_t, std::size_t> spans[] = {{0, half}, {half, budgets.size()}};
-    for (const auto& [first, end] : spans) {
-      int sum = 0;
-      for (std::size_t wave = first; wave < end; ++wave) sum += each(budgets[wave]);
-      most = std::max(most, sum);
-    }
-    return most;
-  };
-  const int extras = sim::WaveRoster::MostExtras(
-      halves([](int budget) { return sim::WaveRoster::MostDrawn(budget); }));
-  for (std::size_t kind = 0; kind < _coming.size(); ++kind) {
-    const auto each = static_cast<sim::EnemyKind>(kind);
-    // The extras' elite falls back on a shielder when none is open.
-    const bool open = sim::WaveRoster::Unlocked(each, director.Room(), director.Floor());
-    if (!open && each != sim::EnemyKind::Shielder) continue;
-    const int price = open ? sim::EnemyCatalog::PriceOf(each) : 0;
-    const int most = price <= 0 ? 0 : halves([price](int budget) {
-      return std::min(sim::WaveRoster::MostDrawn(budget), budget / price);
-    });
-    if (const auto found = _byKind.find(each); found != _byKind.end())
-      _comingByBucket[static_cast<std::size_t>(found->second)] +=
-          std::min(MaxBossWave, most + extras);
-  }
 }
 
 void EnemySpawnReserve::WarmSpare(double now) {

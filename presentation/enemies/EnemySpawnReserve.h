@@ -17,9 +17,8 @@
 // enemies of its own (the forge's anvils) has twice the most it brings at
 // once built within a few seconds of being seen. A crowd whose waves come
 // before the last ones die can outgrow that: the same seconds also make
-// spares up to what the room can reach (those alive, all its waves still
-// bring and, in a boss room, what its phase changes may draw; at most 48 a
-// template), kept apart and switched off; a copy the
+// spares up to what the room can reach (those alive and all its waves still
+// bring, at most 48 a template), kept apart and switched off; a copy the
 // reserve would make later, ahead or at a spawn that finds none ready, is a
 // spare renewed then (its places and its systems' seeds as a copy made
 // then), so nothing drawn tells the two apart.
@@ -53,10 +52,6 @@ class EnemySpawnReserve {
   static constexpr int MaxTarget = 32;
   static constexpr int CrowdShare = 2;
   static constexpr int MaxCrowd = 48;
-  // The most bodies of a kind a boss room keeps for its phase changes' adds:
-  // the draws' bound reaches the crowd's 48 for every kind, while a phase of
-  // many seeds' draws brings at most 20 of one.
-  static constexpr int MaxBossWave = 24;
   static constexpr double CrowdSeconds = 4.0;
   static constexpr double BossAddSeconds = 3.0;
 
@@ -131,7 +126,6 @@ class EnemySpawnReserve {
   void WarmReady(const sim::SimWorld* world, double now);
   void EarlyWarm(const sim::SimWorld* world, double now);
   void CountReach(const sim::SimWorld& world);
-  void AddBossWaves(const sim::WaveDirector& director);
   void WarmSpare(double now);
   void MakeSpare(Bucket& bucket);
   // A spare renewed as the copy the reserve makes now (ahead, the stream

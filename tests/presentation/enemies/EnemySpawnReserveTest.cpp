@@ -1,10 +1,7 @@
 // The spawn reserve's targets, pacing and eviction over the enemy templates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -367,62 +364,6 @@ TEST_F(EnemySpawnReserveTest, WhatTheRoomCanReachIsMadeAheadAsSparesForItsLaterB
   EXPECT_EQ(after.NextUInt(), expected.NextUInt());
   reserve->Clear();
   EXPECT_EQ(reserve->SpareCount(grownKind), 0);
-}
-
-// A boss's phase changes draw its adds from the room's roster at random. In
-// each boss room of the run's last floors, before any phase change, the
-// reserve holds bodies (made or spare) for every draw either phase change
-// gives, over many seeds of the draw, so the adds copy no template.
-TEST_F(EnemySpawnReserveTest, ABossRoomsAddsFindTheirBodiesMadeAheadWhateverTheDraw) {
-  const sim::ClassId classes[] = {sim::ClassId::Pyromancer};
-  std::printf("a boss room's adds against the bodies made ahead, 16 draws a phase:\n");
-  int rooms = 0;
-  for (int floor = 13; floor <= 16; ++floor) {
-    root = &platform::GameObject::Create("Reserve");
-    reserve =
-        std::make_unique<EnemySpawnReserve>(presentation::EnemyTemplateTable(), root->Transform());
-    auto run = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), 7);
-    run->StartRun(1337, classes);
-    run->StageRoom(floor, 6, sim::RoomSpec(sim::RoomReward::None), false);
-    sim::SimWorld& world = run->World();
-    ASSERT_NE(world.Director(), nullptr) << floor;
-    ASSERT_TRUE(world.Director()->IsBoss()) << floor;
-    for (int frame = 0; frame < 900; ++frame) reserve->WarmForWorld(&world, frame / 60.0);
-    int drawn = 0;
-    int most = 0;
-    for (const int phase : {1, 2})
-      for (std::int32_t seed = 1; seed <= 16; ++seed) {
-        const sim::WaveDirectorState state = world.Director()->Capture();
-        sim::WaveDirector adds(&state);
-        // The draw's stream is the test's: the reserve reads no chance.
-        world.Random = sim::SimRandom(seed);
-        adds.StartAdds(world, phase);
-        sim::WaveDirector::KindCounts coming{};
-        adds.PreparationCounts(coming, std::numeric_limits<int>::max());
-        for (std::size_t kind = 0; kind < coming.size(); ++kind) {
-          if (coming[kind] == 0) continue;
-          const auto each = static_cast<EnemyKind>(kind);
-          const EnemySpawnReserve::Bucket* bucket = reserve->BucketOf(each);
-          ASSERT_NE(bucket, nullptr) << sim::NameOf(each);
-          EXPECT_GE(bucket->Made + reserve->SpareCount(each), coming[kind])
-              << "floor " << floor << ", phase " << phase << ", seed " << seed << ": "
-              << sim::NameOf(each);
-          drawn += coming[kind];
-          most = std::max(most, coming[kind]);
-        }
-      }
-    int ahead = 0;
-    for (const EnemySpawnReserve::Bucket& bucket : reserve->Buckets())
-      ahead += bucket.Made + static_cast<int>(bucket.Spares.size());
-    std::printf("  floor %d: %4d adds drawn, at most %2d of a kind in one, %3d bodies ahead\n",
-                floor, drawn, most, ahead);
-    EXPECT_GT(drawn, 0) << floor;
-    reserve.reset();
-    platform::Destroy(*root);
-    host.Step(1.0 / 60.0);
-    ++rooms;
-  }
-  EXPECT_EQ(rooms, 4);
 }
 
 // Bodies built ahead leave the presentation stream where it was.
