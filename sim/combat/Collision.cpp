@@ -272,6 +272,78 @@ bool DeepInBound(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius) {
   return inside(from) && inside(to);
 }
 
+// How many of a move's first samples 1..k are surely not beyond the bound:
+// all of them without one, else up to the last sample found this far
+// inside it, 6 raw, as the start is. A sample's point lies within a raw on
+// each axis of the exact point on the segment, so by convexity every
+// earlier sample lies within 6 - 2 sqrt 2 > 3 raw inside, and from a
+// quarter up a square that far in stays below the bound's own, whatever
+// the products truncate. The search needs no order of the samples: each
+// answer it gives is one it measured.
+int SamplesOffBound(const RoomShape& room, Vec2 from, Vec2 d, SimScalar radius, int k) {
+  if (!room.Bound) return k;
+  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
+  const Wide reach = Wide{room.Bound->Radius.Raw} - radius.Raw;
+  if (radius.Raw < 0 || reach < (Wide{1} << 30) || reach > kSmall) return 0;
+  const auto r = static_cast<std::int64_t>(reach);
+  const auto inside = [&](Vec2 p) {
+    const Wide x = Wide{p.X.Raw} - room.Bound->Centre.X.Raw;
+    const Wide y = Wide{p.Y.Raw} - room.Bound->Centre.Y.Raw;
+    if (x > kSmall || x < -kSmall || y > kSmall || y < -kSmall) return false;
+    return x * x + y * y <= Wide{r - 6} * (r - 6);
+  };
+  if (!inside(from)) return 0;
+  if (inside(from + d * SampleAt(k, k))) return k;
+  int low = 0;  // measured inside, or the start
+  int high = k;
+  while (high - low > 1) {
+    const int mid = low + (high - low) / 2;
+    if (inside(from + d * SampleAt(mid, k)))
+      low = mid;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+// Which samples each near wall's window may hold, and the span they cover
+// together: a sample outside every wall's span is a miss of every near wall
+// by the window's own test. Within the limits SweepHitsWall checks.
+struct SampleWindows {
+  std::array<std::array<int, 2>, kNearWallCapacity> Spans;
+  int First = 0;
+  int Last = 0;
+
+  bool Hold(int i, std::size_t count) const {
+    if (i < First || i > Last) return false;
+    for (std::size_t w = 0; w < count; ++w)
+      if (Spans[w][0] <= i && i <= Spans[w][1]) return true;
+    return false;
+  }
+};
+
+void WindowsOf(Vec2 from, Vec2 d, SimScalar lim, int k,
+               const std::array<const Box*, kNearWallCapacity>& near, std::size_t count,
+               SampleWindows& windows) {
+  windows.First = k + 1;
+  windows.Last = 0;
+  for (std::size_t w = 0; w < count; ++w) {
+    const Box& box = *near[w];
+    int lo = 1;
+    int hi = k;
+    SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw, k,
+               lo, hi);
+    // The second axis only narrows the span: an empty one stays empty.
+    if (lo <= hi)
+      SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw, Wide{box.Max.Y.Raw} + lim.Raw,
+                 k, lo, hi);
+    windows.Spans[w] = {lo, hi};
+    if (lo > hi) continue;
+    windows.First = std::min(windows.First, lo);
+    windows.Last = std::max(windows.Last, hi);
+  }
+}
+
 // PushOutOfWalls, inline for the call a move makes each sub-step.
 [[gnu::always_inline]] inline Vec2 WallsPush(const RoomShape& room, Vec2 position, SimScalar radius,
                                              std::span<const Obb> solids) {
@@ -631,8 +703,9 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
   // no sample and stops only at a solid's hit, which lies at or before the
   // last sample: its answer needs no count, and a deferred count is one that
   // cannot fail, so none is taken.
-  const bool deep = narrowed && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
-                    lim.Raw < (std::int64_t{1} << 44) && DeepInBound(room, from, to, radius);
+  const bool spanned = narrowed && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
+                       lim.Raw < (std::int64_t{1} << 44);
+  const bool deep = spanned && DeepInBound(room, from, to, radius);
   if (deferred && deep && nearCount == 0) {
     if (best <= SimScalar::One) {
       stop = from + d * best;
@@ -660,39 +733,21 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     }
     return false;
   };
-  if (deep && k < (1 << 30)) {
-    // No sample can reach the bound, and only the samples within a near
-    // wall's window can hit it: the rest are passed over unseen.
-    std::array<std::array<int, 2>, kNearWallCapacity> spans;
-    int first = k + 1;
-    int last = 0;
-    for (std::size_t w = 0; w < nearCount; ++w) {
-      const Box& box = *near[w];
-      int lo = 1;
-      int hi = k;
-      SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw,
-                 k, lo, hi);
-      // The second axis only narrows the span: an empty one stays empty.
-      if (lo <= hi)
-        SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw,
-                   Wide{box.Max.Y.Raw} + lim.Raw, k, lo, hi);
-      spans[w] = {lo, hi};
-      if (lo > hi) continue;
-      first = std::min(first, lo);
-      last = std::max(last, hi);
-    }
-    // The first sample at or past a solid's hit.
+  // Only the samples within a near wall's window can hit it: the rest are
+  // passed over unseen.
+  SampleWindows windows;
+  const bool windowed = spanned && k < (1 << 30);
+  if (windowed) WindowsOf(from, d, lim, k, near, nearCount, windows);
+  if (deep && windowed) {
+    // No sample can reach the bound. The first sample at or past a solid's hit:
     int reached = k + 1;
     if (best <= SimScalar::One) {
       reached = best.Raw <= 0 ? 1 : std::max(1, static_cast<int>((Wide{best.Raw} * k) >> 32));
       while (SampleAt(reached, k) < best) ++reached;
       while (reached > 1 && best <= SampleAt(reached - 1, k)) --reached;
     }
-    for (int i = first; i <= std::min(last, reached - 1); ++i) {
-      bool windowed = false;
-      for (std::size_t w = 0; w < nearCount && !windowed; ++w)
-        windowed = spans[w][0] <= i && i <= spans[w][1];
-      if (!windowed) continue;
+    for (int i = windows.First; i <= std::min(windows.Last, reached - 1); ++i) {
+      if (!windows.Hold(i, nearCount)) continue;
       const Vec2 p = from + d * SampleAt(i, k);
       if (hitsWall(p)) {
         stop = p;
@@ -706,18 +761,23 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     stop = to;
     return false;
   }
+  // The samples the bound surely leaves alone are not asked of it.
+  const int offBound = windowed ? SamplesOffBound(room, from, d, radius, k) : 0;
   for (int i = 1; i <= k; ++i) {
     const SimScalar s = SampleAt(i, k);
-    const Vec2 p = from + d * s;
     if (best <= s) {
       stop = from + d * best;
       return true;
     }
-    if (hitsWall(p)) {
+    const bool walls = !windowed || windows.Hold(i, nearCount);
+    const bool bound = i > offBound;
+    if (!walls && !bound) continue;
+    const Vec2 p = from + d * s;
+    if (walls && hitsWall(p)) {
       stop = p;
       return true;
     }
-    if (room.BodyBeyondBound(p, radius)) {
+    if (bound && room.BodyBeyondBound(p, radius)) {
       // A start beyond the bound may only head back inward.
       if (!leaveWallsItStartsIn || !room.BodyBeyondBound(from, radius) ||
           Vec2::Dot(from - room.Bound->Centre, d) > SimScalar::Zero) {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/combat/Collision.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/ids/RoomSpec.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/support/RawLcg.h"
 
 namespace sim {
@@ -182,6 +188,124 @@ TEST(SweepHitsWallTest, LongMovesEqualTestingEverySample) {
     hits += hit ? 1 : 0;
   }
   EXPECT_GT(hits, 0);
+}
+
+// Moves that leave a round bound, starting a few raws either side of six
+// inside it (where the samples stop being asked of the bound), along an
+// axis and a diagonal, outward, inward and across, with reaches about a
+// quarter (where the bound's square gets too coarse to skip on) and about
+// 2^44 (past which nothing is skipped), and walls on the way or not.
+TEST(SweepHitsWallTest, MovesAboutTheBoundsEdgeEqualTestingEverySample) {
+  struct Reach {
+    std::int64_t Raw;
+    SimScalar Radius;
+  };
+  const Reach reaches[] = {
+      {(kOne >> 2) - 1, SimScalar::Decimal("0.0625")}, {kOne >> 2, SimScalar::Decimal("0.0625")},
+      {(kOne >> 2) + 1, SimScalar::Decimal("0.0625")}, {20 * kOne, SimScalar::Decimal("0.125")},
+      {20 * kOne, SimScalar::Decimal("0.5")},          {(std::int64_t{1} << 44) - 1, SimScalar(64)},
+      {std::int64_t{1} << 44, SimScalar(64)},          {(std::int64_t{1} << 44) + 1, SimScalar(64)},
+  };
+  int hits = 0;
+  int misses = 0;
+  for (const Reach& reach : reaches) {
+    const Vec2 centre(3, -2);
+    const SimScalar bound = SimScalar::FromRaw(reach.Raw) + reach.Radius;
+    const SimScalar r = SimScalar::FromRaw(reach.Raw);
+    // A wall across the way out on +y, off the diagonal's.
+    const Box wall(centre + Vec2(-r * kHalf, r * SimScalar::Decimal("0.75")),
+                   centre + Vec2(r * kHalf, r * SimScalar::Decimal("0.75") + reach.Radius));
+    for (const bool walled : {false, true}) {
+      const RoomShape room(walled ? std::vector<Box>{wall} : std::vector<Box>{},
+                           Circle(centre, bound), {}, -1);
+      for (std::int64_t in = 3; in <= 9; ++in) {
+        // Axis starts sit exactly `in` raws inside; the diagonal's within a raw of that.
+        const SimScalar axis = SimScalar::FromRaw(reach.Raw - in);
+        const SimScalar diagonal = SimScalar::FromRaw((reach.Raw - in) / 3 * 2);
+        const Vec2 starts[] = {
+            centre + Vec2(axis, SimScalar::Zero), centre + Vec2(SimScalar::Zero, axis),
+            centre + Vec2(-axis, SimScalar::Zero),
+            centre + Vec2(diagonal, SimScalar::FromRaw((reach.Raw - in) / 4 * 3 - 1))};
+        for (std::size_t a = 0; a < std::size(starts); ++a) {
+          const Vec2 from = starts[a];
+          const Vec2 out = from - centre;
+          std::vector<Vec2> moves = {
+              out * kHalf, -out, -out * SimScalar(2), Vec2(-out.Y, out.X),
+              Vec2(out.Y, -out.X) * kHalf - out * SimScalar::Decimal("0.0625")};
+          // Out along an axis to a few raws either side of the reach, where the
+          // bound's own test turns, and on a metre.
+          if (a < 3)
+            for (const std::int64_t past : std::vector<std::int64_t>{-3, 0, 1, 2, 4, 8, kOne})
+              moves.push_back(out / SimMath::Abs(out.X + out.Y) * SimScalar::FromRaw(in + past));
+          for (const Vec2 move : moves)
+            for (const bool leave : {false, true}) {
+              Vec2 stop;
+              Vec2 expected;
+              const bool hit =
+                  EverySample(room, from, from + move, reach.Radius, expected, leave, {});
+              ASSERT_EQ(
+                  Collision::SweepHitsWall(room, from, from + move, reach.Radius, stop, leave, {}),
+                  hit)
+                  << reach.Raw << " " << in << " " << walled;
+              ASSERT_EQ(stop, expected) << reach.Raw << " " << in << " " << walled;
+              ++(hit ? hits : misses);
+            }
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(misses, 200);
+}
+
+// Shots across every kind of room the game makes, round ones and their
+// sealed copies included: from points over the floor in every direction,
+// out to a range well past the walls, as enemy shots and projectiles are
+// swept.
+TEST(SweepHitsWallTest, ShotsAcrossEveryShippedRoomEqualTestingEverySample) {
+  const RoomArchetype kinds[] = {RoomArchetype::Arena,  RoomArchetype::LongHall,
+                                 RoomArchetype::LShape, RoomArchetype::Cross,
+                                 RoomArchetype::Plain,  RoomArchetype::Round};
+  for (const RoomArchetype kind : kinds) {
+    SCOPED_TRACE(std::string(ArchetypeName(kind)));
+    int shapes = 0;
+    int hits = 0;
+    int misses = 0;
+    Lcg rng{static_cast<std::uint64_t>(kind) + 11};
+    const auto check = [&](const RoomShape& room) {
+      ++shapes;
+      Vec2 low = room.Walls.front().Min;
+      Vec2 high = room.Walls.front().Max;
+      for (const Box& box : room.Walls) {
+        low = Vec2(SimMath::Min(low.X, box.Min.X), SimMath::Min(low.Y, box.Min.Y));
+        high = Vec2(SimMath::Max(high.X, box.Max.X), SimMath::Max(high.Y, box.Max.Y));
+      }
+      for (int q = 0; q < 120; ++q) {
+        const Vec2 from(rng.Scalar(low.X.Raw, high.X.Raw), rng.Scalar(low.Y.Raw, high.Y.Raw));
+        const Vec2 to = from + rng.Point(-30 * kOne, 30 * kOne);
+        const SimScalar radius =
+            q % 3 == 0 ? SimScalar::Decimal("0.125") : rng.Scalar(kOne / 8, kOne / 2);
+        const bool leave = q % 2 == 1;
+        Vec2 stop;
+        Vec2 expected;
+        const bool hit = EverySample(room, from, to, radius, expected, leave, {});
+        ASSERT_EQ(Collision::SweepHitsWall(room, from, to, radius, stop, leave, {}), hit) << q;
+        ASSERT_EQ(stop, expected) << q;
+        ++(hit ? hits : misses);
+      }
+    };
+    for (int seed : {1, 2, 7, 19})
+      for (int floor : {1, 3, 6}) {
+        const auto layout = RoomGen::Build(seed, floor, 2, RoomSpec(), kind);
+        ASSERT_NE(layout->Shape, nullptr);
+        check(*layout->Shape);
+        if (layout->SealedShape) check(*layout->SealedShape);
+      }
+    std::printf("%-8s %2d shapes: %4d shots stopped, %4d clear\n",
+                std::string(ArchetypeName(kind)).c_str(), shapes, hits, misses);
+    EXPECT_GE(shapes, 12);
+    EXPECT_GT(hits, 0);
+  }
 }
 
 }  // namespace
