@@ -322,21 +322,62 @@ struct SampleWindows {
   }
 };
 
+// SampleSpan in one word, where its every sum and product fits one: a start
+// and window within 2^46, a move within 2^46 and fewer than 2^15 samples keep
+// them below 2^62, and the floors are the ones the wide span takes.
+[[gnu::always_inline]] inline void NarrowSampleSpan(std::int64_t start, std::int64_t delta,
+                                                    std::int64_t low, std::int64_t high, int k,
+                                                    int& first, int& last) {
+  const std::int64_t margin = ((delta < 0 ? -delta : delta) >> 32) + 2;
+  const std::int64_t a = low - margin - start;
+  const std::int64_t b = high + margin - start;
+  std::int64_t lo = 1;
+  std::int64_t hi = k;
+  if (delta == 0) {
+    if (a > 0 || b < 0) hi = 0;
+  } else if (delta > 0) {
+    lo = std::max(lo, ScalarWide::FloorDivide<std::int64_t>(a * k, delta));
+    hi = std::min(hi, ScalarWide::FloorDivide<std::int64_t>(b * k, delta) + 1);
+  } else {
+    lo = std::max(lo, ScalarWide::FloorDivide<std::int64_t>(-b * k, -delta));
+    hi = std::min(hi, ScalarWide::FloorDivide<std::int64_t>(-a * k, -delta) + 1);
+  }
+  first = std::max(first, static_cast<int>(std::min<std::int64_t>(lo, std::int64_t{k} + 1)));
+  last = std::min(last, static_cast<int>(std::max<std::int64_t>(hi, 0)));
+}
+
 void WindowsOf(Vec2 from, Vec2 d, SimScalar lim, int k,
                const std::array<const Box*, kNearWallCapacity>& near, std::size_t count,
                SampleWindows& windows) {
   windows.First = k + 1;
   windows.Last = 0;
+  constexpr std::uint64_t kNarrow = std::uint64_t{1} << 45;
+  // Within 2^45 of zero, told as one unsigned comparison.
+  const auto small = [](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) + kNarrow < 2 * kNarrow;
+  };
+  // The window adds lim, below 2^44 here, to a wall's side.
+  const bool narrowMove = k < (1 << 15) && small(from.X.Raw) && small(from.Y.Raw) &&
+                          small(d.X.Raw) && small(d.Y.Raw) && lim.Raw >= 0;
   for (std::size_t w = 0; w < count; ++w) {
     const Box& box = *near[w];
     int lo = 1;
     int hi = k;
-    SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw, k,
-               lo, hi);
-    // The second axis only narrows the span: an empty one stays empty.
-    if (lo <= hi)
-      SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw, Wide{box.Max.Y.Raw} + lim.Raw,
+    if (narrowMove && small(box.Min.X.Raw) && small(box.Max.X.Raw) && small(box.Min.Y.Raw) &&
+        small(box.Max.Y.Raw)) {
+      NarrowSampleSpan(from.X.Raw, d.X.Raw, box.Min.X.Raw - lim.Raw, box.Max.X.Raw + lim.Raw, k, lo,
+                       hi);
+      if (lo <= hi)
+        NarrowSampleSpan(from.Y.Raw, d.Y.Raw, box.Min.Y.Raw - lim.Raw, box.Max.Y.Raw + lim.Raw, k,
+                         lo, hi);
+    } else {
+      SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw,
                  k, lo, hi);
+      // The second axis only narrows the span: an empty one stays empty.
+      if (lo <= hi)
+        SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw,
+                   Wide{box.Max.Y.Raw} + lim.Raw, k, lo, hi);
+    }
     windows.Spans[w] = {lo, hi};
     if (lo > hi) continue;
     windows.First = std::min(windows.First, lo);
@@ -734,9 +775,10 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     return false;
   };
   // Only the samples within a near wall's window can hit it: the rest are
-  // passed over unseen.
+  // passed over unseen. Off the deep walk a sweep of a few samples tests
+  // them for less than its windows cost.
   SampleWindows windows;
-  const bool windowed = spanned && k < (1 << 30);
+  const bool windowed = spanned && k < (1 << 30) && (deep || k >= 8);
   if (windowed) WindowsOf(from, d, lim, k, near, nearCount, windows);
   if (deep && windowed) {
     // No sample can reach the bound. The first sample at or past a solid's hit:

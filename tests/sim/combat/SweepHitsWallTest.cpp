@@ -308,5 +308,45 @@ TEST(SweepHitsWallTest, ShotsAcrossEveryShippedRoomEqualTestingEverySample) {
   }
 }
 
+// Moves and walls about the limits below which the sample windows are found
+// in one word: starts and wall sides either side of 2^45 raw, and moves of
+// 2^15 - 1 and 2^15 samples, passing walls just beside the line, and
+// meeting one across it near their far end where there is one.
+TEST(SweepHitsWallTest, MovesAboutTheOneWordWindowsLimitsEqualTestingEverySample) {
+  constexpr std::int64_t kEdge = std::int64_t{1} << 45;
+  const SimScalar radius = SimScalar::Decimal("0.5");
+  int hits = 0;
+  int misses = 0;
+  for (const std::int64_t start : {-kEdge - 1, -kEdge, -kEdge + 1, kEdge - 8192 * kOne})
+    for (const int samples : {(1 << 15) - 1, 1 << 15})
+      for (const bool across : {false, true}) {
+        // A quarter radius a sample: the count is the length over that, rounded up.
+        const SimScalar length = SimScalar::FromRaw((kOne / 4) * samples - 7);
+        const Vec2 from(SimScalar::FromRaw(start), SimScalar::FromRaw(3));
+        const Vec2 to = from + Vec2(length, SimScalar::Decimal("0.25"));
+        std::vector<Box> walls;
+        for (const std::int64_t at :
+             {std::int64_t{0}, 100 * kOne, (kOne / 4) * samples - 40 * kOne})
+          walls.emplace_back(Vec2(SimScalar::FromRaw(start + at), SimScalar::Decimal("0.765625")),
+                             Vec2(SimScalar::FromRaw(start + at + kOne), SimScalar(2)));
+        // Sides at the limit itself, above the line.
+        walls.emplace_back(Vec2(SimScalar::FromRaw(kEdge - 1), SimScalar::Decimal("0.765625")),
+                           Vec2(SimScalar::FromRaw(kEdge), SimScalar(2)));
+        if (across)
+          walls.emplace_back(from + Vec2(length - SimScalar(3), SimScalar(-2)),
+                             from + Vec2(length - SimScalar(2), SimScalar(2)));
+        const RoomShape open(walls, std::nullopt, {}, -1);
+        Vec2 stop;
+        Vec2 expected;
+        const bool hit = EverySample(open, from, to, radius, expected, false, {});
+        ASSERT_EQ(Collision::SweepHitsWall(open, from, to, radius, stop, false, {}), hit)
+            << start << " " << samples << " " << across;
+        ASSERT_EQ(stop, expected) << start << " " << samples << " " << across;
+        ++(hit ? hits : misses);
+      }
+  EXPECT_EQ(hits, 8);
+  EXPECT_EQ(misses, 8);
+}
+
 }  // namespace
 }  // namespace sim
