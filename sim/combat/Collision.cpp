@@ -974,7 +974,8 @@ bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to) {
     for (const Box& box : room.Walls)
       if (Geometry::SegmentIntersectsBox(from, to, box)) return false;
   }
-  return !room.OutsideBound(from) && !room.OutsideBound(to);
+  // Most rooms have no bound: told here, before a call.
+  return !room.Bound || (!room.OutsideBound(from) && !room.OutsideBound(to));
 }
 
 }  // namespace sim::Collision
