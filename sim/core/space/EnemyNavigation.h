@@ -313,6 +313,15 @@ class EnemyNavigation {
     }
     std::int64_t _sightClock = 0;
     std::int64_t _builds = 0;
+    // The last sight goal cell's centre and whether a point clears there, as
+    // of a revision: the ranged walkers of one threat ask it of one cell
+    // tick after tick.
+    std::int32_t _targetRevision = -1;
+    Vec2 _target{};
+    bool _targetClear = false;
+    // ClearWithStart(target, target, 0, false), from the last answer where
+    // it holds.
+    bool ClearTarget(Vec2 target);
     // Within an update: drops the kept lane answers that a changed solid or
     // a changed blocked cell may alter, and keeps the rest.
     void ForgetSightAnswersNear();

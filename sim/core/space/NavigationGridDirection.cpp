@@ -36,6 +36,16 @@ std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
   return best;
 }
 
+bool EnemyNavigation::Grid::ClearTarget(Vec2 target) {
+  const std::int32_t revision = _owner->_revision;
+  if (revision != _targetRevision || target != _target) {
+    _targetRevision = revision;
+    _target = target;
+    _targetClear = _owner->ClearWithStart(target, target, SimScalar::Zero, false);
+  }
+  return _targetClear;
+}
+
 Vec2 EnemyNavigation::Grid::Detour(Vec2 from, Vec2 goal, SimScalar range, bool sight) {
   UsedVisibility = true;
   return _visibility->Direction(from, goal, Radius, range, sight);
@@ -50,7 +60,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     if (seed < 0) return Detour(from, goal, range, sight);
   }
   Vec2 target = _points[At(seed)];
-  if (sight && !_owner->ClearWithStart(target, target, SimScalar::Zero, false)) target = goal;
+  if (sight && !ClearTarget(target)) target = goal;
   Field& field = Lookup(seed, range, sight, target);
   const std::int32_t here = CellOf(from);
   if (here < 0) return Detour(from, goal, range, sight);

@@ -328,6 +328,44 @@ TEST(EnemyNavigationSpacingTest, WithSightAWalkerBehindAWallIsMoved) {
   EXPECT_NE(nav.Reposition(from, threat, kRadius, D(2)), Vec2::Zero);
 }
 
+// A sight goal steers by its cell's centre while a point there clears, and
+// by itself once a solid covers the centre: a navigation that answered
+// before the solid came answers after as a fresh one, and again once it
+// goes.
+TEST(EnemyNavigationSpacingTest, ASightGoalWhoseCellCentreASolidCoversAnswersAsAFreshOne) {
+  const std::vector<std::string> text = {
+      "################", "#..............#", "#..............#", "#.....#........#",
+      "#.....#........#", "#..............#", "#..............#", "################",
+  };
+  const auto room = TextRoom(text);
+  EnemyNavigation kept;
+  kept.Refresh(room, {}, {});
+  const Vec2 threat(SimScalar::Decimal("9.125"), SimScalar::Decimal("4.0625"));
+  EnemyNavigation::Grid& keptGrid = kept.For(kRadius);
+  const Vec2 centre = keptGrid.PointOf(keptGrid.CellOf(threat));
+  // Small enough to leave the threat itself clear.
+  const Obb onCentre(centre, Vec2(D(1), D(0)), SimScalar::Decimal("0.0625"),
+                     SimScalar::Decimal("0.0625"));
+  const std::vector<std::vector<Obb>> states = {{}, {onCentre}, {}};
+  int moved = 0;
+  for (std::size_t at = 0; at < states.size(); ++at) {
+    SCOPED_TRACE("state " + std::to_string(at));
+    kept.Refresh(room, {}, states[at]);
+    EnemyNavigation fresh;
+    fresh.Refresh(room, {}, states[at]);
+    EnemyNavigation::Grid& grid = kept.For(kRadius);
+    EnemyNavigation::Grid& plain = fresh.For(kRadius);
+    for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+      const Vec2 from = grid.PointOf(cell);
+      const Vec2 expected = plain.Direction(from, threat, D(3), true);
+      ASSERT_EQ(grid.Direction(from, threat, D(3), true), expected)
+          << from.X.Raw << ", " << from.Y.Raw;
+      if (expected != Vec2::Zero) ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0);
+}
+
 TEST_F(EnemyNavigationQueriesTest, WanderTurnsAwayFromWalls) {
   const Vec2 heading(SimScalar::Decimal("0.75"), D(0));
   // Open ahead: the heading itself.
