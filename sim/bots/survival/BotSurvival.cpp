@@ -175,9 +175,10 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
 }
 
 // The box of a walk's points from step first to step last; a straight
-// walk's ends bound it, as it runs one way on each axis.
-std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& points, int first,
-                                 int last, bool straight) {
+// walk's ends bound it, as it runs one way on each axis. Inline, as every
+// walk asks it.
+[[gnu::always_inline]] inline std::pair<Vec2, Vec2> BoxOfSteps(
+    const std::array<Vec2, BotSurvival::Steps>& points, int first, int last, bool straight) {
   Vec2 low = points[static_cast<std::size_t>(first)];
   Vec2 high = low;
   for (int i = straight ? SimMath::Max(first + 1, last) : first + 1; i <= last; ++i) {

@@ -212,7 +212,14 @@ class BotThreat {
   SimScalar RingRadius(int tick) const;
   SimScalar ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 chaser) const;
   // max(0, reach - offset.Length()), taking the root only for an offset inside.
-  static SimScalar DepthWithin(Vec2 offset, SimScalar reach);
+  // Inline, as a walk asks it at every step it comes near a shape.
+  static SimScalar DepthWithin(Vec2 offset, SimScalar reach) {
+    // The depth is positive exactly when the length is below the reach,
+    // which the squared length tells without a root; most points a plan
+    // tries are outside.
+    if (!offset.LengthBelow(reach)) return SimScalar::Zero;
+    return reach - offset.Length();
+  }
   // Whether MayIntersectTrajectory can rule the threat out at all: only
   // plain capsules and shots that do not track.
   constexpr bool Boxed() const noexcept {
