@@ -37,7 +37,11 @@ constexpr SimScalar StepSlack = SimScalar::FromRaw(4294967);       // 0.001
 constexpr SimScalar Max = SimScalar::MaxValue;
 constexpr int Imminent = 6;
 
-SimScalar Weight(int step) { return SimScalar(step <= Imminent ? 3 : 1); }
+// A step's depth as the walk's sum counts it: three times over the first
+// six ticks. A weight of one is no product: a depth times one is itself.
+SimScalar Weighted(SimScalar depth, int step) {
+  return step <= Imminent ? depth * SimScalar(3) : depth;
+}
 
 bool HasCrack(std::span<const BotThreat> threats) {
   for (const BotThreat& threat : threats)
@@ -328,10 +332,10 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   // A step's depth goes to its sum; true once the risk has passed stopAbove.
   const auto add = [&](int i, SimScalar depth) {
     if (threat.Advisory) {
-      advisory += depth * Weight(i);
+      advisory += Weighted(depth, i);
       return false;
     }
-    risk += depth * Weight(i);
+    risk += Weighted(depth, i);
     return risk > stopAbove;
   };
   // Only the steps the threat is live at add to the sums: a one-tick
@@ -442,7 +446,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i)
-      risk += (*pulses)[static_cast<std::size_t>(i)] * Weight(i);
+      risk += Weighted((*pulses)[static_cast<std::size_t>(i)], i);
   return risk;
 }
 
