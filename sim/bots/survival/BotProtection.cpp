@@ -387,6 +387,34 @@ Vec2 StepAmong(const RoomShape& room, Vec2 p, const Collision::SubSteps& step,
                                     free);
 }
 
+// A walk's steps tick by tick among the bodies. At one speed every tick
+// takes the same cut of the step; a paced walk's speed mostly holds from
+// tick to tick, so its step is cut again, and the step kept forgotten, only
+// where the speed changes.
+struct WalkStepper {
+  Collision::SubSteps Step{};
+  Vec2 Move{};
+  std::span<const SimScalar> Speeds{};
+  bool Cut = false;
+  SimScalar CutSpeed{};
+  RepeatedStep Last{};
+
+  Vec2 Walk(const RoomShape& room, Vec2 p, std::size_t i, std::span<const CollisionBody> among,
+            int amongCount, bool plain, std::span<const Obb> walls,
+            const Collision::WallFreeBox& free) {
+    if (!Speeds.empty() && (!Cut || Speeds[i] != CutSpeed)) {
+      Step = Collision::SubStepsOf(Move * Speeds[i] * Tuning::TickSeconds, Tuning::PlayerRadius);
+      Cut = true;
+      CutSpeed = Speeds[i];
+      Last = RepeatedStep{};
+    }
+    if (Last.Answers(p)) return Last.To;
+    const Vec2 to = StepAmong(room, p, Step, among, amongCount, plain, walls, free);
+    Last.Keep(p, to);
+    return to;
+  }
+};
+
 }  // namespace
 
 bool ForecastCore(const SimWorld& world, const PlayerState& player,
@@ -438,23 +466,13 @@ bool ForecastCore(const SimWorld& world, const PlayerState& player,
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     const bool plain = PlainBodies(among, amongCount);
-    RepeatedStep last;
+    WalkStepper stepper{.Step = evenSteps, .Move = move, .Speeds = speeds};
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
       Vec2 p = points[i - 1];
       if (t == player.DashEndTick)
         p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-      if (t >= heldUntil && speeds.empty() && last.Answers(p)) {
-        p = last.To;
-      } else if (t >= heldUntil) {
-        const Collision::SubSteps step =
-            speeds.empty() ? evenSteps
-                           : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,
-                                                   Tuning::PlayerRadius);
-        const Vec2 from = p;
-        p = StepAmong(room, p, step, among, amongCount, plain, walls, free);
-        last.Keep(from, p);
-      }
+      if (t >= heldUntil) p = stepper.Walk(room, p, i, among, amongCount, plain, walls, free);
       // The wind's move meets no solid; a box free of them all is free of the rest.
       if (windActive)
         p = Collision::MoveCircleAmong(

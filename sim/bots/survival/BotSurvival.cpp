@@ -37,7 +37,11 @@ constexpr SimScalar StepSlack = SimScalar::FromRaw(4294967);       // 0.001
 constexpr SimScalar Max = SimScalar::MaxValue;
 constexpr int Imminent = 6;
 
-SimScalar Weight(int step) { return SimScalar(step <= Imminent ? 3 : 1); }
+// A step's depth as the walk's sum counts it: three times over the first
+// six ticks. A weight of one is no product: a depth times one is itself.
+SimScalar Weighted(SimScalar depth, int step) {
+  return step <= Imminent ? depth * SimScalar(3) : depth;
+}
 
 bool HasCrack(std::span<const BotThreat> threats) {
   for (const BotThreat& threat : threats)
@@ -175,9 +179,10 @@ std::optional<SimScalar> FlightOf(const BotThreat& threat) {
 }
 
 // The box of a walk's points from step first to step last; a straight
-// walk's ends bound it, as it runs one way on each axis.
-std::pair<Vec2, Vec2> BoxOfSteps(const std::array<Vec2, BotSurvival::Steps>& points, int first,
-                                 int last, bool straight) {
+// walk's ends bound it, as it runs one way on each axis. Inline, as every
+// walk asks it.
+[[gnu::always_inline]] inline std::pair<Vec2, Vec2> BoxOfSteps(
+    const std::array<Vec2, BotSurvival::Steps>& points, int first, int last, bool straight) {
   Vec2 low = points[static_cast<std::size_t>(first)];
   Vec2 high = low;
   for (int i = straight ? SimMath::Max(first + 1, last) : first + 1; i <= last; ++i) {
@@ -327,10 +332,10 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat,
   // A step's depth goes to its sum; true once the risk has passed stopAbove.
   const auto add = [&](int i, SimScalar depth) {
     if (threat.Advisory) {
-      advisory += depth * Weight(i);
+      advisory += Weighted(depth, i);
       return false;
     }
-    risk += depth * Weight(i);
+    risk += Weighted(depth, i);
     return risk > stopAbove;
   };
   // Only the steps the threat is live at add to the sums: a one-tick
@@ -441,7 +446,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i)
-      risk += (*pulses)[static_cast<std::size_t>(i)] * Weight(i);
+      risk += Weighted((*pulses)[static_cast<std::size_t>(i)], i);
   return risk;
 }
 

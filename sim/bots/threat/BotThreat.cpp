@@ -250,12 +250,4 @@ SimScalar BotThreat::ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 cha
   return DepthWithin(point - chaser, Shape.Radius + bodyRadius);
 }
 
-SimScalar BotThreat::DepthWithin(Vec2 offset, SimScalar reach) {
-  // The depth is positive exactly when the length is below the reach, which
-  // the squared length tells without a root; most points a plan tries are
-  // outside.
-  if (!offset.LengthBelow(reach)) return SimScalar::Zero;
-  return reach - offset.Length();
-}
-
 }  // namespace sim

@@ -4,6 +4,7 @@
 // each source its reading of the shape fields; the queries are the geometry
 // that every bot safety rule shares, exact to the raw on every peer.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -143,11 +144,22 @@ class BotThreat {
       return point;
     }
 
+    // A wave's crescent points about a centre of zero for the forward
+    // direction, made at the first asking: a wave places the same points
+    // about each tick's centre, so a walk asking tick after tick makes them
+    // once.
+    const Vec2* ArcAbout(Vec2 forward);
+
    private:
+    static constexpr int kArcPoints = 33;
     int _kept = 0;  // 1: the tick's point; 2: the tick before's too
     int _tick = 0;
     Vec2 _point{};
     Vec2 _before{};
+    // Left as it was until made: most trails are never a wave's.
+    bool _arced = false;
+    Vec2 _arcForward{};
+    alignas(Vec2) std::byte _arc[sizeof(Vec2) * kArcPoints];
   };
   // Penetration given Flight(), with the threat's own trail.
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight,
@@ -200,7 +212,14 @@ class BotThreat {
   SimScalar RingRadius(int tick) const;
   SimScalar ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 chaser) const;
   // max(0, reach - offset.Length()), taking the root only for an offset inside.
-  static SimScalar DepthWithin(Vec2 offset, SimScalar reach);
+  // Inline, as a walk asks it at every step it comes near a shape.
+  static SimScalar DepthWithin(Vec2 offset, SimScalar reach) {
+    // The depth is positive exactly when the length is below the reach,
+    // which the squared length tells without a root; most points a plan
+    // tries are outside.
+    if (!offset.LengthBelow(reach)) return SimScalar::Zero;
+    return reach - offset.Length();
+  }
   // Whether MayIntersectTrajectory can rule the threat out at all: only
   // plain capsules and shots that do not track.
   constexpr bool Boxed() const noexcept {

@@ -1,5 +1,10 @@
 // The shape tests of a bot threat: depth at a tick, touch over a span, and
 // the shelter spots behind the grave pillars.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/warden/WardenAttacks.h"
@@ -54,7 +59,35 @@ bool NearCrescent(Vec2 centre, Vec2 forward, Vec2 point, SimScalar reach) {
          SimMath::Abs(point.Y - centre.Y) <= fy * extent.Y + fx * extent.X + grow;
 }
 
+// Whether the point lies within 2^28 m of the origin on each axis.
+bool Plain(Vec2 p) {
+  constexpr std::int64_t kPlain = std::int64_t{1} << 60;
+  const auto plain = [](std::int64_t v) { return v < kPlain && v > -kPlain; };
+  return plain(p.X.Raw) && plain(p.Y.Raw);
+}
+
 }  // namespace
+
+const Vec2* BotThreat::Trail::ArcAbout(Vec2 forward) {
+  static_assert(kArcPoints == ShieldWaveSystem::ArcPoints);
+  static_assert(std::is_trivially_copyable_v<Vec2> && std::is_trivially_destructible_v<Vec2>);
+  if (!_arced || forward != _arcForward) {
+    // A forward past four in length on an axis is left to ArcPoint: within
+    // it each product lies within some metres of zero, far from overflowing
+    // a sum with any plain centre.
+    constexpr std::int64_t kLong = std::int64_t{4} << 32;
+    if (forward.X.Raw > kLong || forward.X.Raw < -kLong || forward.Y.Raw > kLong ||
+        forward.Y.Raw < -kLong)
+      return nullptr;
+    for (int i = 0; i < kArcPoints; ++i) {
+      const Vec2 at = ShieldWaveSystem::ArcPoint(Vec2::Zero, forward, i);
+      ::new (static_cast<void*>(_arc + sizeof(Vec2) * static_cast<std::size_t>(i))) Vec2(at);
+    }
+    _arced = true;
+    _arcForward = forward;
+  }
+  return std::launder(reinterpret_cast<const Vec2*>(_arc));
+}
 
 SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) const {
   return Penetration(point, bodyRadius, tick, Flight());
@@ -131,10 +164,17 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick, Sim
       const SimScalar thickness = ShieldWaveSystem::Thickness + depth;
       if (!NearCrescent(centre, _direction, point, thickness + bodyRadius)) return SimScalar::Zero;
       // The segments of ArcSegment, each shared end point placed once.
+      // ArcPoint adds the centre to its two products, and integers add in
+      // any order alike: where no sum can overflow, each point is the
+      // centre plus its point about zero.
       SimScalar deepest = SimScalar::Zero;
-      Vec2 start = ShieldWaveSystem::ArcPoint(centre, _direction, 0);
+      const Vec2* arc = Plain(centre) ? trail.ArcAbout(_direction) : nullptr;
+      const auto arcPoint = [&](int i) {
+        return arc != nullptr ? centre + arc[i] : ShieldWaveSystem::ArcPoint(centre, _direction, i);
+      };
+      Vec2 start = arcPoint(0);
       for (int i = 0; i < ShieldWaveSystem::ArcSegments; ++i) {
-        const Vec2 end = ShieldWaveSystem::ArcPoint(centre, _direction, i + 1);
+        const Vec2 end = arcPoint(i + 1);
         if (!BeyondSegmentBox(start, end, point, thickness + bodyRadius))
           deepest = SimMath::Max(deepest,
                                  CapsuleDepth(Capsule(start, end, thickness), point, bodyRadius));
@@ -163,10 +203,15 @@ bool BotThreat::ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, 
       return SegmentOffset(ProjectilePoint(from - 1, flight), ProjectilePoint(to, flight), point)
           .LengthBelow(Shape.Radius + bodyRadius);
     }
-    case BotThreatShape::ShieldWave:
+    case BotThreatShape::ShieldWave: {
+      // One flight and one trail for the span: each tick's segment starts
+      // where the last one's ended, and its crescent is placed alike.
+      const SimScalar flight = Flight();
+      Trail trail;
       for (int t = from; t <= to; ++t)
-        if (Penetration(point, bodyRadius, t) > SimScalar::Zero) return true;
+        if (Penetration(point, bodyRadius, t, flight, trail) > SimScalar::Zero) return true;
       return false;
+    }
     case BotThreatShape::Capsule:
     case BotThreatShape::Sector:
     case BotThreatShape::Winter:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -245,6 +246,10 @@ TEST(BotProtectionHeldWalks, EveryPointIsWhereSteppingAmongTheBodiesTickByTickLe
   std::array<SimScalar, BotSurvival::Steps> pace{};
   pace.fill(SimScalar(6));
   pace[1] = pace[2] = pace[3] = SimScalar::Zero;
+  // Walking, then slowed halfway.
+  std::array<SimScalar, BotSurvival::Steps> slowed{};
+  slowed.fill(SimScalar(6));
+  std::fill(slowed.begin() + 9, slowed.end(), SimScalar(3));
   struct Row {
     const char* Name;
     Vec2 Move;
@@ -253,7 +258,8 @@ TEST(BotProtectionHeldWalks, EveryPointIsWhereSteppingAmongTheBodiesTickByTickLe
   };
   const Row rows[] = {{"into the bruiser", At(1, 0), {}, SimScalar(0)},
                       {"standing, then into the bruiser", At(1, 0), pace, SimScalar(0)},
-                      {"standing, then away", At(-1, 0), pace, SimScalar(-2)}};
+                      {"standing, then away", At(-1, 0), pace, SimScalar(-2)},
+                      {"away, slowed halfway", At(-1, 0), slowed, SimScalar(-2)}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const BotProtection::ForecastWalk walk{.Origin = bot.Position,

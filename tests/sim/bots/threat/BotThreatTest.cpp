@@ -5,6 +5,7 @@
 #include <climits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/bosses/lich/LichPillars.h"
@@ -100,6 +101,24 @@ TEST(BotThreatTest, ThreatensDuringClipsTheSpanToTheWindow) {
   EXPECT_TRUE(shot.ThreatensDuring(Vec2(0, 0), Half, 101, 101));
   EXPECT_FALSE(shot.ThreatensDuring(Vec2(3, 0), Half, 104, 200));
   EXPECT_FALSE(shot.ThreatensDuring(Vec2(0, 2), Half, 0, 200));
+
+  // A wave threatens a span exactly when one of its ticks' depths is
+  // positive: spans from before its release, across its flight and past it.
+  const BotThreat wave = BotThreat::ShieldWaveTell(-5, Vec2(0, 0), Vec2(4, 0), 30, 16);
+  int threatened = 0;
+  for (int x = -1; x <= 6; ++x)
+    for (const Vec2 at : {Vec2(x, 0), Vec2(x, 1), Vec2(SimScalar(x), Half)})
+      for (const auto& [fromTick, toTick] :
+           {std::pair{20, 31}, std::pair{30, 36}, std::pair{37, 40}, std::pair{44, 60}}) {
+        bool any = false;
+        for (int t = SimMath::Max(fromTick, wave.LiveTick);
+             t <= SimMath::Min(toTick, wave.EndTick - 1); ++t)
+          any = any || wave.Penetration(at, Half, t) > SimScalar::Zero;
+        EXPECT_EQ(wave.ThreatensDuring(at, Half, fromTick, toTick), any)
+            << "point " << x << " ticks " << fromTick << "-" << toTick;
+        threatened += any ? 1 : 0;
+      }
+  EXPECT_GT(threatened, 10);
 }
 
 TEST(BotThreatTest, FactoriesFillTheirWindowsAndFlags) {
@@ -227,16 +246,19 @@ TEST(BotThreatTest, FarPointRejectionsMatchTheExactDepth) {
   EXPECT_GT(touched, 1000);
 }
 
-// A walk asks a shot's places tick after tick, once for the box test and
-// again for the depth, and may jump: each answer is the place itself. The
-// box test ahead of the depth only passes over points the depth finds clear.
+// A walk asks a shot's or a wave's places tick after tick, once for the
+// box test and again for the depth, and may jump: each answer is the place
+// itself, and each depth the one asked with a trail of its own. The box test
+// ahead of the depth only passes over points the depth finds clear.
 TEST(BotThreatTest, AWalksTrailAndBoxTestAnswerAsTheDepthDoes) {
   const Vec2 from(1, 2);
   std::vector<BotThreat> threats{
       BotThreat(1, Capsule(from, Vec2(4, -1), Half), 0, 60, true, std::nullopt)};
-  for (const Vec2& aim : {Vec2(4, 0), Vec2(0, -4), Vec2(3, 4)})
+  for (const Vec2& aim : {Vec2(4, 0), Vec2(0, -4), Vec2(3, 4)}) {
     threats.push_back(
         BotThreat::Projectile(3, from, from + aim, Raw(1073741824), ThirtyPerSecond, 30, INT_MAX));
+    threats.push_back(BotThreat::ShieldWaveTell(-5, from, from + aim, 30, 16));
+  }
   int missed = 0;
   int touched = 0;
   for (const BotThreat& threat : threats) {
@@ -252,6 +274,9 @@ TEST(BotThreatTest, AWalksTrailAndBoxTestAnswerAsTheDepthDoes) {
           const Vec2 point = Vec2(SimScalar(x) / 10, SimScalar(y) / 10);
           const bool misses = threat.MissesBox(point, Half, tick, flight, walk);
           const SimScalar depth = threat.Penetration(point, Half, tick, flight, walk);
+          ASSERT_EQ(depth, threat.Penetration(point, Half, tick))
+              << "kind " << static_cast<int>(threat.Kind()) << " tick " << tick << " point " << x
+              << "," << y;
           if (misses) {
             ASSERT_EQ(depth, SimScalar::Zero) << "kind " << static_cast<int>(threat.Kind())
                                               << " tick " << tick << " point " << x << "," << y;
