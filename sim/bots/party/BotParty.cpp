@@ -276,9 +276,14 @@ void BotParty::Sense(const SimWorld& world) {
 
 void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
                          std::int32_t autonomousDoor) {
-  _roundThemes = Themes(world);
   _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
-  _roundRanks = Ranks(world);
+  const std::array<BotTheme, Actors> themes = Themes(world);
+  const std::array<std::int32_t, Actors> ranks = Ranks(world);
+  std::array<SimScalar, Actors> close{};
+  std::array<const EffectState*, Actors> auras{};
+  BotCombatPolicy::SeatEffects(world, close, auras);
+  for (std::size_t seat = 0; seat < _round.size(); ++seat)
+    _round[seat] = {themes[seat], ranks[seat], close[seat], auras[seat]};
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);

@@ -40,6 +40,7 @@ namespace sim {
 
 class SimWorld;
 class RunState;
+struct EffectState;
 struct EnemyState;
 struct PlayerState;
 
@@ -329,13 +330,20 @@ class BotParty {
   bool _roundEligible = false;  // whether _eligibleEnemies holds the round's
   const std::vector<EligibleEnemy>& EligibleEnemies(const SimWorld& world, bool tomeWindow);
   BotBuildPolicy::LearnScratch _learnScratch;
-  // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
+  // Every seat's theme, as ThemeOf gives each.
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
-  std::array<BotTheme, Actors> _roundThemes{};
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
-  // Every seat's rank, as Ranks gives them; the round's, for its decisions.
-  std::array<std::int32_t, Actors> _roundRanks{};
+  // What a round reads of each seat once, for all of its decisions: its
+  // theme and rank as Themes and Ranks give them, and what its own live
+  // effects say as BotCombatPolicy::SeatEffects reads them.
+  struct RoundSeat {
+    BotTheme Theme = BotTheme::None;
+    std::int32_t Rank = 0;
+    SimScalar Close{};
+    const EffectState* Aura = nullptr;
+  };
+  std::array<RoundSeat, Actors> _round{};
   // Each seat's walking speed in the round's world, as its travel is
   // measured, for its reaction after; none outside a round.
   std::array<std::optional<SimScalar>, Actors> _roundWalks{};
