@@ -155,7 +155,7 @@ std::array<BotTheme, BotParty::Actors> BotParty::Themes(const SimWorld& world) c
     if (!Contains(seat)) continue;
     const BotTheme own = _seats[At(seat)].Member->Theme;
     const BotTheme theme =
-        own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
+        own != BotTheme::None ? own : _draws[At(seat)].Draw(run->RunSeed, seat, taken);
     taken |= BotDraftPolicy::Bit(theme);
     const RunPlayer* member = run->For(seat);
     themes[At(seat)] = own != BotTheme::None || member == nullptr
@@ -163,6 +163,12 @@ std::array<BotTheme, BotParty::Actors> BotParty::Themes(const SimWorld& world) c
                            : _refits[At(seat)].Refit(*member, theme);
   }
   return themes;
+}
+
+BotTheme BotParty::KeptDraw::Draw(std::int32_t seed, std::int32_t seat, std::int32_t taken) {
+  if (!Valid || Seed != seed || Taken != taken)
+    *this = {true, seed, taken, BotDraftPolicy::Assign(seed, seat, taken)};
+  return Theme;
 }
 
 BotTheme BotParty::KeptRefit::Refit(const RunPlayer& member, BotTheme current) {

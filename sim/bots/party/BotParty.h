@@ -360,6 +360,17 @@ class BotParty {
     BotTheme Refit(const RunPlayer& member, BotTheme current);
   };
   mutable std::array<KeptRefit, Actors> _refits{};
+  // A seat's last drawn theme and what drew it: the run's seed and the
+  // themes the seats before it took, which stay put for rooms on end.
+  struct KeptDraw {
+    bool Valid = false;
+    std::int32_t Seed = 0;
+    std::int32_t Taken = 0;
+    BotTheme Theme = BotTheme::None;
+
+    BotTheme Draw(std::int32_t seed, std::int32_t seat, std::int32_t taken);
+  };
+  mutable std::array<KeptDraw, Actors> _draws{};
   // Each seat's governor's directions, kept across ticks.
   std::array<BotGovernor::Directions, Actors> _directions{};
   struct StrafePick;
