@@ -199,6 +199,10 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   _roundSolids.assign(solids.begin(), solids.end());
   _solidsWorld = &world;
   _roundEligible = false;
+  for (RoundSeat& seat : _round) seat.Player = nullptr;
+  for (const auto& held : world.Players)
+    if (InActors(held->Id) && _round[At(held->Id)].Player == nullptr)
+      _round[At(held->Id)].Player = held.get();
   struct ForgetSolids {
     const SimWorld*& World;
     bool& Eligible;
@@ -245,6 +249,10 @@ void BotParty::CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomou
     throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor), OutOfRange);
 }
 
+const PlayerState* BotParty::SeatPlayer(const SimWorld& world, std::int32_t id) const {
+  return &world == _solidsWorld && InActors(id) ? _round[At(id)].Player : world.FindPlayer(id);
+}
+
 bool BotParty::CoverAt(std::int32_t tick, BotNovaCover& cover) const {
   if (tick != _roundCover.Tick) return BotProtection::Cover(_perception.Threats, tick, cover);
   cover = _roundCover.Cover;
@@ -289,7 +297,7 @@ void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> h
   std::array<const EffectState*, Actors> auras{};
   BotCombatPolicy::SeatEffects(world, close, auras);
   for (std::size_t seat = 0; seat < _round.size(); ++seat)
-    _round[seat] = {themes[seat], ranks[seat], close[seat], auras[seat]};
+    _round[seat] = {_round[seat].Player, themes[seat], ranks[seat], close[seat], auras[seat]};
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);
@@ -310,7 +318,7 @@ void BotParty::ReactAll(const SimWorld& world, std::span<const PlayerCommand> hu
   const RunState* run = world.Run.get();
   if (run == nullptr || run->Over || run->Practice != nullptr) return;
   for (PlayerCommand& command : _commands) {
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
     if (_seats[At(command.PlayerId)].ApproachEligible)
       _seats[At(command.PlayerId)].StoppedApproachRequest = command.Move;
@@ -328,7 +336,7 @@ void BotParty::SettleSent(const SimWorld& world) {
     BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     state.GovOut = command.Move;
     OwnOptionalMovement(world, command, state);
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (_seats[At(command.PlayerId)].Decision.Intent == BotIntent::Evade ||
         HasAny(command.Held & Buttons::Dash) ||
         (player != nullptr && world.Tick + 1 < player->DashEndTick))
@@ -354,7 +362,7 @@ void BotParty::MeasureTravel(const SimWorld& world) {
   const SimScalar factor = MomentumRules::SpeedFactor(world);
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     if (player == nullptr || !player->Alive() || !InActors(actor)) continue;
     const StatSheet& sheet = Builds::SheetFor(world, actor);
     const SimScalar walk = PlayerSystem::WalkSpeed(world, *player, sheet, factor);
@@ -377,7 +385,7 @@ void BotParty::SelectApproaches(const SimWorld& world) {
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor)) continue;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     const BotMovementState& state = _seats[At(actor)].Movement;
     const BotDecision& decision = _seats[At(actor)].Decision;
     const std::int32_t targetId = _seats[At(actor)].CombatTarget;
@@ -397,7 +405,7 @@ void BotParty::SelectApproaches(const SimWorld& world) {
   for (PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor) || !_seats[At(actor)].ApproachEligible) continue;
-    const PlayerState& player = *world.FindPlayer(actor);
+    const PlayerState& player = *SeatPlayer(world, actor);
     const EnemyState& target = *world.FindEnemy(_seats[At(actor)].CombatTarget);
     command.Move = Approach(world, player, target, _seats[At(actor)].ApproachStop, command.Move);
     _seats[At(actor)].Decision =
@@ -414,7 +422,7 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
     if (_seats[At(actor)].Decision.Intent != BotIntent::Combat || state.GoalTarget != 0 ||
         targetId == 0 || state.RetreatTarget != targetId)
       continue;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     const EnemyState* target = world.FindEnemy(targetId);
     if (player == nullptr || target == nullptr) continue;
     const Vec2 away = player->Position - target->Position;

@@ -168,6 +168,9 @@ class BotParty {
   // The nova cover over the perceived threats at the tick: the one worked out
   // as the round senses them when the tick is the round's, else found afresh.
   bool CoverAt(std::int32_t tick, BotNovaCover& cover) const;
+  // The player of the id, as the world finds it: a seat's from the round's
+  // own list of them when the world is the round's.
+  const PlayerState* SeatPlayer(const SimWorld& world, std::int32_t id) const;
 
   // Ally spacing: the move the bot may make instead of the one it asks for.
   SimScalar SocialLookahead(const SimWorld& world, const PlayerState& player,
@@ -334,10 +337,13 @@ class BotParty {
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
-  // What a round reads of each seat once, for all of its decisions: its
-  // theme and rank as Themes and Ranks give them, and what its own live
-  // effects say as BotCombatPolicy::SeatEffects reads them.
+  // What a round reads of each seat once, for all of its steps: the seat's
+  // player, found as the round starts where its steps would look it up again
+  // and again; then, for its decisions, its theme and rank as Themes and
+  // Ranks give them, and what its own live effects say as
+  // BotCombatPolicy::SeatEffects reads them.
   struct RoundSeat {
+    const PlayerState* Player = nullptr;
     BotTheme Theme = BotTheme::None;
     std::int32_t Rank = 0;
     SimScalar Close{};

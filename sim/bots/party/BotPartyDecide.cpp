@@ -186,7 +186,7 @@ void BotParty::DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t 
   // The goal: a retreat order, the service, waiting, or the door.
   const BotOrder& order = w.Order;
   const PlayerState* caller = order.Callout == Callout::Retreat && order.AppliesTo(w.Actor, w.Tick)
-                                  ? world.FindPlayer(order.Caller)
+                                  ? SeatPlayer(world, order.Caller)
                                   : nullptr;
   if (caller != nullptr) {
     w.Goal = PlayerSystem::SpreadAround(caller->Position, w.Rank, w.Size);
@@ -375,7 +375,7 @@ void BotParty::FightOrders(const SimWorld& world, DecideWork& w) {
   const SimScalar edge = Tuning::CalloutOrderRadius - R;
   if (Retreating(world, w.Actor)) {
     w.Seat.CombatTarget = 0;
-    const PlayerState* caller = world.FindPlayer(order.Caller);
+    const PlayerState* caller = SeatPlayer(world, order.Caller);
     w.Goal = position;
     if (caller != nullptr) {
       const Vec2 start = !(position - caller->Position).LengthAtMost(edge)

@@ -530,7 +530,8 @@ bool BotParty::OrderAnchor(const SimWorld& world, std::int32_t actor, Vec2& anch
     anchor = order.Spot;
   } else {
     // Most seats follow no order: the caller is looked for only under one.
-    const PlayerState* caller = Retreating(world, actor) ? world.FindPlayer(order.Caller) : nullptr;
+    const PlayerState* caller =
+        Retreating(world, actor) ? SeatPlayer(world, order.Caller) : nullptr;
     if (caller == nullptr) return false;
     anchor = caller->Position;
   }
