@@ -300,15 +300,15 @@ void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> h
     _round[seat] = {_round[seat].Player, themes[seat], ranks[seat], close[seat], auras[seat]};
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
-    PlayerCommand command = IdleCommand(player);
     if (IsBot(player.Id)) {
-      command = Decide(world, player, *_seats[At(player.Id)].Member, autonomousDoor);
-    } else {
-      for (const PlayerCommand& human : humans) {
-        if (human.PlayerId != player.Id) continue;
-        command = human;
-        break;
-      }
+      _commands.push_back(Decide(world, player, *_seats[At(player.Id)].Member, autonomousDoor));
+      continue;
+    }
+    PlayerCommand command = IdleCommand(player);
+    for (const PlayerCommand& human : humans) {
+      if (human.PlayerId != player.Id) continue;
+      command = human;
+      break;
     }
     _commands.push_back(std::move(command));
   }
