@@ -1,6 +1,9 @@
 // How far from its target a bot fights: near enough for its caster-centred
 // effects, no farther than its basic shots fly in a reasonable time.
+#include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <span>
 
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/combat/BotCombatShared.h"
@@ -39,18 +42,52 @@ SimScalar FiringDistance(const PlayerState& player, SimScalar cap) {
   return cap;
 }
 
+namespace {
+
+// How close one live effect asks its owner to stay: a pulse that follows its
+// caster and has yet to fire, or an aura still holding the ultimate's cooldown.
+SimScalar EffectCloseness(const EffectState& effect, int tick) {
+  const bool pulse = PulseRules::FollowsCaster(effect) && !effect.Fired && effect.FireTick >= tick;
+  const bool aura = effect.HoldsUltimateCooldown && tick < effect.EndTick;
+  return pulse || aura ? effect.Radius - Half : NoCloseness;
+}
+
+// The least closeness the bot's own live effects ask.
+SimScalar OwnEffectsCloseness(const SimWorld& world, const PlayerState& player) {
+  SimScalar effects = NoCloseness;
+  for (const auto& effect : world.Effects)
+    if (effect->OwnerId == player.Id && !effect->Dead)
+      effects = SimMath::Min(effects, EffectCloseness(*effect, world.Tick));
+  return effects;
+}
+
+}  // namespace
+
+void SeatEffects(const SimWorld& world, std::span<SimScalar> close,
+                 std::span<const EffectState*> auras) {
+  std::fill(close.begin(), close.end(), NoCloseness);
+  std::fill(auras.begin(), auras.end(), nullptr);
+  const int tick = world.Tick;
+  for (const auto& effect : world.Effects) {
+    const auto owner = static_cast<std::size_t>(effect->OwnerId);
+    if (effect->OwnerId < 0 || effect->Dead) continue;
+    if (owner < close.size())
+      close[owner] = SimMath::Min(close[owner], EffectCloseness(*effect, tick));
+    if (owner < auras.size() && auras[owner] == nullptr && effect->HoldsUltimateCooldown)
+      auras[owner] = effect.get();
+  }
+}
+
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player) {
+  return CloseRange(world, player, OwnEffectsCloseness(world, player));
+}
+
+SimScalar CloseRange(const SimWorld& world, const PlayerState& player, SimScalar effects) {
   SimScalar close = NoCloseness;
   const OrbitState* orbit = OrbitSystem::OwnedBy(world, player.Id);
   if (orbit != nullptr && !orbit->Slingshot) close = Tuning::CinderOrbitRadius;
+  close = SimMath::Min(close, effects);
   const int tick = world.Tick;
-  for (const auto& effect : world.Effects) {
-    if (effect->OwnerId != player.Id || effect->Dead) continue;
-    const bool pulse =
-        PulseRules::FollowsCaster(*effect) && !effect->Fired && effect->FireTick >= tick;
-    const bool aura = effect->HoldsUltimateCooldown && tick < effect->EndTick;
-    if (pulse || aura) close = SimMath::Min(close, effect->Radius - Half);
-  }
   // Only a ready orbit or caster-centred burst asks for closeness: the other
   // slots need neither their readiness, which scans the effects, nor the sheet.
   const StatSheet* sheet = nullptr;
@@ -77,9 +114,14 @@ SimScalar CloseRange(const SimWorld& world, const PlayerState& player) {
 }
 
 EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap) {
+  return Band(world, player, firingCap, OwnEffectsCloseness(world, player));
+}
+
+EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap,
+                    SimScalar effects) {
   if (world.Boss != nullptr && world.Boss->Standing())
     firingCap = SimMath::Min(firingCap, Tuning::LichStandDomeRadius - 1);
-  const SimScalar close = CloseRange(world, player);
+  const SimScalar close = CloseRange(world, player, effects);
   const SimScalar near = SimMath::Max(SimScalar::One, SimMath::Min(DefaultNear, close));
   const SimScalar fire = SimMath::Max(near, FiringDistance(player, firingCap));
   const bool wantsCloseness = close != NoCloseness;

@@ -21,6 +21,7 @@ class SimWorld;
 class StatSheet;
 struct AbilityDef;
 struct BarrelSpot;
+struct EffectState;
 struct EnemyState;
 struct PlayerState;
 struct WardenState;
@@ -67,11 +68,23 @@ struct AreaCandidate {
 // --- Entry points of the bot driver ---------------------------------------
 
 EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap);
+// Band, given the least closeness the bot's own live effects ask.
+EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap,
+                    SimScalar effects);
 // How far the bot's basic attack should be fired from.
 SimScalar FiringDistance(const PlayerState& player, SimScalar cap);
 // How close the bot must stay for its caster-centred effects to reach;
 // SimScalar::MaxValue when nothing asks for closeness.
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player);
+// CloseRange, given the least closeness its own live effects ask.
+SimScalar CloseRange(const SimWorld& world, const PlayerState& player, SimScalar effects);
+// Every seat's own live effects read in one walk of the world's, where each
+// seat's own questions would walk them all again: by owner id, the least
+// closeness they ask (MaxValue for none), and the first that holds the
+// ultimate's cooldown, as UltimateRules::LiveAura finds it. Owners beyond
+// the spans are passed over.
+void SeatEffects(const SimWorld& world, std::span<SimScalar> close,
+                 std::span<const EffectState*> auras);
 
 // What the looks at the slots of one decision share, found by the first
 // that asks: the world and the target stay as they were between them.

@@ -155,7 +155,7 @@ std::array<BotTheme, BotParty::Actors> BotParty::Themes(const SimWorld& world) c
     if (!Contains(seat)) continue;
     const BotTheme own = _seats[At(seat)].Member->Theme;
     const BotTheme theme =
-        own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
+        own != BotTheme::None ? own : _draws[At(seat)].Draw(run->RunSeed, seat, taken);
     taken |= BotDraftPolicy::Bit(theme);
     const RunPlayer* member = run->For(seat);
     themes[At(seat)] = own != BotTheme::None || member == nullptr
@@ -163,6 +163,12 @@ std::array<BotTheme, BotParty::Actors> BotParty::Themes(const SimWorld& world) c
                            : _refits[At(seat)].Refit(*member, theme);
   }
   return themes;
+}
+
+BotTheme BotParty::KeptDraw::Draw(std::int32_t seed, std::int32_t seat, std::int32_t taken) {
+  if (!Valid || Seed != seed || Taken != taken)
+    *this = {true, seed, taken, BotDraftPolicy::Assign(seed, seat, taken)};
+  return Theme;
 }
 
 BotTheme BotParty::KeptRefit::Refit(const RunPlayer& member, BotTheme current) {
@@ -193,6 +199,10 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   _roundSolids.assign(solids.begin(), solids.end());
   _solidsWorld = &world;
   _roundEligible = false;
+  for (RoundSeat& seat : _round) seat.Player = nullptr;
+  for (const auto& held : world.Players)
+    if (InActors(held->Id) && _round[At(held->Id)].Player == nullptr)
+      _round[At(held->Id)].Player = held.get();
   struct ForgetSolids {
     const SimWorld*& World;
     bool& Eligible;
@@ -239,6 +249,10 @@ void BotParty::CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomou
     throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor), OutOfRange);
 }
 
+const PlayerState* BotParty::SeatPlayer(const SimWorld& world, std::int32_t id) const {
+  return &world == _solidsWorld && InActors(id) ? _round[At(id)].Player : world.FindPlayer(id);
+}
+
 bool BotParty::CoverAt(std::int32_t tick, BotNovaCover& cover) const {
   if (tick != _roundCover.Tick) return BotProtection::Cover(_perception.Threats, tick, cover);
   cover = _roundCover.Cover;
@@ -276,20 +290,25 @@ void BotParty::Sense(const SimWorld& world) {
 
 void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
                          std::int32_t autonomousDoor) {
-  _roundThemes = Themes(world);
   _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
-  _roundRanks = Ranks(world);
+  const std::array<BotTheme, Actors> themes = Themes(world);
+  const std::array<std::int32_t, Actors> ranks = Ranks(world);
+  std::array<SimScalar, Actors> close{};
+  std::array<const EffectState*, Actors> auras{};
+  BotCombatPolicy::SeatEffects(world, close, auras);
+  for (std::size_t seat = 0; seat < _round.size(); ++seat)
+    _round[seat] = {_round[seat].Player, themes[seat], ranks[seat], close[seat], auras[seat]};
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
-    PlayerCommand command = IdleCommand(player);
     if (IsBot(player.Id)) {
-      command = Decide(world, player, *_seats[At(player.Id)].Member, autonomousDoor);
-    } else {
-      for (const PlayerCommand& human : humans) {
-        if (human.PlayerId != player.Id) continue;
-        command = human;
-        break;
-      }
+      _commands.push_back(Decide(world, player, *_seats[At(player.Id)].Member, autonomousDoor));
+      continue;
+    }
+    PlayerCommand command = IdleCommand(player);
+    for (const PlayerCommand& human : humans) {
+      if (human.PlayerId != player.Id) continue;
+      command = human;
+      break;
     }
     _commands.push_back(std::move(command));
   }
@@ -299,7 +318,7 @@ void BotParty::ReactAll(const SimWorld& world, std::span<const PlayerCommand> hu
   const RunState* run = world.Run.get();
   if (run == nullptr || run->Over || run->Practice != nullptr) return;
   for (PlayerCommand& command : _commands) {
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
     if (_seats[At(command.PlayerId)].ApproachEligible)
       _seats[At(command.PlayerId)].StoppedApproachRequest = command.Move;
@@ -317,7 +336,7 @@ void BotParty::SettleSent(const SimWorld& world) {
     BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     state.GovOut = command.Move;
     OwnOptionalMovement(world, command, state);
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (_seats[At(command.PlayerId)].Decision.Intent == BotIntent::Evade ||
         HasAny(command.Held & Buttons::Dash) ||
         (player != nullptr && world.Tick + 1 < player->DashEndTick))
@@ -343,7 +362,7 @@ void BotParty::MeasureTravel(const SimWorld& world) {
   const SimScalar factor = MomentumRules::SpeedFactor(world);
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     if (player == nullptr || !player->Alive() || !InActors(actor)) continue;
     const StatSheet& sheet = Builds::SheetFor(world, actor);
     const SimScalar walk = PlayerSystem::WalkSpeed(world, *player, sheet, factor);
@@ -366,7 +385,7 @@ void BotParty::SelectApproaches(const SimWorld& world) {
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor)) continue;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     const BotMovementState& state = _seats[At(actor)].Movement;
     const BotDecision& decision = _seats[At(actor)].Decision;
     const std::int32_t targetId = _seats[At(actor)].CombatTarget;
@@ -386,7 +405,7 @@ void BotParty::SelectApproaches(const SimWorld& world) {
   for (PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor) || !_seats[At(actor)].ApproachEligible) continue;
-    const PlayerState& player = *world.FindPlayer(actor);
+    const PlayerState& player = *SeatPlayer(world, actor);
     const EnemyState& target = *world.FindEnemy(_seats[At(actor)].CombatTarget);
     command.Move = Approach(world, player, target, _seats[At(actor)].ApproachStop, command.Move);
     _seats[At(actor)].Decision =
@@ -403,7 +422,7 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
     if (_seats[At(actor)].Decision.Intent != BotIntent::Combat || state.GoalTarget != 0 ||
         targetId == 0 || state.RetreatTarget != targetId)
       continue;
-    const PlayerState* player = world.FindPlayer(actor);
+    const PlayerState* player = SeatPlayer(world, actor);
     const EnemyState* target = world.FindEnemy(targetId);
     if (player == nullptr || target == nullptr) continue;
     const Vec2 away = player->Position - target->Position;

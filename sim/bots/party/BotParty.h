@@ -40,6 +40,7 @@ namespace sim {
 
 class SimWorld;
 class RunState;
+struct EffectState;
 struct EnemyState;
 struct PlayerState;
 
@@ -167,6 +168,9 @@ class BotParty {
   // The nova cover over the perceived threats at the tick: the one worked out
   // as the round senses them when the tick is the round's, else found afresh.
   bool CoverAt(std::int32_t tick, BotNovaCover& cover) const;
+  // The player of the id, as the world finds it: a seat's from the round's
+  // own list of them when the world is the round's.
+  const PlayerState* SeatPlayer(const SimWorld& world, std::int32_t id) const;
 
   // Ally spacing: the move the bot may make instead of the one it asks for.
   SimScalar SocialLookahead(const SimWorld& world, const PlayerState& player,
@@ -329,13 +333,23 @@ class BotParty {
   bool _roundEligible = false;  // whether _eligibleEnemies holds the round's
   const std::vector<EligibleEnemy>& EligibleEnemies(const SimWorld& world, bool tomeWindow);
   BotBuildPolicy::LearnScratch _learnScratch;
-  // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
+  // Every seat's theme, as ThemeOf gives each.
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
-  std::array<BotTheme, Actors> _roundThemes{};
   // The enemies the round's world has left to fight, as the slots' looks count them.
   int _roundRemaining = -1;
-  // Every seat's rank, as Ranks gives them; the round's, for its decisions.
-  std::array<std::int32_t, Actors> _roundRanks{};
+  // What a round reads of each seat once, for all of its steps: the seat's
+  // player, found as the round starts where its steps would look it up again
+  // and again; then, for its decisions, its theme and rank as Themes and
+  // Ranks give them, and what its own live effects say as
+  // BotCombatPolicy::SeatEffects reads them.
+  struct RoundSeat {
+    const PlayerState* Player = nullptr;
+    BotTheme Theme = BotTheme::None;
+    std::int32_t Rank = 0;
+    SimScalar Close{};
+    const EffectState* Aura = nullptr;
+  };
+  std::array<RoundSeat, Actors> _round{};
   // Each seat's walking speed in the round's world, as its travel is
   // measured, for its reaction after; none outside a round.
   std::array<std::optional<SimScalar>, Actors> _roundWalks{};
@@ -352,6 +366,17 @@ class BotParty {
     BotTheme Refit(const RunPlayer& member, BotTheme current);
   };
   mutable std::array<KeptRefit, Actors> _refits{};
+  // A seat's last drawn theme and what drew it: the run's seed and the
+  // themes the seats before it took, which stay put for rooms on end.
+  struct KeptDraw {
+    bool Valid = false;
+    std::int32_t Seed = 0;
+    std::int32_t Taken = 0;
+    BotTheme Theme = BotTheme::None;
+
+    BotTheme Draw(std::int32_t seed, std::int32_t seat, std::int32_t taken);
+  };
+  mutable std::array<KeptDraw, Actors> _draws{};
   // Each seat's governor's directions, kept across ticks.
   std::array<BotGovernor::Directions, Actors> _directions{};
   struct StrafePick;

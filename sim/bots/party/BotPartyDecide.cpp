@@ -8,7 +8,6 @@
 #include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/PlayerSystem.h"
-#include "sim/combat/UltimateRules.h"
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
@@ -48,8 +47,7 @@ bool CanMove(const SimWorld& world, const PlayerState& player) {
           Builds::SheetFor(world, player.Id).Has(RuleId::RunningCurrent));
 }
 
-bool Glacial(const SimWorld& world, const PlayerState& player) {
-  const EffectState* aura = UltimateRules::LiveAura(world, player.Id);
+bool Glacial(const SimWorld& world, const EffectState* aura) {
   return aura != nullptr && UltimateSystem::IsGlacialDraw(world, *aura);
 }
 
@@ -119,8 +117,8 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
-  const BotTheme theme = _roundThemes[At(actor)];
-  const std::int32_t rank = _roundRanks[At(actor)];
+  const BotTheme theme = _round[At(actor)].Theme;
+  const std::int32_t rank = _round[At(actor)].Rank;
   DecideWork w{player,
                *run,
                *member,
@@ -188,7 +186,7 @@ void BotParty::DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t 
   // The goal: a retreat order, the service, waiting, or the door.
   const BotOrder& order = w.Order;
   const PlayerState* caller = order.Callout == Callout::Retreat && order.AppliesTo(w.Actor, w.Tick)
-                                  ? world.FindPlayer(order.Caller)
+                                  ? SeatPlayer(world, order.Caller)
                                   : nullptr;
   if (caller != nullptr) {
     w.Goal = PlayerSystem::SpreadAround(caller->Position, w.Rank, w.Size);
@@ -235,7 +233,7 @@ void BotParty::SelectFightTarget(const SimWorld& world, DecideWork& w) {
     const EnemyState& target = *w.Target;
     w.Aim = target.Position;
     const BotCombatPolicy::EngagementBand band =
-        BotCombatPolicy::Band(world, player, FiringDistanceCap);
+        BotCombatPolicy::Band(world, player, FiringDistanceCap, _round[At(w.Actor)].Close);
     w.Seat.CombatTarget = target.Id;
     w.Seat.ApproachRange = band.Near;
     w.Seat.ApproachStop = band.ApproachStop;
@@ -321,7 +319,7 @@ void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const Comb
   BotMovementState& state = w.State;
   const EnemyState& target = c.Target;
   // Crowd and exits.
-  const bool glacial = Glacial(world, player);
+  const bool glacial = Glacial(world, _round[At(w.Actor)].Aura);
   Vec2 punishSeat{};
   _retreatFill = {.Open = true};
   if ((c.Retreating || glacial) && w.Seat.CombatTarget != 0)
@@ -377,7 +375,7 @@ void BotParty::FightOrders(const SimWorld& world, DecideWork& w) {
   const SimScalar edge = Tuning::CalloutOrderRadius - R;
   if (Retreating(world, w.Actor)) {
     w.Seat.CombatTarget = 0;
-    const PlayerState* caller = world.FindPlayer(order.Caller);
+    const PlayerState* caller = SeatPlayer(world, order.Caller);
     w.Goal = position;
     if (caller != nullptr) {
       const Vec2 start = !(position - caller->Position).LengthAtMost(edge)

@@ -528,11 +528,12 @@ bool BotParty::OrderAnchor(const SimWorld& world, std::int32_t actor, Vec2& anch
   const BotOrder& order = _orders.Current;
   if (Rallied(world, actor)) {
     anchor = order.Spot;
-  } else if (const PlayerState* caller = world.FindPlayer(order.Caller);
-             Retreating(world, actor) && caller != nullptr) {
-    anchor = caller->Position;
   } else {
-    return false;
+    // Most seats follow no order: the caller is looked for only under one.
+    const PlayerState* caller =
+        Retreating(world, actor) ? SeatPlayer(world, order.Caller) : nullptr;
+    if (caller == nullptr) return false;
+    anchor = caller->Position;
   }
   edge = Tuning::CalloutOrderRadius - R;
   return true;

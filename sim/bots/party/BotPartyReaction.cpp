@@ -100,7 +100,7 @@ Vec2 BotParty::SteadyMove(const SimWorld& world, const PlayerState& player, Vec2
 
 void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& sent,
                                    BotMovementState& state) {
-  const PlayerState* player = world.FindPlayer(sent.PlayerId);
+  const PlayerState* player = SeatPlayer(world, sent.PlayerId);
   if (player == nullptr) return;
   const std::int32_t tick = world.Tick;
   Vec2 anchor{};
@@ -466,7 +466,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   bool allLong = true;
   std::int32_t least = StoppedApproachConfirmTicks;
   for (const PlayerCommand& command : _commands) {
-    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    const PlayerState& player = *SeatPlayer(world, command.PlayerId);
     const BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     consistent = consistent && state.StoppedApproachTicks != 0 &&
                  state.StoppedApproachTarget == expectedTarget(player) &&
@@ -478,7 +478,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   }
   bool still = consistent;
   for (const PlayerCommand& command : _commands) {
-    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    const PlayerState& player = *SeatPlayer(world, command.PlayerId);
     if (allLong && StoppedApproachCandidate(world, player)) continue;
     if (_seats[At(command.PlayerId)].Movement.StoppedApproachPosition != player.Position)
       still = false;
@@ -488,7 +488,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   const std::int32_t ticks =
       still ? SimMath::Min(StoppedApproachConfirmTicks, sameTick ? least : least + 1) : 1;
   for (const PlayerCommand& command : _commands) {
-    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    const PlayerState& player = *SeatPlayer(world, command.PlayerId);
     BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     state.StoppedApproachMembers = members;
     state.StoppedApproachTick = tick;
@@ -509,7 +509,7 @@ bool BotParty::TryRepairStoppedApproach(const SimWorld& world) {
   int candidates = 0;
   bool anyMoving = false;
   for (const PlayerCommand& command : _commands) {
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (player == nullptr) continue;
     const bool moves = !IsZero(command.Move);
     const bool candidate = StoppedApproachCandidate(world, *player);
@@ -547,7 +547,7 @@ bool BotParty::TryRepairStoppedApproach(const SimWorld& world) {
       return false;
   }
   for (PlayerCommand& command : _commands) {
-    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    const PlayerState* player = SeatPlayer(world, command.PlayerId);
     if (player == nullptr || !StoppedApproachCandidate(world, *player)) continue;
     const Vec2 request = _seats[At(player->Id)].StoppedApproachRequest;
     if (IsZero(request)) continue;

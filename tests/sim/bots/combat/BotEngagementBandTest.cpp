@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iostream>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "sim/Simulation.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -53,6 +60,57 @@ TEST(BotEngagementBand, BandSuitsTheKit) {
     EXPECT_EQ(band.ApproachStart, c.Band.ApproachStart);
     EXPECT_EQ(band.ApproachStop, c.Band.ApproachStop);
   }
+}
+
+// A deep all-bot run's own effects, its pulses and ultimates' auras among
+// them: every seat's effects read in one pass give each seat the band and
+// the aura its own walk of the effects finds, on every tick.
+TEST(BotEngagementBand, OnePassOverTheEffectsGivesEverySeatItsOwnBandAndAura) {
+  constexpr std::array<ClassId, 4> classes{ClassId::Pyromancer, ClassId::Cryomancer,
+                                           ClassId::Stormcaller, ClassId::Pyromancer};
+  sim::Simulation simulation(nullptr, 2);
+  simulation.StartRun(2, std::span<const ClassId>(classes));
+  BotParty party;
+  for (const auto& player : simulation.World().Players)
+    party.Add(player->Id,
+              BotLoadout(simulation.World().Run->For(player->Id)->Class, BotTheme::None));
+  int closeSeats = 0;
+  int auraSeats = 0;
+  for (int tick = 0; tick < 9000; ++tick) {
+    const SimWorld& world = simulation.World();
+    std::array<SimScalar, BotParty::Actors> close{};
+    std::array<const EffectState*, BotParty::Actors> auras{};
+    Policy::SeatEffects(world, close, auras);
+    // Spans short of the seats pass the owners beyond them over.
+    std::array<SimScalar, 2> few{};
+    std::array<const EffectState*, 2> fewAuras{};
+    Policy::SeatEffects(world, few, fewAuras);
+    EXPECT_EQ(few[1], close[1]);
+    EXPECT_EQ(fewAuras[1], auras[1]);
+    for (const auto& held : world.Players) {
+      const PlayerState& player = *held;
+      SCOPED_TRACE(testing::Message() << "tick " << world.Tick << " seat " << player.Id);
+      const auto seat = static_cast<std::size_t>(player.Id);
+      ASSERT_LT(seat, close.size());
+      const Policy::EngagementBand own = Policy::Band(world, player, 8);
+      const Policy::EngagementBand shared = Policy::Band(world, player, 8, close[seat]);
+      EXPECT_EQ(shared.Near, own.Near);
+      EXPECT_EQ(shared.Far, own.Far);
+      EXPECT_EQ(shared.ApproachStart, own.ApproachStart);
+      EXPECT_EQ(shared.ApproachStop, own.ApproachStop);
+      EXPECT_EQ(auras[seat], UltimateRules::LiveAura(world, player.Id));
+      closeSeats += close[seat] != SimScalar::MaxValue ? 1 : 0;
+      auraSeats += auras[seat] != nullptr ? 1 : 0;
+    }
+    const int door = world.Run != nullptr && !world.Run->Offer.empty() ? 0 : -1;
+    simulation.Step(party.Commands(world, {}, door));
+    if (simulation.World().Run == nullptr || simulation.World().Run->Over) break;
+  }
+  std::cout << "seat ticks with a close effect: " << closeSeats << ", with an aura: " << auraSeats
+            << "\n";
+  // The run must have shown both, or the pass was never put to the test.
+  EXPECT_GT(closeSeats, 0);
+  EXPECT_GT(auraSeats, 0);
 }
 
 TEST(BotEngagementBand, FiringDistanceOfABeamIgnoresTheFlightBudget) {

@@ -116,6 +116,27 @@ TEST(BotParty, DeadOrMismatchedBots) {
   EXPECT_EQ(fixed.Decisions, 1);
 }
 
+// A party keeps each seat's drawn theme while the run's seed and the themes
+// the seats before it took stay put: moved from run to run, all bots or
+// behind two people, it draws what a party new to each run draws.
+TEST(BotParty, AKeptThemeDrawFollowsTheRun) {
+  for (const int from : {1, 3}) {
+    BotParty kept;
+    bool seated = false;
+    for (const int seed : {5, 5, 6, 7, 6, 40, 41}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " bots from seat " << from);
+      auto simulation = RunWorld(seed, 4);
+      const sim::SimWorld& world = simulation->World();
+      if (!seated) Seat(kept, world, from);
+      seated = true;
+      BotParty fresh;
+      Seat(fresh, world, from);
+      for (int seat = from; seat <= 4; ++seat)
+        EXPECT_EQ(kept.ThemeOf(world, seat), fresh.ThemeOf(world, seat)) << "seat " << seat;
+    }
+  }
+}
+
 TEST(BotParty, DoorSlotsFillTheZoneInCentredCells) {
   const sim::Box zone(At(0, 0), At(4, 2));
   EXPECT_EQ(BotParty::DoorSlot(zone, 0, 1), At(2, 1));
