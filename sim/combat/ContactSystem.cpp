@@ -1,6 +1,7 @@
 #include "sim/combat/ContactSystem.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "sim/combat/BurstReactions.h"
@@ -31,6 +32,32 @@ bool AnyOtherPartner(const SimWorld& world) {
 std::span<ReactedState> BeforeScratch(std::vector<ReactedState>& held, std::size_t count) {
   if (held.size() < count) held.resize(std::max(count, 2 * held.size()));
   return std::span<ReactedState>(held.data(), held.size());
+}
+
+// The contact pass's projectiles' shapes and boxes, remade from the list's
+// entry `from` on: only a reaction changes an effect within the pass, and
+// a projectile's shape reads its fields alone.
+void Reshape(const SimWorld& world, std::span<const std::size_t> projectiles,
+             std::vector<Capsule>& shapes, std::vector<SegmentBox>& boxes, std::size_t from) {
+  for (std::size_t k = from; k < projectiles.size(); ++k) {
+    shapes[k] = world.Effects[projectiles[k]]->Shape();
+    boxes[k] = SegmentBox::Of(shapes[k]);
+  }
+}
+
+// A pair's reaction, from the point where its shapes were found to touch.
+void ReactPair(SimWorld& world, EffectState& e, EffectState& f, EffectState* reacted,
+               EffectState* met, Vec2 contact) {
+  if (e.Body == sim::Body::Burst)
+    contact = BurstReactions::ContactPoint(f, e.Shape());
+  else if (f.Body == sim::Body::Burst)
+    contact = BurstReactions::ContactPoint(e, f.Shape());
+  if (reacted != nullptr)
+    EffectReactions::ResolveVelmora(world, *reacted, Partner::Of(*met), contact);
+  else if (e.Body == sim::Body::Burst)
+    EffectReactions::Resolve(world, f, e, contact);
+  else
+    EffectReactions::Resolve(world, e, f, contact);
 }
 
 }  // namespace
@@ -84,32 +111,77 @@ void Resolve(SimWorld& world) {
     for (std::size_t k = 0; k < n; ++k) before[k] = world.Effects[k]->Reacted;
   }
 
+  // An effect's body is set at its making, so the pass's projectiles are
+  // listed once, with their shapes: an effect of any other body pairs with
+  // a projectile only, and each pair skipped for it would have been turned
+  // away untouched. The lists borrow the area labelling's, which that pass
+  // refills after this one.
+  std::vector<std::size_t>& projectiles = world.Query.LabelAreas;
+  std::vector<Capsule>& shapes = world.Query.LabelAreaShapes;
+  std::vector<SegmentBox>& boxes = world.Query.LabelAreaBoxes;
+  projectiles.clear();
+  shapes.clear();
+  boxes.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    const EffectState& effect = *world.Effects[k];
+    if (effect.Body != sim::Body::Projectile) continue;
+    projectiles.push_back(k);
+    shapes.push_back(effect.Shape());
+    boxes.push_back(SegmentBox::Of(shapes.back()));
+  }
+  // The first listed projectile past the effect the pass is at.
+  std::size_t after = 0;
+
   for (std::size_t i = 0; i < n; ++i) {
     EffectState& e = *world.Effects[i];
+    while (after < projectiles.size() && projectiles[after] <= i) ++after;
     if (e.Dead) continue;
     const bool fresh = !e.HasReacted;
     if (!fresh && !CompletesVelmora(e)) continue;
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (fresh && (e.Dead || e.HasReacted)) break;
-      EffectState& f = *world.Effects[j];
-      if (f.Dead || f.Element == e.Element || !BodiesCanReact(e, f, world.Tick)) continue;
+    if (e.Body == sim::Body::Projectile) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        if (fresh && (e.Dead || e.HasReacted)) break;
+        EffectState& f = *world.Effects[j];
+        if (f.Dead || f.Element == e.Element || !BodiesCanReact(e, f, world.Tick)) continue;
+        EffectState* reacted = nullptr;
+        EffectState* met = nullptr;
+        // Only an effect that has reacted completes a triple.
+        const bool triple = (e.HasReacted || f.HasReacted) && VelmoraPair(e, f, reacted, met);
+        if (!triple && !CanPair(e, f)) continue;
+        Vec2 contact{};
+        if (!ReachBox::Touch(e.Shape(), f.Shape(), contact)) continue;
+        ReactPair(world, e, f, triple ? reacted : nullptr, met, contact);
+        Reshape(world, projectiles, shapes, boxes, after);
+      }
+      continue;
+    }
+    // Its shape is made where the first pair needs it, and again after a
+    // reaction; whether it meets projectiles is asked of it alone, so it
+    // changes only there too.
+    if (!ProjectilePartner(e, world.Tick)) continue;
+    bool shaped = false;
+    Capsule own{};
+    SegmentBox ownBox{};
+    for (std::size_t k = after; k < projectiles.size(); ++k) {
+      EffectState& f = *world.Effects[projectiles[k]];
+      if (f.Dead || f.Element == e.Element) continue;
       EffectState* reacted = nullptr;
       EffectState* met = nullptr;
-      // Only an effect that has reacted completes a triple.
       const bool triple = (e.HasReacted || f.HasReacted) && VelmoraPair(e, f, reacted, met);
       if (!triple && !CanPair(e, f)) continue;
+      if (!shaped) {
+        own = e.Shape();
+        ownBox = SegmentBox::Of(own);
+        shaped = true;
+      }
       Vec2 contact{};
-      if (!ReachBox::Touch(e.Shape(), f.Shape(), contact)) continue;
-      if (e.Body == sim::Body::Burst)
-        contact = BurstReactions::ContactPoint(f, e.Shape());
-      else if (f.Body == sim::Body::Burst)
-        contact = BurstReactions::ContactPoint(e, f.Shape());
-      if (triple)
-        EffectReactions::ResolveVelmora(world, *reacted, Partner::Of(*met), contact);
-      else if (e.Body == sim::Body::Burst)
-        EffectReactions::Resolve(world, f, e, contact);
-      else
-        EffectReactions::Resolve(world, e, f, contact);
+      if (ReachBox::Apart(own, ownBox, shapes[k], boxes[k]) ||
+          !Geometry::Overlaps(own, shapes[k], contact))
+        continue;
+      ReactPair(world, e, f, triple ? reacted : nullptr, met, contact);
+      Reshape(world, projectiles, shapes, boxes, after);
+      shaped = false;
+      if ((fresh && (e.Dead || e.HasReacted)) || !ProjectilePartner(e, world.Tick)) break;
     }
   }
 

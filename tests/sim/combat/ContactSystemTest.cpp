@@ -127,6 +127,49 @@ TEST_F(ContactWorld, AProjectileTakesItsPairFromTheFirstAreaAndOnlyTheMissingOne
   }
 }
 
+TEST_F(ContactWorld, AnAreaPairsOnlyWithTheProjectilesListedAfterIt) {
+  // A frost bolt over a fire and a storm area: the pass pairs each effect
+  // with those after it, so the bolt's place in the list decides whether
+  // the storm area still completes the triple after the fire one.
+  struct Case {
+    const char* Name;
+    int BoltAt;  // the bolt's place among the three
+    ReactedState Final;
+    std::size_t Reactions;
+  };
+  const Case cases[] = {
+      {"bolt first: its pass stops at the fire area", 0, ReactedState::Steam, 1},
+      {"bolt between: the fire area pairs it, its own pass meets storm", 1, ReactedState::Velmora,
+       2},
+      {"bolt last: each area pairs it in turn", 2, ReactedState::Velmora, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    World.Effects.clear();
+    World.Events.clear();
+    EffectState* bolt = nullptr;
+    EffectState* fire = nullptr;
+    for (int place = 0; place < 3; ++place) {
+      if (place == c.BoltAt)
+        bolt = &Bolt(Element::Frost);
+      else if (fire == nullptr)
+        fire = &Zone(Element::Fire, At(-2, 0), 2);
+      else
+        Zone(Element::Storm, At(2, 0), 3);
+    }
+
+    ContactSystem::Resolve(World);
+
+    EXPECT_EQ(bolt->Reacted, c.Final);
+    EXPECT_FALSE(fire->HasReacted);
+    const std::vector<SimEvent> events = Reactions(false);
+    ASSERT_EQ(events.size(), c.Reactions);
+    // The earlier of the pair in the list is the event's subject.
+    EXPECT_EQ(events[0].Subject, c.BoltAt == 0 ? bolt->Id : fire->Id);
+    EXPECT_EQ(events[0].Other, c.BoltAt == 0 ? fire->Id : bolt->Id);
+  }
+}
+
 TEST_F(ContactWorld, TheStormPartnerOfATripleStaysFreshForLaterPairs) {
   EffectState& steam = Bolt(Element::Frost);
   steam.Reacted = ReactedState::Steam;
