@@ -139,6 +139,16 @@ void ParticleSystem::Reserve(std::size_t room) {
   _mesh.ReserveDynamic(keep * footprint.Vertices, keep * footprint.Indices);
 }
 
+void ParticleSystem::ReserveForMaximum() {
+  const std::size_t most =
+      std::min(MostRoom, static_cast<std::size_t>(std::max(_settings.Main.MaxParticles, 0)));
+  if (_particles.capacity() < most) _particles.reserve(most);
+  const ParticleFootprint footprint = FootprintOf(_settings.Renderer);
+  _mesh.ReserveDynamic(most * footprint.Vertices, most * footprint.Indices);
+}
+
+std::size_t ParticleSystem::ReservedRoom() const noexcept { return _particles.capacity(); }
+
 void ParticleSystem::SetEmission(EmissionModule emission) {
   ValidateEmission(emission);
   _settings.Emission = std::move(emission);

@@ -12,6 +12,7 @@
 // that takes the maximum count at once. Randomness comes from the system's own seeded stream,
 // never the simulation's. A gone system's buffers (settings, particles,
 // mesh) go to the next system made, so effects copied mid-fight reuse them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -80,6 +81,13 @@ class ParticleSystem final : public Renderer {
   void SetRendererModule(const ParticleRendererModule& module);
   // Shorthands that check and set one value.
   void SetMaxParticles(int count);
+  // Room for the maximum count (capped as every room is) in the particle
+  // list and the frame mesh, what the settings make room for left as it
+  // is: a system whose rate a view sets by its area can reach the maximum,
+  // and taking that room once spares it growing at later showings.
+  void ReserveForMaximum();
+  // How many particles the list has room for.
+  std::size_t ReservedRoom() const noexcept;
   // Set in place: views set a rate or a size every frame, and a copy of a
   // whole module would allocate its curves and bursts.
   void SetRateOverTime(MinMaxCurve rate);

@@ -220,6 +220,7 @@ void EffectView::Begin(float ownerAlpha) {
 void EffectView::RememberAuthored() {
   if (_authoredRead) return;
   _authoredRead = true;
+  _areaBaseRates.reserve(_authored.AreaEmitters.size());
   if (const platform::Renderer* dome = _authored.Dome.Get()) {
     const platform::MaterialPtr material = dome->SharedMaterial();
     _domeAuthoredOpacity = material != nullptr ? material->GetFloat("_Opacity") : 1.0f;
@@ -444,6 +445,7 @@ void EffectView::TakeSnapshot() {
 
 void EffectView::PrepareDischarge() {
   RememberAuthored();
+  RoomForLargestArea();
   const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
   Retime(&pulse);
   // Warmed discharges come back with the pulse they were retimed to.
@@ -455,9 +457,18 @@ void EffectView::PrepareDischarge() {
 void EffectView::PrepareAhead() {
   EnableReuse();
   RememberAuthored();
+  RoomForLargestArea();
   if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->Prepare();
   _reuseReady = true;
   GameObject().SetActive(false);
+}
+
+void EffectView::RoomForLargestArea() {
+  // An area emitter's rate follows the footprint, so one wide enough fills
+  // its maximum count: a view made ahead takes that room with its build
+  // rather than growing it in the fight at its first showings.
+  for (const auto& ref : _authored.AreaEmitters)
+    if (ParticleSystem* emitter = ref.Get()) emitter->ReserveForMaximum();
 }
 
 void EffectView::Recycle() {

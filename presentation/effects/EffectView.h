@@ -289,6 +289,8 @@ class EffectView final : public platform::Component {
  private:
   struct Snapshot;
   void TakeSnapshot();
+  // Room in each area emitter for the most particles its widest area shows.
+  void RoomForLargestArea();
 
   const sim::SimWorld* World() const;
   void Begin(float ownerAlpha);

@@ -184,4 +184,44 @@ TEST(ParticleRoom, ASystemFilledToItsRoomKeepsItsStorage) {
   EXPECT_EQ(system.FrameMesh(Eye)->Positions().data(), positions);
 }
 
+// Given room for its maximum count (capped as every room is), a system whose
+// rate is then raised to fill that maximum, as a view sizing an emitter by
+// its area raises it, moves neither its particles nor its frame mesh.
+TEST(ParticleRoom, ASystemGivenRoomForItsMaximumKeepsItsStorageAsItsRateRises) {
+  struct MaximumCase {
+    int Maximum = 0;
+    std::size_t Room = 0;
+  };
+  const std::vector<MaximumCase> cases = {{22, 22}, {300, 300}, {100000, std::size_t{1} << 16}};
+  Platform host;
+  for (const MaximumCase& c : cases) {
+    ParticleSettings s;
+    s.Main.Duration = 1.0f;
+    s.Main.StartLifetime = 1.0f;
+    s.Main.StartSpeed = 1.0f;
+    s.Main.MaxParticles = c.Maximum;
+    s.Emission.RateOverTime = 10.0f;
+    ParticleSystem& system = AddSystem("Motes", s);
+    // A gone system's larger buffers, taken over, stay as they are.
+    const std::size_t before = system.ReservedRoom();
+    system.ReserveForMaximum();
+    EXPECT_EQ(system.ReservedRoom(), std::max(before, c.Room)) << c.Maximum;
+    if (c.Maximum > 300) continue;
+    host.Step(Frame, 12);
+    ASSERT_GT(system.ParticleCount(), 0) << c.Maximum;
+    const Particle* particles = system.Particles().data();
+    ASSERT_NE(system.FrameMesh(Eye), nullptr) << c.Maximum;
+    const Vector3* positions = system.FrameMesh(Eye)->Positions().data();
+    system.SetRateOverTime(10.0f * static_cast<float>(c.Maximum));
+    for (int frame = 0; frame < 90; ++frame) {
+      host.Step(Frame);
+      ASSERT_EQ(system.Particles().data(), particles) << c.Maximum << " frame " << frame;
+      ASSERT_NE(system.FrameMesh(Eye), nullptr) << c.Maximum << " frame " << frame;
+      ASSERT_EQ(system.FrameMesh(Eye)->Positions().data(), positions)
+          << c.Maximum << " frame " << frame;
+    }
+    EXPECT_EQ(system.ParticleCount(), c.Maximum);
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -1955,6 +1956,125 @@ TEST_F(ShippedCopies, ARoomsSpareOfAShownTemplateShowsTheNextPeakAsAFreshCopyDoe
     ++checked;
   }
   EXPECT_GT(checked, 5);
+}
+
+// Particle systems holding every gone system's buffers while it lives, so
+// that the systems made next start from their own settings' room rather
+// than from a larger room some gone effect left behind.
+struct DrainedBuffers {
+  DrainedBuffers() : Holder(platform::GameObject::Create("Drained buffers")) {
+    Holder.SetActive(false);
+    for (int i = 0; i < 256; ++i)
+      platform::GameObject::Create("Drain", &Holder.Transform())
+          .AddComponent<platform::ParticleSystem>();
+  }
+  ~DrainedBuffers() { platform::Destroy(Holder); }
+  DrainedBuffers(const DrainedBuffers&) = delete;
+  DrainedBuffers& operator=(const DrainedBuffers&) = delete;
+  platform::GameObject& Holder;
+};
+
+// A view made ahead holds in each area emitter room for its maximum count,
+// which an area wide enough reaches: shown over an area 8 m wider than its
+// ability's own (an overlap mark over two wide rounds' overlap), none of
+// its emitters grows, and it draws what a fresh copy shown the same draws;
+// every template an ability's effect shows with, and every overlap mark.
+TEST_F(ShippedCopies, AViewMadeAheadShowsItsWidestAreaWithTheRoomItWasMadeWith) {
+  using presentation::EffectView;
+  using presentation::EffectViewPool;
+  CastWorld cast;
+  const RoundOverlaps overlaps;
+  std::vector<std::string> seen;
+  int checked = 0;
+  // Each area emitter's room.
+  const auto rooms = [](const EffectView& view) {
+    std::vector<std::size_t> held;
+    for (const auto& ref : view.Authoring().AreaEmitters)
+      if (const platform::ParticleSystem* emitter = ref.Get())
+        held.push_back(emitter->ReservedRoom());
+    return held;
+  };
+  const auto covers = [](const EffectView& view, const std::string& name) {
+    for (const auto& ref : view.Authoring().AreaEmitters) {
+      const platform::ParticleSystem* emitter = ref.Get();
+      if (emitter == nullptr) continue;
+      EXPECT_GE(emitter->ReservedRoom(), static_cast<std::size_t>(emitter->Main().MaxParticles))
+          << name << ": " << emitter->GameObject().Name() << " holds less than its maximum";
+    }
+  };
+  std::printf("a view made ahead shown over a wide area, against a fresh copy, 60 frames:\n");
+  for (const sim::AbilityDef* def : CastAbilities()) {
+    const sim::EffectState& effect = AbilityEffect(cast.World, *def, 8);
+    const std::string name = cast.Library->For(effect, &cast.World);
+    if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    const DrainedBuffers drained;
+    EffectViewPool pool(8);
+    pool.Prepare(name, 1);
+    ASSERT_EQ(pool.Count(), 1) << name;
+    EffectView* view = nullptr;
+    std::vector<std::size_t> before;
+    const Frames ahead = Watch(host, [&]() -> platform::GameObject& {
+      view = pool.Take(name);
+      before = rooms(*view);
+      covers(*view, name);
+      view->Show(&cast.Loop, effect, 1.0f);
+      return view->GameObject();
+    });
+    EXPECT_EQ(rooms(*view), before) << name << ": an area emitter grew";
+    checked += before.empty() ? 0 : 1;
+    pool.Clear();
+    host.Step(kFrame);
+    Compare("made ahead", name, ahead, FreshCopyFrames(host, cast, effect, name));
+  }
+  EXPECT_GT(checked, 5);
+  const auto wide = [&overlaps](presentation::OverlapMarks::Marks& into,
+                                presentation::OverlapMarks::KeptRoom* kept,
+                                sim::ReactedState reaction) -> platform::GameObject& {
+    const presentation::OverlapMarks::MarkKey key{1, 2, 0};
+    const auto circle = [](int x) {
+      return sim::Capsule::Circle(sim_testing::At(x, 0), sim::SimScalar(6));
+    };
+    presentation::OverlapMarks::Show(
+        &overlaps.Loop, overlaps.Library.get(), into, key, reaction, sim_testing::At(1, 0), 0.0f,
+        platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f, sim_testing::At(1, 0), circle(0),
+        circle(2), std::nullopt, nullptr, nullptr, nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  };
+  for (const sim::ReactedState reaction : RoundOverlaps::Reactions) {
+    const std::string& name = overlaps.Library->OverlapMark(reaction);
+    presentation::OverlapMarks::Marks marks;
+    presentation::OverlapMarks::KeptRoom room;
+    room.KeepRoom();
+    const DrainedBuffers drained;
+    room.Views.Prepare(name, 1);
+    ASSERT_EQ(room.Views.Count(), 1) << name;
+    // The rooms of every view there is, the one made ahead among them.
+    std::map<const EffectView*, std::vector<std::size_t>> before;
+    for (const EffectView* each : platform::Objects::FindAll<EffectView>(true))
+      before.emplace(each, rooms(*each));
+    EffectView* view = nullptr;
+    const Frames ahead = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& shown = wide(marks, &room, reaction);
+      view = shown.GetComponent<EffectView>();
+      return shown;
+    });
+    ASSERT_NE(view, nullptr) << name;
+    EXPECT_EQ(room.Views.Created(), 1) << name << ": the mark is the one made ahead";
+    ASSERT_TRUE(before.contains(view)) << name << ": the mark is the one made ahead";
+    EXPECT_FALSE(before.at(view).empty()) << name;
+    EXPECT_EQ(rooms(*view), before.at(view)) << name << ": an area emitter grew";
+    covers(*view, name);
+    presentation::OverlapMarks::Clear(marks, &room);
+    room.Views.Clear();
+    host.Step(kFrame);
+    presentation::OverlapMarks::Marks fresh;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return wide(fresh, nullptr, reaction); });
+    presentation::OverlapMarks::Clear(fresh);
+    host.Step(kFrame);
+    Compare("made ahead", name, ahead, made);
+  }
 }
 
 // A storm strike's flash is kept once it has played: the next strike's flash
