@@ -1,8 +1,11 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "platform/assets/Templates.h"
@@ -20,10 +23,13 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/runs/waves/WaveDirector.h"
+#include "sim/runs/waves/WaveRoster.h"
 
 namespace presentation {
 
@@ -587,6 +593,92 @@ void EnemySpawnReserve::MakeSpare(Bucket& bucket) {
   bucket.Spares.reserve(static_cast<std::size_t>(MaxCrowd));
   bucket.Spares.emplace_back(copy);
   KeepReadyRoom(bucket);
+}
+
+std::array<int, sim::EnemyKinds::StorageCount> EnemySpawnReserve::PhaseAdds(
+    int room, int floor, int budget, const sim::RoomSpec& spec) {
+  // Each pick takes an open kind by weight among those that fit what is
+  // left, so a budget buys about budget x weight / (the open kinds' weight x
+  // price) of a kind; the Horde's extras share the normal kinds by catalogue
+  // weight and the Escort's share the elites evenly, each a percent of the
+  // draws. A kind's count then spreads about as a Poisson count would.
+  std::array<double, sim::EnemyKinds::StorageCount> mean{};
+  double spent = 0.0;
+  double normalWeight = 0.0;
+  int elites = 0;
+  for (const sim::EnemyDef& def : sim::EnemyCatalog::All()) {
+    if (!sim::WaveRoster::Unlocked(def.Kind, room, floor)) continue;
+    spent += static_cast<double>(sim::WaveRoster::WeightOn(def, floor)) * def.Price;
+    if (sim::EnemyCatalog::IsElite(def.Kind))
+      ++elites;
+    else
+      normalWeight += def.Weight;
+  }
+  std::array<int, sim::EnemyKinds::StorageCount> most{};
+  if (!(spent > 0.0) || budget <= 0) return most;
+  double drawn = 0.0;
+  for (const sim::EnemyDef& def : sim::EnemyCatalog::All()) {
+    if (!sim::WaveRoster::Unlocked(def.Kind, room, floor)) continue;
+    double& each = mean[static_cast<std::size_t>(def.Kind)];
+    each = budget * static_cast<double>(sim::WaveRoster::WeightOn(def, floor)) / spent;
+    drawn += each;
+  }
+  const auto extras = [drawn](int percent) {
+    return percent < 1 ? 0.0 : std::max(1.0, drawn * percent / 100.0);
+  };
+  const double horde = extras(sim::Tuning::Tier(sim::Tuning::Table(sim::Tuning::HordeCountPercent),
+                                                spec.TierOf(sim::RoomModifier::Horde)));
+  const double escort = extras(sim::Tuning::Tier(
+      sim::Tuning::Table(sim::Tuning::EscortCountPercent), spec.TierOf(sim::RoomModifier::Escort)));
+  for (const sim::EnemyDef& def : sim::EnemyCatalog::All()) {
+    if (!sim::WaveRoster::Unlocked(def.Kind, room, floor)) continue;
+    double& each = mean[static_cast<std::size_t>(def.Kind)];
+    if (sim::EnemyCatalog::IsElite(def.Kind))
+      each += escort / elites;
+    else if (normalWeight > 0.0)
+      each += horde * def.Weight / normalWeight;
+  }
+  // With no elite open the Escort brings shielders.
+  if (elites == 0) mean[static_cast<std::size_t>(sim::EnemyKind::Shielder)] += escort;
+  for (std::size_t kind = 0; kind < mean.size(); ++kind)
+    if (mean[kind] > 0.0)
+      most[kind] =
+          std::min(MaxCrowd, static_cast<int>(std::ceil(mean[kind] + 2.0 * std::sqrt(mean[kind]))));
+  return most;
+}
+
+void EnemySpawnReserve::MakePhaseAddsAhead(const sim::SimWorld& world) {
+  const sim::WaveDirector* director = world.Director();
+  if (director == nullptr || !director->IsBoss()) return;
+  const sim::RoomSpec spec = world.Run != nullptr ? world.Run->Current : sim::RoomSpec();
+  // The first phase change draws over the first half of the waves' budgets,
+  // the second over the rest; bodies come back between them.
+  const std::span<const int> budgets = director->WaveBudgets();
+  const std::size_t half = budgets.size() / 2;
+  std::array<int, sim::EnemyKinds::StorageCount> most{};
+  for (const auto& [first, end] :
+       {std::pair{std::size_t{0}, half}, std::pair{half, budgets.size()}}) {
+    int budget = 0;
+    for (std::size_t wave = first; wave < end; ++wave) budget += budgets[wave];
+    const auto adds = PhaseAdds(director->Room(), director->Floor(), budget, spec);
+    for (std::size_t kind = 0; kind < most.size(); ++kind)
+      most[kind] = std::max(most[kind], adds[kind]);
+  }
+  std::fill(_comingByBucket.begin(), _comingByBucket.end(), 0);
+  for (std::size_t kind = 0; kind < most.size(); ++kind)
+    if (most[kind] > 0)
+      if (const auto found = _byKind.find(static_cast<sim::EnemyKind>(kind));
+          found != _byKind.end())
+        _comingByBucket[static_cast<std::size_t>(found->second)] += most[kind];
+  for (std::size_t i = 0; i < _buckets.size(); ++i) {
+    Bucket& bucket = _buckets[i];
+    if (bucket.Prefab.empty()) continue;
+    const int want = std::min(MaxCrowd, _comingByBucket[i]) - bucket.Made;
+    for (std::size_t had = bucket.Spares.size(); static_cast<int>(had) < want; ++had) {
+      MakeSpare(bucket);
+      if (bucket.Spares.size() == had) break;
+    }
+  }
 }
 
 bool EnemySpawnReserve::MakeSpare(sim::EnemyKind kind) {

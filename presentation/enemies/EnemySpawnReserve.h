@@ -21,7 +21,9 @@
 // bring, at most 48 a template), kept apart and switched off; a copy the
 // reserve would make later, ahead or at a spawn that finds none ready, is a
 // spare renewed then (its places and its systems' seeds as a copy made
-// then), so nothing drawn tells the two apart.
+// then), so nothing drawn tells the two apart. A boss room's build makes
+// spares, at once, for the adds its phase changes may draw from its roster,
+// so a phase change seldom copies a body in the fight.
 #include <array>
 #include <functional>
 #include <limits>
@@ -37,6 +39,7 @@
 #include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
+class RoomSpec;
 class SimWorld;
 class WaveDirector;
 class RunState;
@@ -107,6 +110,17 @@ class EnemySpawnReserve {
   // them; false when the kind has no template here.
   bool MakeSpare(sim::EnemyKind kind);
   int SpareCount(sim::EnemyKind kind) const;
+  // In a boss room, spares up to what each phase change's draw may bring of
+  // each kind (`PhaseAdds`), less the bodies already made; made now, as the
+  // room is built. Nothing in any other room, and nothing more when called
+  // again for the same room.
+  void MakePhaseAddsAhead(const sim::SimWorld& world);
+  // How many of each kind a phase change drawing over `budget` may bring in
+  // this room: the draw's mean and twice its spread, the room's Horde and
+  // Escort extras shared alike; a phase of the run's boss rooms brings more
+  // of some kind than that about once in seventeen draws.
+  static std::array<int, sim::EnemyKinds::StorageCount> PhaseAdds(int room, int floor, int budget,
+                                                                  const sim::RoomSpec& spec);
 
   int PreparationVersion() const noexcept { return _preparationVersion; }
   double NextPreparationAt() const noexcept { return _nextPreparationAt; }

@@ -150,7 +150,10 @@ void AttackViews::PrepareRoom(const sim::SimWorld& world, EnemySpawnReserve* res
     if (enemy != nullptr && enemy->Alive())
       sim::WaveDirector::CountPreparation(_roomKinds, enemy->Kind);
   CountBroodChildren(world, _roomKinds);
-  if (reserve != nullptr) reserve->PlanRoom(_roomKinds);
+  if (reserve != nullptr) {
+    reserve->PlanRoom(_roomKinds);
+    reserve->MakePhaseAddsAhead(world);
+  }
   bool any = false;
   for (const int n : _roomKinds) any = any || n > 0;
   if (!any) return;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -364,6 +366,89 @@ TEST_F(EnemySpawnReserveTest, WhatTheRoomCanReachIsMadeAheadAsSparesForItsLaterB
   EXPECT_EQ(after.NextUInt(), expected.NextUInt());
   reserve->Clear();
   EXPECT_EQ(reserve->SpareCount(grownKind), 0);
+}
+
+// A boss's phase changes draw its adds from the room's roster at random. A
+// boss room's build makes the bodies for them at once (the build's one call
+// makes them all, a second makes none), and over many draws of either phase
+// change those bodies cover every kind drawn in all but about one draw in
+// seventeen (a kind past its mean and twice its spread): in the run's boss
+// rooms, plain and with the crowd modifiers at their top tier. A room without
+// a boss makes none.
+TEST_F(EnemySpawnReserveTest, ABossRoomsBuildMakesTheBodiesItsPhaseChangesDraw) {
+  const sim::ClassId classes[] = {sim::ClassId::Pyromancer};
+  const sim::RoomMod crowd[] = {{sim::RoomModifier::Horde, 5}, {sim::RoomModifier::Escort, 5}};
+  const sim::RoomSpec specs[] = {sim::RoomSpec(sim::RoomReward::None),
+                                 sim::RoomSpec(sim::RoomReward::None, crowd)};
+  constexpr int Seeds = 64;
+  std::printf("a boss room's phase adds against the bodies its build made, %d draws a phase:\n",
+              Seeds);
+  int draws = 0;
+  int covered = 0;
+  for (const sim::RoomSpec& spec : specs)
+    for (const int floor : {1, 4, 8, 12, 16}) {
+      root = &platform::GameObject::Create("Reserve");
+      reserve = std::make_unique<EnemySpawnReserve>(presentation::EnemyTemplateTable(),
+                                                    root->Transform());
+      auto run = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), 7);
+      run->StartRun(1337, classes);
+      run->StageRoom(floor, 3, spec, false);
+      reserve->MakePhaseAddsAhead(run->World());
+      for (const EnemySpawnReserve::Bucket& bucket : reserve->Buckets())
+        EXPECT_TRUE(bucket.Spares.empty()) << "floor " << floor << ", room 3: " << bucket.Prefab;
+      run->StageRoom(floor, 6, spec, false);
+      sim::SimWorld& world = run->World();
+      ASSERT_NE(world.Director(), nullptr) << floor;
+      ASSERT_TRUE(world.Director()->IsBoss()) << floor;
+      reserve->MakePhaseAddsAhead(world);
+      std::map<std::string, std::size_t> made;
+      int ahead = 0;
+      for (const EnemySpawnReserve::Bucket& bucket : reserve->Buckets()) {
+        made[bucket.Prefab] = bucket.Spares.size();
+        ahead += static_cast<int>(bucket.Spares.size());
+      }
+      reserve->MakePhaseAddsAhead(world);
+      for (const EnemySpawnReserve::Bucket& bucket : reserve->Buckets())
+        EXPECT_EQ(bucket.Spares.size(), made[bucket.Prefab])
+            << "floor " << floor << ": the room's second call made more " << bucket.Prefab;
+      int roomDraws = 0;
+      int roomCovered = 0;
+      int adds = 0;
+      for (const int phase : {1, 2})
+        for (std::int32_t seed = 1; seed <= Seeds; ++seed) {
+          const sim::WaveDirectorState state = world.Director()->Capture();
+          sim::WaveDirector phaseAdds(&state);
+          // The draw's stream is the test's: the reserve reads no chance.
+          world.Random = sim::SimRandom(seed);
+          phaseAdds.StartAdds(world, phase);
+          sim::WaveDirector::KindCounts coming{};
+          phaseAdds.PreparationCounts(coming, std::numeric_limits<int>::max());
+          bool all = true;
+          for (std::size_t kind = 0; kind < coming.size(); ++kind) {
+            if (coming[kind] == 0) continue;
+            const auto each = static_cast<EnemyKind>(kind);
+            const EnemySpawnReserve::Bucket* bucket = reserve->BucketOf(each);
+            ASSERT_NE(bucket, nullptr) << sim::NameOf(each);
+            EXPECT_GT(bucket->Spares.size(), 0u)
+                << "floor " << floor << ": no body ahead for " << sim::NameOf(each);
+            all = all && static_cast<int>(bucket->Spares.size()) >= coming[kind];
+            adds += coming[kind];
+          }
+          ++roomDraws;
+          if (all) ++roomCovered;
+        }
+      std::printf("  %s floor %2d: %4.1f adds a draw, %3d bodies ahead, %3d of %3d draws covered\n",
+                  spec.ToString().c_str(), floor, static_cast<double>(adds) / roomDraws, ahead,
+                  roomCovered, roomDraws);
+      EXPECT_GT(ahead, 0) << floor;
+      draws += roomDraws;
+      covered += roomCovered;
+      reserve.reset();
+      platform::Destroy(*root);
+      host.Step(1.0 / 60.0);
+    }
+  EXPECT_EQ(draws, 2 * 5 * 2 * Seeds);
+  EXPECT_GE(covered * 100, draws * 90) << covered << " of " << draws << " draws covered";
 }
 
 // Bodies built ahead leave the presentation stream where it was.
