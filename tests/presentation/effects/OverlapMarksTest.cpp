@@ -750,7 +750,7 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   const int steam = Peak;
   const int held = 2 * Peak + 3 * 8;
   EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
-  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{100, 0, 0, 0}));
+  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{96, 0, 0, 4})) << "the triple reaction's first";
   int made = 0, frames = 1;
   while (const int more = room.KeepAhead(*library, 4, 100)) {
     made += more;
@@ -793,23 +793,23 @@ TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstTwoSecondsOnly) {
   // One caster: the world pass wants 96 of each reaction (it holds four of
   // each, made with the fight), the player pass 48 (it has four spares of
   // each), each with a state and a node; a frame's 64 go to spares first,
-  // in the reactions' order.
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{64, 0, 0, 0}));
+  // the triple reaction's (the last here) and then the others in order.
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{0, 0, 0, 64}));
   EXPECT_EQ(world.States.size(), 0u) << "the frame's budget spent";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 24, 4, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{24, 4, 4, 48}));
   EXPECT_EQ(players.States.size(), 0u);
 
   simulation->World().Tick += 59;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{36, 0, 0, 92}))
       << "still in the room's first two seconds";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 44, 4, 48}));
 
   simulation->World().Tick += 2;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{36, 0, 0, 92}))
       << "past the room's first two seconds";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 44, 4, 48}));
 
   simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
       std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
