@@ -122,6 +122,10 @@ void ParticleSystem::MakeRoom() {
   Reserve(static_cast<std::size_t>(ParticleRoom(_settings)));
 }
 
+void ParticleSystem::MakeRoomForMost() {
+  Reserve(static_cast<std::size_t>(std::max(_settings.Main.MaxParticles, 0)));
+}
+
 void ParticleSystem::Reserve(std::size_t room) {
   _room = std::min(room, MostRoom);
   // An effect sized to its area raises its rate a little every frame it

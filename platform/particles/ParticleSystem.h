@@ -129,6 +129,9 @@ class ParticleSystem final : public Renderer {
   float Time() const noexcept { return static_cast<float>(_time); }
 
   int ParticleCount() const noexcept { return static_cast<int>(_particles.size()); }
+  // Room for the maximum count now, in the list and the frame mesh: a
+  // system whose rate later rises to reach it grows neither then.
+  void MakeRoomForMost();
   // Emits `count` particles now, as the settings say; never past the
   // maximum count. Works whether or not the system plays.
   void Emit(int count);

@@ -455,9 +455,16 @@ void EffectView::PrepareDischarge() {
 void EffectView::PrepareAhead() {
   EnableReuse();
   RememberAuthored();
+  // Filled at the first shaping.
+  _areaBaseRates.reserve(_authored.AreaEmitters.size());
   if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->Prepare();
   _reuseReady = true;
   GameObject().SetActive(false);
+}
+
+void EffectView::MakeAreaRoom() {
+  for (const auto& ref : _authored.AreaEmitters)
+    if (ParticleSystem* emitter = ref.Get()) emitter->MakeRoomForMost();
 }
 
 void EffectView::Recycle() {

@@ -181,6 +181,10 @@ class EffectView final : public platform::Component {
   // its authored looks read and switched off, so a take restores it as it
   // restores one whose effect has ended.
   void PrepareAhead();
+  // Each area emitter's room made now for its most particles, as a
+  // footprint large enough would make it, so a view made ahead whose
+  // footprint grows while shown allocates nothing for it.
+  void MakeAreaRoom();
   // Throws InvalidOperationError unless ReuseReady.
   void RestoreForReuse();
   bool ReuseReady() const noexcept { return _reuseReady; }

@@ -125,6 +125,7 @@ void EffectViewPool::PrepareSpares(const std::string& templateName, int count) {
     EffectView* view = Copy(templateName);
     if (view == nullptr) break;
     view->PrepareAhead();
+    if (_areaRoomAhead) view->MakeAreaRoom();
     _spares.emplace_back(templateName, view);
   }
   platform::Random::Global() = stream;
@@ -172,6 +173,7 @@ void EffectViewPool::Prepare(const std::string& templateName, int count) {
     EffectView* view = Copy(templateName);
     if (view == nullptr) break;
     view->PrepareAhead();
+    if (_areaRoomAhead) view->MakeAreaRoom();
     _views.emplace_back(templateName, view);
     ++_created;
   }

@@ -61,6 +61,10 @@ class EffectViewPool {
   // makes them), so a second view of it shown while the first is busy, as
   // an effect's loop overlapping its last, copies nothing and draws the same.
   void SpareWithFirstCopy() noexcept { _spareWithFirst = true; }
+  // Views made ahead make their area emitters' room for their most
+  // particles (EffectView::MakeAreaRoom): for effects whose footprints
+  // grow while shown, as the overlap marks' do.
+  void AreaRoomAhead() noexcept { _areaRoomAhead = true; }
   void Clear();
   // Destroys the views made ahead that no take has had; the pool's owner
   // holds the rest.
@@ -107,6 +111,7 @@ class EffectViewPool {
   std::vector<const std::string*> _namesScratch;
   int _pastShare = 0;
   bool _spareWithFirst = false;
+  bool _areaRoomAhead = false;
   int _created = 0;
   int _reused = 0;
   int _overflow = 0;

@@ -36,6 +36,8 @@ using WorldKind = OverlapMarks::WorldKind;
 
 OverlapMarks::KeptRoom::KeptRoom() : Views(MostMarks, nullptr, MostPerReaction) {
   Views.KeepPastShare(MostPerReaction);
+  // A mark's motes follow its region's area, which grows as its areas heap.
+  Views.AreaRoomAhead();
 }
 
 void OverlapMarks::KeptRoom::KeepRoom() {
