@@ -458,6 +458,8 @@ void EffectView::PrepareAhead() {
   EnableReuse();
   RememberAuthored();
   RoomForLargestArea();
+  // Filled at the first shaping.
+  _areaBaseRates.reserve(_authored.AreaEmitters.size());
   if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->Prepare();
   _reuseReady = true;
   GameObject().SetActive(false);

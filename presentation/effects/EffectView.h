@@ -469,7 +469,9 @@ class EffectView final : public platform::Component {
     bool UsesRamp = false;
   };
   std::vector<HeldLayer> _held;
-  std::array<platform::Particle, HeldParticles> _layerBuffer{};
+  // Each pass reads a layer's particles into it and writes them back, so
+  // the views share one (main thread only) rather than each carrying it.
+  static std::array<platform::Particle, HeldParticles> LayerBuffer;
   float _holdLayersElapsed = 0.0f;
   std::vector<float> _areaBaseRates;
   std::vector<int> _areaBaseCaps;

@@ -38,6 +38,8 @@ T EntryOr(const std::vector<T>& list, std::size_t i, T missing) {
 
 }  // namespace
 
+std::array<platform::Particle, EffectView::HeldParticles> EffectView::LayerBuffer{};
+
 float EffectView::RampShare() const {
   if (_loop == nullptr || _state == nullptr || !_state->Ramps) return 0.0f;
   return EffectLook::DeepeningColdRamp01(_state.get(), _loop->VisualTick());
@@ -84,13 +86,13 @@ void EffectView::HoldLayers() {
     const bool handled =
         _ended ? !layer.Faded || (update && ramping) : update && (!layer.Rested || ramping);
     if (!handled) continue;
-    const int n = system->GetParticles(_layerBuffer);
+    const int n = system->GetParticles(LayerBuffer);
     if (n == 0) continue;
     if (!layer.Captured) {
-      for (int j = 0; j < n; ++j) layer.Base[j] = _layerBuffer[j].Position;
+      for (int j = 0; j < n; ++j) layer.Base[j] = LayerBuffer[j].Position;
       layer.Captured = true;
     }
-    const float age = _layerBuffer[0].StartLifetime - _layerBuffer[0].RemainingLifetime;
+    const float age = LayerBuffer[0].StartLifetime - LayerBuffer[0].RemainingLifetime;
     const float left = 1.0f - Clamp01(age / spread);
     const float grow = 1.0f - left * left * left;
     float alphaShare = Clamp01(age / LayerFadeInSeconds);
@@ -112,7 +114,7 @@ void EffectView::HoldLayers() {
     const float creep = Clamp01(ramp * EntryOr(_authored.RampedCreepShare, i, 0.0f));
     const int bonus = EntryOr(_authored.RampedBonusFrom, i, NoBonus);
     for (int j = 0; j < n; ++j) {
-      platform::Particle& p = _layerBuffer[j];
+      platform::Particle& p = LayerBuffer[j];
       p.StartSize3D = platform::Vector3(size);
       Color shown = colour;
       shown.a *= alphaShare * (j < bonus ? 1.0f : ramp);
@@ -122,7 +124,7 @@ void EffectView::HoldLayers() {
         p.Position = platform::Vector3(base.x * (1.0f - creep), base.y, base.z * (1.0f - creep));
       }
     }
-    system->SetParticles(std::span<const platform::Particle>(_layerBuffer.data(), n), 0);
+    system->SetParticles(std::span<const platform::Particle>(LayerBuffer.data(), n), 0);
   }
   if (_holdLayersElapsed >= HoldLayersInterval) _holdLayersElapsed -= HoldLayersInterval;
   RampAreaDensity(ramp);

@@ -154,8 +154,9 @@ class OverlapMarks {
     // Makes spares, states and nodes towards each reaction's share ahead
     // (twice the most of it held, at least `least`, or `trioLeast` for the
     // triple reaction if more, within what the pool keeps in and past its
-    // share), at most `budget` things in all; how many it made. Views made
-    // ahead leave the presentation stream where it was.
+    // share; the triple reaction's first), at most `budget` things in all;
+    // how many it made. Views made ahead leave the presentation stream
+    // where it was.
     int KeepAhead(const EffectLibrary& library, int least, int budget, int trioLeast = 0);
 
     EffectViewPool Views;

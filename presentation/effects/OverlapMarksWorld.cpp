@@ -83,7 +83,12 @@ int OverlapMarks::KeptRoom::KeepAhead(const EffectLibrary& library, int least, i
                                       int trioLeast) {
   int made = 0, wanted = 0;
   if (!Prepared) return made;
-  for (const sim::ReactedState reaction : Kinds) {
+  // The triple reaction first: a crowd heaps its trios in a room's first
+  // frames, before a frame's budget would reach it after the pairs.
+  static constexpr sim::ReactedState Order[Reactions] = {
+      sim::ReactedState::Velmora, sim::ReactedState::Steam, sim::ReactedState::Plasma,
+      sim::ReactedState::Blizzard};
+  for (const sim::ReactedState reaction : Order) {
     const std::string& name = library.OverlapMark(reaction);
     const int held = Held(name);
     const int floor = reaction == sim::ReactedState::Velmora ? std::max(least, trioLeast) : least;

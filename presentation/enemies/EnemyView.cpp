@@ -188,10 +188,14 @@ void EnemyView::ApplyAffinityMaterials() {
           return swappedFor(material) != nullptr;
         }))
       continue;
-    std::vector<platform::MaterialPtr> materials = worn;
+    // One list for every body's swap (main thread only), so a body taken
+    // again for an elite of another element copies none.
+    static std::vector<platform::MaterialPtr> materials;
+    materials.assign(worn.begin(), worn.end());
     for (platform::MaterialPtr& material : materials)
       if (platform::MaterialPtr swapped = swappedFor(material)) material = std::move(swapped);
-    renderer->SetMaterials(std::move(materials));
+    renderer->SetMaterials(materials);
+    materials.clear();
   }
 }
 

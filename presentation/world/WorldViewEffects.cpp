@@ -3,8 +3,10 @@
 // Orbits, overlap marks and pings bind here once their views exist; effigies
 // bind in WorldViewEffigies.cpp.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
@@ -150,8 +152,11 @@ void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
       FeedbackRules::PlayerAttackTier(EffectLook::ImpactTier(state, empowered, &world),
                                       EffectLook::ShakesOnlyOnAHit(state->Source), hit);
   if (tier == FeedbackRules::ShakeTier::None) return;
-  const std::string label = "attack:" + std::string(sim::NameOf(state->Source));
-  _shake.At(state->Position, tier, label.c_str());
+  // Written in place: a string of it would allocate at every impact.
+  const std::string_view name = sim::NameOf(state->Source);
+  char label[96];
+  std::snprintf(label, sizeof label, "attack:%.*s", static_cast<int>(name.size()), name.data());
+  _shake.At(state->Position, tier, label);
 }
 
 void WorldView::SeedEffects(const game::GameLoop& loop) {

@@ -728,6 +728,38 @@ TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
   EXPECT_TRUE(room.Nodes.empty());
 }
 
+// A mark's motes follow its region's area: every view the kept room makes
+// ahead, in the pool's share or spare, has room for its most motes, so a
+// region that grows from a sliver while shown moves none of them.
+TEST_F(OverlapMarksTest, AMarkMadeAheadGrowsItsRegionWithoutMovingItsMotes) {
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  scratch.Room.Views.PrepareSpares(library->OverlapMark(sim::ReactedState::Steam), 1);
+  const OverlapMarks::MarkKey key{1, 2, 0};
+  auto show = [&](double half) {
+    OverlapMarks::Show(loop.get(), library.get(), worldMarks, key, sim::ReactedState::Steam,
+                       P(-half, -half), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f),
+                       1.0f, P(half, half), Circle(0, 0, 3), Circle(1, 0, 3), std::nullopt, nullptr,
+                       nullptr, nullptr, std::nullopt, &scratch.Room);
+    return worldMarks.at(key).View->GameObject().GetComponentInChildren<platform::ParticleSystem>();
+  };
+  // The four made with the fight, then the spare.
+  for (int taken = 0; taken < 5; ++taken) {
+    SCOPED_TRACE(::testing::Message() << "view " << taken);
+    const platform::ParticleSystem* motes = show(0.05);
+    ASSERT_NE(motes, nullptr);
+    for (int frame = 0; frame < 3; ++frame) host.Step(1.0 / 30.0);
+    const platform::Particle* before = motes->Particles().data();
+    EXPECT_LT(motes->ParticleCount(), 4) << "a sliver shows a few";
+    EXPECT_EQ(show(2.0), motes);
+    for (int frame = 0; frame < 45; ++frame) host.Step(1.0 / 30.0);
+    EXPECT_EQ(motes->ParticleCount(), motes->Main().MaxParticles) << "a wide region fills them";
+    EXPECT_EQ(motes->Particles().data(), before);
+    // Kept shown while the next is taken.
+    worldMarks.erase(key);
+  }
+  EXPECT_EQ(scratch.Room.Views.Copied(), 0);
+}
+
 // A room's start makes each reaction's spares towards twice the most of it
 // the fight has held (past the pool's share too), a frame's budget at a
 // time, with a state and a node for every view: a room twice as busy as
@@ -750,7 +782,7 @@ TEST_F(OverlapMarksTest, ARoomsStartMakesAheadTwiceTheBusiestPeakWithinABudget) 
   const int steam = Peak;
   const int held = 2 * Peak + 3 * 8;
   EXPECT_EQ(room.KeepAhead(*library, 4, 100), 100) << "no more than the budget";
-  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{100, 0, 0, 0}));
+  EXPECT_EQ(AheadOf(room), (std::array<int, 4>{96, 0, 0, 4})) << "the triple reaction's first";
   int made = 0, frames = 1;
   while (const int more = room.KeepAhead(*library, 4, 100)) {
     made += more;
@@ -793,23 +825,23 @@ TEST_F(OverlapMarksTest, TheMarksMakeAheadInARoomsFirstTwoSecondsOnly) {
   // One caster: the world pass wants 96 of each reaction (it holds four of
   // each, made with the fight), the player pass 48 (it has four spares of
   // each), each with a state and a node; a frame's 64 go to spares first,
-  // in the reactions' order.
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{64, 0, 0, 0}));
+  // the triple reaction's (the last here) and then the others in order.
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{0, 0, 0, 64}));
   EXPECT_EQ(world.States.size(), 0u) << "the frame's budget spent";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 24, 4, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{24, 4, 4, 48}));
   EXPECT_EQ(players.States.size(), 0u);
 
   simulation->World().Tick += 59;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{36, 0, 0, 92}))
       << "still in the room's first two seconds";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 44, 4, 48}));
 
   simulation->World().Tick += 2;
   overlaps.Update(*loop, *library, none);
-  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{92, 36, 0, 0}))
+  EXPECT_EQ(AheadOf(world), (std::array<int, 4>{36, 0, 0, 92}))
       << "past the room's first two seconds";
-  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 48, 44, 4}));
+  EXPECT_EQ(AheadOf(players), (std::array<int, 4>{48, 44, 4, 48}));
 
   simulation->World().SwapRoom(std::make_shared<const sim::RoomShape>(
       std::vector<sim::Box>{}, std::nullopt, std::vector<sim::Box>{}, -1));
