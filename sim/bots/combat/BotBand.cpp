@@ -78,10 +78,6 @@ void SeatEffects(const SimWorld& world, std::span<SimScalar> close,
   }
 }
 
-SimScalar CloseRange(const SimWorld& world, const PlayerState& player) {
-  return CloseRange(world, player, OwnEffectsCloseness(world, player));
-}
-
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player, SimScalar effects) {
   SimScalar close = NoCloseness;
   const OrbitState* orbit = OrbitSystem::OwnedBy(world, player.Id);

@@ -73,10 +73,9 @@ EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar 
                     SimScalar effects);
 // How far the bot's basic attack should be fired from.
 SimScalar FiringDistance(const PlayerState& player, SimScalar cap);
-// How close the bot must stay for its caster-centred effects to reach;
+// How close the bot must stay for its caster-centred effects to reach,
+// given the least closeness its own live effects ask;
 // SimScalar::MaxValue when nothing asks for closeness.
-SimScalar CloseRange(const SimWorld& world, const PlayerState& player);
-// CloseRange, given the least closeness its own live effects ask.
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player, SimScalar effects);
 // Every seat's own live effects read in one walk of the world's, where each
 // seat's own questions would walk them all again: by owner id, the least
