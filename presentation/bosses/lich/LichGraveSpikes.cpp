@@ -26,6 +26,23 @@ void LichGraveSpikes::Bind(platform::Transform* holder, platform::MeshPtr mesh,
   _ice = std::move(ice);
   _live.reserve(MaxLive);
   _spare.reserve(MaxLive);
+  // Made here, with the room, so a crowded fight takes spares and never builds one;
+  // stacked so the first made is taken first, in the order the fight would have made them.
+  if (_mesh == nullptr || _ice == nullptr || holder == nullptr) return;
+  const auto made = static_cast<std::ptrdiff_t>(_spare.size());
+  while (_live.size() + _spare.size() < static_cast<std::size_t>(MaxLive)) {
+    _spare.push_back(Make());
+    if (platform::Transform* t = _spare.back().T.Get()) t->GameObject().SetActive(false);
+  }
+  std::reverse(_spare.begin() + made, _spare.end());
+}
+
+LichGraveSpikes::Spike LichGraveSpikes::Make() {
+  platform::GameObject& object = platform::GameObject::Create("GraveSpike", _holder.Get());
+  Spike spike;
+  spike.T = &object.Transform();
+  spike.Renderer = &object.AddComponent<platform::MeshRenderer>(_mesh, _ice);
+  return spike;
 }
 
 void LichGraveSpikes::Add(Vec2 at, float height, Vector3 lean, float life, bool shadows,
@@ -40,9 +57,7 @@ void LichGraveSpikes::Add(Vec2 at, float height, Vector3 lean, float life, bool 
     spike = std::move(_spare.back());
     _spare.pop_back();
   } else {
-    platform::GameObject& object = platform::GameObject::Create("GraveSpike", holder);
-    spike.T = &object.Transform();
-    spike.Renderer = &object.AddComponent<platform::MeshRenderer>(_mesh, _ice);
+    spike = Make();
   }
   platform::Transform* t = spike.T.Get();
   platform::MeshRenderer* renderer = spike.Renderer.Get();

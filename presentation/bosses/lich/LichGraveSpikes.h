@@ -48,7 +48,8 @@ class LichGraveSpikes {
   };
 
   // The holder the spikes hang under, and the crystal mesh and ice material
-  // they are drawn with; a missing one leaves the part quiet.
+  // they are drawn with; a missing one leaves the part quiet. Makes the
+  // spares for a full pool, hidden, so a fight builds none.
   void Bind(platform::Transform* holder, platform::MeshPtr mesh, platform::MaterialPtr ice);
   void Add(sim::Vec2 at, float height, platform::Vector3 lean, float life, bool shadows,
            bool rooted, float rise, float width, float flash);
@@ -72,6 +73,8 @@ class LichGraveSpikes {
 
  private:
   void ReleaseDue();
+  // A fresh spike under the holder, as Add's would be.
+  Spike Make();
 
   platform::Ref<platform::Transform> _holder;
   platform::MeshPtr _mesh;

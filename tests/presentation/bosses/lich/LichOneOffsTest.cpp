@@ -1,11 +1,15 @@
 // The Lich's one-off effects through its view: ice erupting along
 // shattered frost, struck patches, blinks (none after death), state entries
-// (none when first seen late) and the opening's beats (none more than
-// 0.25 s back).
+// (none when first seen late), the opening's beats (none more than 0.25 s
+// back) and the spike pool's spares (made with the binding, and a reused
+// spike drawn as a fresh one).
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "sim/core/SimScalarFloat.h"
@@ -161,3 +165,96 @@ TEST_F(LichOneOffs, AViewBoundMidIntroFiresNoBeatMoreThanAQuarterSecondBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the renderer is handed for a spike: its place, its shape, its shadow
+// and its properties.
+struct SpikeLook {
+  bool Shown = false;
+  platform::Vector3 At{};
+  platform::Vector3 Scale{};
+  platform::Quaternion Turn{};
+  bool Shadows = false;
+  bool Plain = false;
+  std::optional<platform::PropertyValue> Flash;
+  std::optional<platform::PropertyValue> Mid;
+  std::optional<platform::PropertyValue> Deep;
+  bool operator==(const SpikeLook&) const = default;
+};
+
+SpikeLook LookOf(const LichView::Spike& s) {
+  const platform::Transform& t = *s.T.Get();
+  const platform::MeshRenderer& r = *s.Renderer.Get();
+  const platform::PropertyBlock& block = r.GetPropertyBlock();
+  return {t.GameObject().ActiveInHierarchy(),
+          t.Position(),
+          t.LocalScale(),
+          t.Rotation(),
+          r.CastShadows(),
+          block.Empty(),
+          block.Get("_Flash"),
+          block.Get("_Mid"),
+          block.Get("_Deep")};
+}
+
+int SpikeObjects(const platform::Transform& holder) {
+  int n = 0;
+  for (int i = 0; i < holder.ChildCount(); ++i)
+    if (holder.Child(i).GameObject().Name() == "GraveSpike") ++n;
+  return n;
+}
+
+}  // namespace
+
+// The pool's spares are made with the binding, so a fight past the pool's
+// bound makes no spike; a spike taken from the spares after another kind
+// drew with it (each kind after each) draws what a fresh one draws.
+TEST_F(LichOneOffs, TheSpikePoolIsMadeWithTheBindingAndAReusedSpikeDrawsAsAFreshOne) {
+  using presentation::LichGraveSpikes;
+  const platform::Transform& holder = *view->Shapes();
+  ASSERT_EQ(SpikeObjects(holder), LichGraveSpikes::MaxLive);
+  struct Kind {
+    const char* Name;
+    bool Shadows;
+    bool Rooted;
+    float Rise;
+    float Width;
+    float Flash;
+  };
+  const Kind kinds[] = {
+      {"plain", true, false, 0.1f, 0.55f, 0.0f},
+      {"rooted", false, true, LichGraveSpikes::StrikeRiseSeconds, LichGraveSpikes::StrikeWidth,
+       LichGraveSpikes::StrikeFlash},
+  };
+  const platform::Vector3 lean(0.3f, 1.0f, 0.2f);
+  auto add = [&](const Kind& k) {
+    platform::Random::Global().Reseed(7);
+    view->AddSpike(Vec2(2, 1), 1.4f, lean, 2.0f, k.Shadows, k.Rooted, k.Rise, k.Width, k.Flash);
+  };
+  // Fresh looks: one of each kind at once, so neither spike was drawn before.
+  view->ClearCombatPresentation();
+  for (const Kind& k : kinds) add(k);
+  Frame(3);
+  ASSERT_EQ(view->Spikes().size(), std::size(kinds));
+  std::vector<SpikeLook> fresh;
+  for (const LichView::Spike& s : view->Spikes()) fresh.push_back(LookOf(s));
+  for (std::size_t before = 0; before < std::size(kinds); ++before)
+    for (std::size_t after = 0; after < std::size(kinds); ++after) {
+      SCOPED_TRACE(testing::Message() << kinds[after].Name << " after " << kinds[before].Name);
+      view->ClearCombatPresentation();
+      add(kinds[before]);
+      Frame(3);
+      const platform::Transform* used = view->Spikes().front().T.Get();
+      view->ClearCombatPresentation();
+      add(kinds[after]);
+      Frame(3);
+      ASSERT_EQ(view->Spikes().size(), 1u);
+      EXPECT_EQ(view->Spikes().front().T.Get(), used);
+      EXPECT_TRUE(LookOf(view->Spikes().front()) == fresh[after]);
+    }
+  for (int i = 0; i < LichGraveSpikes::MaxLive + 20; ++i) add(kinds[i % 2]);
+  Frame();
+  EXPECT_EQ(static_cast<int>(view->Spikes().size()), LichGraveSpikes::MaxLive);
+  EXPECT_EQ(SpikeObjects(holder), LichGraveSpikes::MaxLive);
+}
