@@ -27,8 +27,9 @@
 // reserve's seconds after that), the run archive's upload pass (from the
 // frame it starts in to the one it ends in, and at least three seconds) or
 // the steady state, minute by minute, and then what the fight's enemy
-// records and the world pass's overlap marks grew to beside what was made
-// ahead for them (sized to the worst room's and the sandbox's peaks). The
+// records, the world pass's overlap marks and the reaction labels grew to
+// beside what was made ahead for them (sized to the worst room's, the
+// sandbox's and the run's peaks). The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -111,6 +112,7 @@
 #include "tools/velmora/GameRegistration.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hudview/HudView.h"
+#include "ui/overlays/ReactionLabels.h"
 
 namespace {
 
@@ -769,6 +771,17 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
       }
       std::printf(", %d copied at a peak (world pass), %d (player pass)\n",
                   overlaps.WorldRoom().Views.Copied(), overlaps.PlayerRoom().Views.Copied());
+    }
+    // The reaction labels made ahead are sized to the run scene's peaks: a
+    // label lent across kinds or made at a word says they no longer fit.
+    if (const auto* reactions = platform::Objects::FindFirst<ui::ReactionLabels>();
+        reactions != nullptr && reactions->Labels() != nullptr) {
+      const ui::ReactionLabelLayer& labels = *reactions->Labels();
+      std::printf(
+          "        long: reaction labels: %d live at most beside %d plain and %d glowing made "
+          "ahead, %d lent across kinds, %d made at a word\n",
+          labels.PeakLive, ui::ReactionLabelLayer::PlainAhead, ui::ReactionLabelLayer::GlowingAhead,
+          labels.Lent, labels.Made);
     }
   } else {
     std::printf("        median ms of the next %zu frames:", split.size());

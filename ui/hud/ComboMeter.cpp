@@ -58,12 +58,6 @@ float ToGamma(float c) noexcept {
   return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
-void Borders(Element& e, float width, Color colour) {
-  const std::string w = presentation::UiPalette::Px(width);
-  e.SetStyle("border-width", w);
-  e.SetStyle("border-color", HudWrite::Css(colour));
-}
-
 Label& BuffLabel(std::string_view cls, Element& parent) {
   Label& l = HudWrite::NewText(parent, "combo-buff");
   l.AddClass(cls);
@@ -208,6 +202,10 @@ ComboMeter::ComboMeter() {
   _embers->SetStyle("bottom", "100%");
   Element& rail = HudWrite::Plain(*_plate, "combo-rail");
   _railFill = &HudWrite::Plain(rail, "combo-rail-fill");
+  for (std::size_t t = 0; t < _frameColours.size(); ++t) {
+    _frameColours[t] = HudWrite::Css(presentation::EscalationLook::Meter(static_cast<int>(t)));
+    _buffTexts[t] = BuffText(static_cast<int>(t));
+  }
   for (int at : sim::Tuning::MomentumTierAt) {
     Element& notch = HudWrite::Plain(rail, "combo-notch");
     notch.SetStyle("left", Percent(static_cast<float>(at) / RailKills));
@@ -280,7 +278,13 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
   HudWrite::Style(*_tip, "opacity", b > 0.01f ? "1" : "0", _written[TipOpacity]);
   if (_frameTier != tier) {
     _frameTier = tier;
-    Borders(*_frame, FrameWidth[t], colour);
+    // A border width is read as a declaration, which allocates: tiers that
+    // share a width leave it as it is.
+    if (FrameWidth[t] != _frameWidth) {
+      _frameWidth = FrameWidth[t];
+      _frame->SetStyle("border-width", presentation::UiPalette::Px(_frameWidth));
+    }
+    _frame->SetStyle("border-color", _frameColours[t]);
   }
   const float since = real - _flashStart;
   _flashOpacity =
@@ -288,7 +292,7 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
   HudWrite::Style(*_flash, "opacity", Invariant(_flashOpacity), _written[FlashOpacity_]);
   if (_buffTier != _tier) {
     _buffTier = _tier;
-    const std::string text = BuffText(_tier);
+    const std::string& text = _buffTexts[static_cast<std::size_t>(std::clamp(_tier, 0, 5))];
     _buff->SetText(text);
     _buffInk->SetText(text);
     HudWrite::Display(*_buff, _tier >= 1);

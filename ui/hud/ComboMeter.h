@@ -132,6 +132,11 @@ class ComboMeter : public platform::ui::Element {
   float _railShare = 0.0f;
   float _fillOpacity = 1.0f;
   int _frameTier = -1;
+  float _frameWidth = -1.0f;
+  // Built once, so that a tier change writes the frame and the buff
+  // without building their texts.
+  std::array<std::string, 6> _frameColours{};
+  std::array<std::string, 6> _buffTexts{};
   // The inline values last written, by the Slot order in ComboMeter.cpp.
   std::array<std::string, 32> _written{};
   HudWrite::Flag _shown = -1;

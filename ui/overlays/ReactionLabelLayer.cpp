@@ -87,12 +87,14 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
     // Of the other kind: its glow comes or goes with its reaction.
     label = std::move(other.back());
     other.pop_back();
+    ++Lent;
     if (glows)
       label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
     else
       label->ClearStyle("text-shadow");
   } else {
     label = MakeLabel(glows);
+    ++Made;
   }
   // A label from an earlier reaction is put back as a new one would be
   // made: what its life wrote goes.

@@ -47,9 +47,12 @@ class ReactionLabelLayer {
   };
 
   // Labels built with the layer, of each kind (plain, and the triple
-  // reaction's glowing word): a crowded fight's peak, so it builds none.
-  static constexpr int PlainAhead = 24;
-  static constexpr int GlowingAhead = 8;
+  // reaction's glowing word): the staged run's ten minutes of fights peak at
+  // 87 plain and 94 glowing words alive at once, and a label made or lent at
+  // a word builds text, so each kind is sized a little over its peak
+  // (`velmora_bench_frame --long run` prints what was lent and made).
+  static constexpr int PlainAhead = 96;
+  static constexpr int GlowingAhead = 96;
   // The inline values a label is ever written.
   static constexpr std::size_t InlineStyles = 8;
 
@@ -58,6 +61,11 @@ class ReactionLabelLayer {
 
   int LiveCount() const noexcept { return static_cast<int>(_live.size()); }
   int PeakLive = 0;
+  // Labels taken at a word from the other kind's kept ones (their glow
+  // rewritten) and made at a word: both build text, and a pool that fits
+  // its fight leaves both at 0.
+  int Lent = 0;
+  int Made = 0;
   const std::vector<Floating>& Live() const noexcept { return _live; }
 
   void Spawn(const sim::SimEvent& e);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "presentation/effects/KillStreak.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hud/ComboMeter.h"
 
@@ -77,6 +78,37 @@ TEST_F(HudTest, TheFillFlickersOnlyNearTheWindowsEndAndTheBreakHides) {
   EXPECT_FALSE(meter.Live());
   Layout();
   EXPECT_EQ(meter.Resolved().DisplayMode, platform::ui::Display::None);
+}
+
+TEST_F(HudTest, TheFrameAndBuffFollowTheTierUpDownAndAcrossBreaks) {
+  auto& meter = Root().Make<ComboMeter>();
+  // Counts chosen so tiers climb, skip, share a width, fall to zero through a
+  // break and come back: each shown tier must draw as if written fresh.
+  const int counts[] = {1, 5, 10, 80, 20, 40, 0, 3, 40, 5, 0, 10};
+  float real = 50.0f;
+  for (const int count : counts) {
+    const auto streak = Streak(count);
+    meter.Show(count > 0 ? &streak : nullptr, 10.0f, 10.0f, real);
+    if (count == 0) meter.Show(nullptr, 10.0f, 10.0f, real += 1.0f);  // past the break
+    real += 1.0f;
+    Layout();
+    if (count == 0) {
+      EXPECT_FALSE(meter.Live());
+      continue;
+    }
+    const int tier = meter.Tier();
+    const auto t = static_cast<std::size_t>(tier);
+    const auto& frame = meter.Frame().Resolved();
+    for (const float side :
+         {frame.BorderLeft, frame.BorderTop, frame.BorderRight, frame.BorderBottom})
+      EXPECT_EQ(side, ComboMeter::FrameWidth[t]) << count;
+    const platform::Color want = presentation::EscalationLook::Meter(tier);
+    EXPECT_NEAR(frame.BorderColor.r, want.r, 0.5f / 255.0f) << count;
+    EXPECT_NEAR(frame.BorderColor.g, want.g, 0.5f / 255.0f) << count;
+    EXPECT_NEAR(frame.BorderColor.b, want.b, 0.5f / 255.0f) << count;
+    EXPECT_EQ(meter.BuffLight().Text(), ComboMeter::BuffText(tier)) << count;
+    EXPECT_EQ(meter.BuffInk().Text(), ComboMeter::BuffText(tier)) << count;
+  }
 }
 
 TEST(EmberField, TheFirstTickDoesNotMoveAndLongGapsCountATenth) {
