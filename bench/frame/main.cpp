@@ -29,14 +29,14 @@
 // the steady state, minute by minute, and then what the fight's enemy
 // records, the world pass's overlap marks and the reaction labels grew to
 // beside what was made ahead for them (sized to the worst room's, the
-// sandbox's and the run's peaks). The
-// cards scene is the same run with the local seat left still, played on by
-// the bots until its first level-up offers cards with their live previews;
-// the render targets the last frame drew into are printed. The forge scene is
-// the Forge Colossus's fight as the stress sandbox stages it (its room on the
-// run's forge floor, the four stress mages never falling), warmed past the
-// Colossus's rising so the measured frames are its blows with their bursts;
-// the Forge's one-shots alive when measuring starts are printed.
+// sandbox's and the run's peaks). The cards scene is the same run with the
+// local seat left still, played on by the bots until its first level-up
+// offers cards with their live previews; the render targets the last frame
+// drew into are printed. The forge scene is the Forge Colossus's fight as
+// the stress sandbox stages it (its room on the run's forge floor, the four
+// stress mages never falling), warmed past the Colossus's rising so the
+// measured frames are its blows with their bursts; the Forge's one-shots
+// alive when measuring starts are printed.
 //
 // Under `valgrind --tool=callgrind --collect-atstart=no` only the measured
 // frames are collected.
